@@ -1,0 +1,149 @@
+#include "engine/backend/headless.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/director.hpp"
+#include "engine/files.hpp"
+#include "engine/layers.hpp"
+#include "engine/settings.hpp"
+#include "engine/texture.hpp"
+
+namespace eng {
+
+namespace {
+std::string makeTempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "pebblepark-XXXXXX").string();
+  if (!mkdtemp(templ.data())) return {};
+  return templ;
+}
+}  // namespace
+
+Headless::Headless() : Headless(Options{}) {}
+
+Headless::Headless(Options options) : options_(std::move(options)) {
+  director().reset();
+  director().setFrameSize(options_.frame);
+  director().setDesignSize(options_.frame);
+  dataDir_ = options_.dataDir;
+  if (dataDir_.empty()) {
+    dataDir_ = makeTempDir();
+    ownsDataDir_ = true;
+  }
+  files().setWritableDir(dataDir_);
+  settings().setFile(files().writablePath() + "settings.txt");
+  if (options_.recordAudio) {
+    auto rec = std::make_unique<RecordingAudioBackend>();
+    recorder_ = rec.get();
+    ::eng::audio().setBackend(std::move(rec));
+  } else {
+    ::eng::audio().setBackend(nullptr);
+  }
+}
+
+Headless::~Headless() {
+  director().reset();
+  ::eng::audio().setBackend(nullptr);
+  ::eng::audio().setObserver(nullptr);
+  settings().setObserver(nullptr);
+  textures().releaseGpu();
+  if (ownsDataDir_ && !dataDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+bool Headless::launch(Application& app) {
+  app_ = &app;
+  if (!app.onLaunch()) return false;
+  director().tick(0);
+  return true;
+}
+
+void Headless::boot(std::unique_ptr<Scene> scene) {
+  const Size f = options_.frame;
+  director().setDesignSize(f.width > f.height ? Size{1024, 768} : Size{768, 1024});
+  director().runWithScene(std::move(scene));
+  director().tick(0);
+}
+
+void Headless::step() {
+  director().tick(kFrame);
+}
+
+void Headless::advance(double seconds) {
+  const auto frames = static_cast<long>(std::llround(seconds / kFrame));
+  for (long i = 0; i < frames && !director().hasEnded(); ++i) step();
+}
+
+void Headless::advanceTo(double t) {
+  while (now() < t - kFrame / 2 && !director().hasEnded()) step();
+}
+
+double Headless::now() const {
+  return director().time();
+}
+
+void Headless::post(Vec2 p, int id, int kind) {
+  Director::InputEvent e{static_cast<Director::InputEvent::Kind>(kind), id, p, KeyCode::Unknown};
+  director().postInput(e);
+}
+
+void Headless::down(Vec2 p, int id) {
+  post(p, id, static_cast<int>(Director::InputEvent::Kind::TouchBegan));
+  step();
+}
+void Headless::move(Vec2 p, int id) {
+  post(p, id, static_cast<int>(Director::InputEvent::Kind::TouchMoved));
+  step();
+}
+void Headless::up(Vec2 p, int id) {
+  post(p, id, static_cast<int>(Director::InputEvent::Kind::TouchEnded));
+  step();
+}
+void Headless::tap(Vec2 p, int id) {
+  post(p, id, static_cast<int>(Director::InputEvent::Kind::TouchBegan));
+  post(p, id, static_cast<int>(Director::InputEvent::Kind::TouchEnded));
+  step();
+}
+void Headless::back() {
+  using K = Director::InputEvent::Kind;
+  director().postInput({K::KeyPressed, 0, {}, KeyCode::Back});
+  director().postInput({K::KeyReleased, 0, {}, KeyCode::Back});
+  step();
+}
+
+void Headless::enterBackground() {
+  if (app_) app_->onEnterBackground();
+}
+void Headless::enterForeground() {
+  if (app_) app_->onEnterForeground();
+}
+
+RecordingAudioBackend& Headless::audio() {
+  static RecordingAudioBackend none;
+  return recorder_ ? *recorder_ : none;
+}
+
+Image Headless::capture() {
+  const Size f = director().frameSize();
+  SoftwareCanvas canvas(static_cast<int>(f.width), static_cast<int>(f.height));
+  if (!canvas.valid()) return {};
+  RenderQueue queue;
+  Viewport vp{director().designSize().width, director().designSize().height, f.width, f.height};
+  director().buildFrame(queue, vp);
+  canvas.clear({0, 0, 0, 1});
+  canvas.draw(queue);
+  Image img = canvas.readRgba();
+  textures().releaseGpu();  // the canvas's renderer goes away with it
+  return img;
+}
+
+bool Headless::screenshot(const std::string& path) {
+  return savePng(capture(), path);
+}
+
+}  // namespace eng

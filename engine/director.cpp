@@ -1,0 +1,273 @@
+#include "engine/director.hpp"
+
+#include <algorithm>
+
+#include "engine/actions.hpp"
+#include "engine/layers.hpp"
+#include "engine/node.hpp"
+#include "engine/sprite.hpp"
+
+namespace eng {
+
+Director::Director() = default;
+
+Director::~Director() {
+  // Scenes go before the dispatcher so listener owners can still unregister.
+  transition_.reset();
+  stack_.clear();
+  graveyard_.clear();
+}
+
+Director& director() {
+  static Director d;
+  return d;
+}
+
+Scene* Director::runningScene() const {
+  return stack_.empty() ? nullptr : stack_.back().get();
+}
+
+void Director::setDesignSize(Size design, FitPolicy) {
+  designSize_ = design;
+}
+
+Vec2 Director::viewToDesign(Vec2 view) const {
+  const float sx = frameSize_.width / designSize_.width;
+  const float sy = frameSize_.height / designSize_.height;
+  return {view.x / sx, designSize_.height - view.y / sy};
+}
+
+Vec2 Director::designToView(Vec2 design) const {
+  const float sx = frameSize_.width / designSize_.width;
+  const float sy = frameSize_.height / designSize_.height;
+  return {design.x * sx, (designSize_.height - design.y) * sy};
+}
+
+void Director::showScene(Scene* s) {
+  s->setRunningRecursive(true);
+  if (onSceneShown) onSceneShown(s);
+}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  if (!stack_.empty()) {
+    replaceScene(std::move(scene));
+    return;
+  }
+  stack_.push_back(std::move(scene));
+  showScene(stack_.back().get());
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
+  if (!scene) return;
+  pending_.push_back({Pending::Kind::Replace, std::move(scene), fadeSeconds});
+}
+
+void Director::pushScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  pending_.push_back({Pending::Kind::Push, std::move(scene), 0});
+}
+
+void Director::popScene() {
+  pending_.push_back({Pending::Kind::Pop, nullptr, 0});
+}
+
+void Director::end() {
+  pending_.push_back({Pending::Kind::End, nullptr, 0});
+}
+
+void Director::retire(std::unique_ptr<Node> node) {
+  graveyard_.push_back(std::move(node));
+}
+
+void Director::runOnGameThread(std::function<void()> fn) {
+  std::lock_guard lock(queueMutex_);
+  gameThreadQueue_.push_back(std::move(fn));
+}
+
+void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
+  events_.cancelAllTouches();
+  std::unique_ptr<Scene> outgoing;
+  if (!stack_.empty()) {
+    outgoing = std::move(stack_.back());
+    stack_.pop_back();
+  }
+  stack_.push_back(std::move(scene));
+  Scene* incoming = stack_.back().get();
+  if (outgoing && fade > 0.f) {
+    // Both scenes keep their time during the fade; only the incoming one is the
+    // running scene. The outgoing scene is dropped when the fade completes.
+    transition_ = Transition{std::move(outgoing), fade, 0};
+  } else if (outgoing) {
+    outgoing->setRunningRecursive(false);
+    retire(std::move(outgoing));
+  }
+  showScene(incoming);
+}
+
+void Director::applyPending() {
+  // Changes wait while a fade runs; they apply once it is over.
+  while (!pending_.empty() && !transition_) {
+    Pending p = std::move(pending_.front());
+    pending_.pop_front();
+    switch (p.kind) {
+      case Pending::Kind::Replace:
+        startReplace(std::move(p.scene), p.fade);
+        break;
+      case Pending::Kind::Push:
+        events_.cancelAllTouches();
+        if (!stack_.empty()) stack_.back()->setRunningRecursive(false);
+        stack_.push_back(std::move(p.scene));
+        showScene(stack_.back().get());
+        break;
+      case Pending::Kind::Pop:
+        if (stack_.size() <= 1) {
+          ended_ = true;
+          break;
+        }
+        events_.cancelAllTouches();
+        stack_.back()->setRunningRecursive(false);
+        retire(std::move(stack_.back()));
+        stack_.pop_back();
+        if (onScenePopped) onScenePopped();
+        stack_.back()->setRunningRecursive(true);
+        break;
+      case Pending::Kind::End:
+        ended_ = true;
+        break;
+    }
+  }
+}
+
+void Director::updateScenes(double dt) {
+  scratch_.clear();
+  if (transition_ && transition_->outgoing) transition_->outgoing->collectInDrawOrder(scratch_);
+  if (Scene* s = runningScene()) s->collectInDrawOrder(scratch_);
+  // Nodes removed during this loop are retired, not destroyed, so the pointers stay
+  // valid; a retired node is no longer running and does nothing.
+  for (std::size_t i = 0; i < scratch_.size(); ++i) {
+    Node* n = scratch_[i];
+    n->advance(dt);
+    if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
+  }
+}
+
+void Director::advanceTransition(double dt) {
+  if (!transition_) return;
+  transition_->elapsed += dt;
+  if (transition_->elapsed >= transition_->length - kTimeEpsilon) {
+    transition_->outgoing->setRunningRecursive(false);
+    retire(std::move(transition_->outgoing));
+    transition_.reset();
+  }
+}
+
+void Director::tick(double dt) {
+  ++frames_;
+  if (frames_ > 1) time_ += dt;
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(queueMutex_);
+    work.swap(gameThreadQueue_);
+  }
+  for (auto& fn : work) fn();
+  applyPending();
+  deliverInput();
+  if (!paused_ && !ended_) {
+    updateScenes(frames_ > 1 ? dt : 0.0);
+    advanceTransition(frames_ > 1 ? dt : 0.0);
+  }
+  graveyard_.clear();
+}
+
+void Director::deliverInput() {
+  std::vector<InputEvent> batch;
+  batch.swap(input_);
+  for (const InputEvent& e : batch) {
+    // Ends and cancels still go through so a touch begun before a pause or a scene
+    // change is closed; new touches and keys wait for a settled scene.
+    using K = InputEvent::Kind;
+    const bool closing = e.kind == K::TouchEnded || e.kind == K::TouchCancelled;
+    if (!acceptsInput() && !closing) continue;
+    switch (e.kind) {
+      case K::TouchBegan:
+        events_.touchBegan(e.id, e.location);
+        break;
+      case K::TouchMoved:
+        events_.touchMoved(e.id, e.location);
+        break;
+      case K::TouchEnded:
+        events_.touchEnded(e.id, e.location);
+        break;
+      case K::TouchCancelled:
+        events_.touchCancelled(e.id, e.location);
+        break;
+      case K::KeyPressed:
+        events_.keyPressed(e.key);
+        break;
+      case K::KeyReleased:
+        events_.keyReleased(e.key);
+        break;
+    }
+  }
+}
+
+void Director::createView(const std::string& name) {
+  hasView_ = true;
+  viewName_ = name;
+  if (onViewCreated) onViewCreated(name);
+}
+
+void Director::reset() {
+  events_.cancelAllTouches();
+  transition_.reset();
+  stack_.clear();
+  pending_.clear();
+  graveyard_.clear();
+  input_.clear();
+  {
+    std::lock_guard lock(queueMutex_);
+    gameThreadQueue_.clear();
+  }
+  paused_ = ended_ = false;
+  time_ = 0;
+  frames_ = 0;
+  hasView_ = false;
+  viewName_.clear();
+  showStats_ = false;
+  onSceneShown = nullptr;
+  onScenePopped = nullptr;
+  onViewCreated = nullptr;
+  frameInterval_ = 1.0 / 60.0;
+}
+
+void Director::drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha) {
+  if (alpha <= 0.f) return;
+  const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255.f);
+  DrawContext ctx{queue, viewport.designToPixels()};
+  emitQuad(ctx, viewport.designToPixels(), nullptr, designSize_, kBlack, a, 1e30f,
+           BlendMode::Alpha);
+}
+
+void Director::buildFrame(RenderQueue& queue, const Viewport& viewport) {
+  queue.clear();
+  const Affine toPixels = viewport.designToPixels();
+  DrawContext ctx{queue, toPixels};
+  if (transition_) {
+    // Out to black over the first half, in from black over the second.
+    const double half = transition_->length / 2;
+    const double e = transition_->elapsed;
+    if (e < half) {
+      transition_->outgoing->visit(ctx, toPixels);
+      drawCurtain(queue, viewport, static_cast<float>(e / half));
+    } else {
+      if (Scene* s = runningScene()) s->visit(ctx, toPixels);
+      drawCurtain(queue, viewport, static_cast<float>(1.0 - (e - half) / half));
+    }
+    return;
+  }
+  // A pushed scene may be partly transparent, so the stack draws bottom-up.
+  for (const auto& s : stack_) s->visit(ctx, toPixels);
+}
+
+}  // namespace eng

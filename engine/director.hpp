@@ -1,0 +1,161 @@
+#pragma once
+// Runs scenes frame by frame: replaces them through fade transitions, pushes and pops
+// them, advances timers and actions, delivers input, draws. Scene changes asked for
+// inside a handler or call-back take effect at the start of the next frame.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/events.hpp"
+#include "engine/math.hpp"
+#include "engine/render_queue.hpp"
+
+namespace eng {
+
+class Node;
+class Scene;
+
+enum class FitPolicy { ExactFit };
+
+class Director {
+ public:
+  Director();
+  ~Director();
+
+  // --- scenes -------------------------------------------------------------
+  void runWithScene(std::unique_ptr<Scene> scene);
+  // Fades the running scene out to black and the new one in; the swap happens at
+  // half time. A length of 0 swaps at the start of the next frame.
+  void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.f);
+  void pushScene(std::unique_ptr<Scene> scene);
+  void popScene();
+  void end();
+  bool hasEnded() const { return ended_; }
+  // The scene that receives input and time: during a transition, the incoming one.
+  Scene* runningScene() const;
+  bool inTransition() const { return transition_.has_value(); }
+  std::size_t sceneStackSize() const { return stack_.size(); }
+  // Called whenever a scene becomes the running scene (pushed, replaced, popped to).
+  std::function<void(Scene*)> onSceneShown;
+  std::function<void()> onScenePopped;
+
+  // --- view ---------------------------------------------------------------
+  void setFrameSize(Size windowPixels) { frameSize_ = windowPixels; }
+  Size frameSize() const { return frameSize_; }
+  void setDesignSize(Size design, FitPolicy policy = FitPolicy::ExactFit);
+  Size designSize() const { return designSize_; }
+  Size visibleSize() const { return designSize_; }
+  Vec2 designCentre() const { return {designSize_.width / 2, designSize_.height / 2}; }
+  // View (window pixels, y down) to design coordinates (y up), exact fit.
+  Vec2 viewToDesign(Vec2 view) const;
+  Vec2 designToView(Vec2 design) const;
+  void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+  double frameInterval() const { return frameInterval_; }
+  enum class Projection { TwoD };
+  void setProjection(Projection p) { projection_ = p; }
+  void setShowStats(bool on) { showStats_ = on; }
+  bool showStats() const { return showStats_; }
+
+  // --- time ---------------------------------------------------------------
+  void pause() { paused_ = true; }
+  void resume() { paused_ = false; }
+  bool isPaused() const { return paused_; }
+  // Seconds since the first frame, as the sum of frame times.
+  double time() const { return time_; }
+  std::uint64_t frameCount() const { return frames_; }
+  // One frame: queued work, scene changes, input, timers and actions, transitions,
+  // deferred destruction. Drawing is separate (drawFrame).
+  void tick(double dt);
+
+  // Thread-safe: run fn on the game thread at the start of the next frame.
+  void runOnGameThread(std::function<void()> fn);
+
+  // --- view ---------------------------------------------------------------
+  // The drawing surface's name (the window title on a desktop). Set once by the app.
+  bool hasView() const { return hasView_; }
+  void createView(const std::string& name);
+  const std::string& viewName() const { return viewName_; }
+  std::function<void(const std::string&)> onViewCreated;
+
+  // --- input --------------------------------------------------------------
+  EventDispatcher& events() { return events_; }
+  struct InputEvent {
+    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased };
+    Kind kind;
+    int id = 0;
+    Vec2 location;  // design coordinates
+    KeyCode key = KeyCode::Unknown;
+  };
+  // Queued input is delivered in the next frame, after scene changes and before
+  // timers and actions.
+  void postInput(const InputEvent& e) { input_.push_back(e); }
+  // Input is dropped while a transition runs or the director is paused.
+  bool acceptsInput() const { return !transition_ && !paused_ && !ended_; }
+
+  // --- drawing ------------------------------------------------------------
+  // Builds the frame's render queue for the given viewport: scene(s), transition
+  // curtain, statistics overlay.
+  void buildFrame(RenderQueue& queue, const Viewport& viewport);
+  int lastDrawCalls() const { return lastDrawCalls_; }
+  void setLastDrawCalls(int n) { lastDrawCalls_ = n; }
+
+  // A removed node waits here until the end of the frame.
+  void retire(std::unique_ptr<Node> node);
+
+  // Back to the state of a fresh process (tests run many apps in one process).
+  void reset();
+
+ private:
+  struct Transition {
+    std::unique_ptr<Scene> outgoing;
+    double length = 0;
+    double elapsed = 0;
+  };
+  struct Pending {
+    enum class Kind { Replace, Push, Pop, End } kind;
+    std::unique_ptr<Scene> scene;
+    float fade = 0;
+  };
+
+  void applyPending();
+  void startReplace(std::unique_ptr<Scene> scene, float fade);
+  void updateScenes(double dt);
+  void advanceTransition(double dt);
+  void showScene(Scene* s);
+  void drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha);
+  void deliverInput();
+
+  std::vector<std::unique_ptr<Scene>> stack_;
+  std::optional<Transition> transition_;
+  std::deque<Pending> pending_;
+  std::vector<std::unique_ptr<Node>> graveyard_;
+  std::vector<Node*> scratch_;
+
+  std::mutex queueMutex_;
+  std::vector<std::function<void()>> gameThreadQueue_;
+
+  EventDispatcher events_;
+  std::vector<InputEvent> input_;
+  bool hasView_ = false;
+  std::string viewName_;
+  Size frameSize_{1024, 768};
+  Size designSize_{1024, 768};
+  double frameInterval_ = 1.0 / 60.0;
+  Projection projection_ = Projection::TwoD;
+  bool showStats_ = false;
+  bool paused_ = false;
+  bool ended_ = false;
+  double time_ = 0;
+  std::uint64_t frames_ = 0;
+  int lastDrawCalls_ = 0;
+};
+
+// The one director of the process.
+Director& director();
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+#include "engine/texture.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <unordered_set>
+
+#include "engine/files.hpp"
+
+namespace eng {
+
+namespace {
+SDL_Surface* toRgba(SDL_Surface* s) {
+  if (!s) return nullptr;
+  if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  return c;
+}
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface, bool placeholder)
+    : surface_(toRgba(surface)), placeholder_(placeholder) {
+  if (surface_) {
+    width_ = surface_->w;
+    height_ = surface_->h;
+  }
+}
+
+Texture::~Texture() {
+  releaseGpu();
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return nullptr;
+  return std::make_unique<Texture>(s);
+}
+
+std::unique_ptr<Texture> Texture::placeholder() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+  const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      px[y * (s->pitch / 4) + x] = ((x / 8 + y / 8) % 2) ? magenta : black;
+  return std::make_unique<Texture>(s, true);
+}
+
+std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr,
+               SDL_MapRGBA(s->format, (rgba >> 24) & 255, (rgba >> 16) & 255, (rgba >> 8) & 255,
+                           rgba & 255));
+  return std::make_unique<Texture>(s);
+}
+
+SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
+  if (!surface_ || !renderer) return nullptr;
+  if (gpu_ && gpuOwner_ == renderer) return gpu_;
+  releaseGpu();
+  gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
+  if (gpu_) {
+    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    gpuOwner_ = renderer;
+  }
+  return gpu_;
+}
+
+void Texture::releaseGpu() const {
+  if (gpu_) SDL_DestroyTexture(gpu_);
+  gpu_ = nullptr;
+  gpuOwner_ = nullptr;
+}
+
+const Texture* TextureCache::get(const std::string& name) {
+  if (auto it = byName_.find(name); it != byName_.end()) return it->second.get();
+  std::unique_ptr<Texture> t = Texture::loadFile(files().assetPath(name));
+  if (!t) {
+    std::fprintf(stderr,
+                 "warning: picture \"%s\" could not be loaded (%s); drawing a placeholder\n",
+                 name.c_str(), IMG_GetError());
+    t = Texture::placeholder();
+  }
+  const Texture* raw = t.get();
+  byName_.emplace(name, std::move(t));
+  return raw;
+}
+
+void TextureCache::releaseGpu() {
+  for (auto& [name, t] : byName_) t->releaseGpu();
+}
+
+void TextureCache::clear() {
+  byName_.clear();
+}
+
+TextureCache& textures() {
+  static TextureCache cache;
+  return cache;
+}
+
+}  // namespace eng

@@ -1,0 +1,201 @@
+// Actions on the virtual clock: exact frame timing, truncated fades, composites,
+// eases and the running-action count.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/actions.hpp"
+#include "engine/backend/headless.hpp"
+#include "engine/director.hpp"
+#include "engine/layers.hpp"
+#include "engine/sprite.hpp"
+
+namespace eng {
+namespace {
+
+class Actions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto scene = Scene::create();
+    node = scene->addChild(std::make_unique<Sprite>());
+    headless.boot(std::move(scene));
+  }
+  // Frames until `done` turns true, at most `limit`.
+  int framesUntil(const std::function<bool()>& done, int limit = 10000) {
+    for (int f = 1; f <= limit; ++f) {
+      headless.step();
+      if (done()) return f;
+    }
+    return -1;
+  }
+
+  Headless headless;
+  Sprite* node = nullptr;
+};
+
+TEST_F(Actions, FadeFrom254To255ReachesItOnlyOnTheLastFrame) {
+  node->setOpacity(254);
+  node->runAction(fadeIn(1.0));
+  for (int f = 1; f < 60; ++f) {
+    headless.step();
+    ASSERT_EQ(node->opacity(), 254) << "frame " << f;
+  }
+  headless.step();
+  EXPECT_EQ(node->opacity(), 255);
+}
+
+TEST_F(Actions, FadeOutTruncatesTowardsTheStart) {
+  node->runAction(fadeOut(1.0));
+  headless.advance(0.5);
+  // 255 - 127.5 = 127.5 truncates to 127
+  EXPECT_EQ(node->opacity(), 127);
+}
+
+TEST_F(Actions, RunningActionCountDropsWhenAnActionCompletes) {
+  EXPECT_EQ(node->runningActionCount(), 0);
+  node->runAction(moveBy(0.5, {10, 0}));
+  node->runAction(seq(delay(1.0), callFunc([] {})));
+  EXPECT_EQ(node->runningActionCount(), 2);
+  headless.advance(0.5);
+  EXPECT_EQ(node->runningActionCount(), 1);
+  headless.advance(0.5);
+  EXPECT_EQ(node->runningActionCount(), 0);
+  node->runAction(repeatForever(rotateBy(1.0, 90)));
+  headless.advance(10);
+  EXPECT_EQ(node->runningActionCount(), 1);
+  node->stopAllActions();
+  EXPECT_EQ(node->runningActionCount(), 0);
+}
+
+TEST_F(Actions, SequenceCallBacksFireInTheFrameTheirTimeIsReached) {
+  std::vector<std::pair<std::string, double>> log;
+  auto mark = [&](std::string what) {
+    return callFunc([&log, what, this] { log.emplace_back(what, headless.now()); });
+  };
+  const double start = headless.now();
+  node->runAction(seq(mark("begin"), delay(0.5), mark("half"), moveBy(0.25, {1, 0}), mark("end")));
+  headless.advance(1.0);
+  ASSERT_EQ(log.size(), 3u);
+  // The first frame after running the action is the earliest any step can fire.
+  EXPECT_NEAR(log[0].second - start, 1.0 / 60, 1e-9);
+  EXPECT_NEAR(log[1].second - start, 0.5, 1e-9);
+  EXPECT_NEAR(log[2].second - start, 0.75, 1e-9);
+}
+
+TEST_F(Actions, InstantStepsAfterAStopDoNotRun) {
+  bool late = false;
+  node->runAction(
+      seq(callFunc([this] { node->stopAllActions(); }), callFunc([&] { late = true; })));
+  headless.advance(0.1);
+  EXPECT_FALSE(late);
+}
+
+TEST_F(Actions, JumpPeaksHalfwayAndLandsExactly) {
+  node->setPosition(100, 50);
+  node->runAction(jumpTo(0.8, {300, 50}, 50, 1));
+  headless.advance(0.4);
+  EXPECT_NEAR(node->positionY(), 100, 1e-3);  // apex: start + height
+  EXPECT_NEAR(node->positionX(), 200, 1e-3);
+  headless.advance(0.4);
+  EXPECT_EQ(node->position(), Vec2(300, 50));
+}
+
+TEST_F(Actions, SeveralJumpsTouchDownBetweenThem) {
+  node->setPosition(0, 0);
+  node->runAction(jumpBy(1.0, {0, 0}, 20, 2));
+  headless.advance(0.25);
+  EXPECT_NEAR(node->positionY(), 20, 1e-3);
+  headless.advance(0.25);
+  EXPECT_NEAR(node->positionY(), 0, 1e-3);
+}
+
+TEST(Eases, ElasticEndsExactAndOvershoots) {
+  for (float period : {0.3f, 0.5f, 0.8f}) {
+    SCOPED_TRACE(period);
+    EXPECT_EQ(ease::elasticOut(0, period), 0);
+    EXPECT_EQ(ease::elasticOut(1, period), 1);
+    EXPECT_EQ(ease::elasticIn(0, period), 0);
+    EXPECT_EQ(ease::elasticIn(1, period), 1);
+    float maxOut = 0, minIn = 0;
+    for (int i = 1; i < 100; ++i) {
+      maxOut = std::max(maxOut, ease::elasticOut(i / 100.f, period));
+      minIn = std::min(minIn, ease::elasticIn(i / 100.f, period));
+    }
+    EXPECT_GT(maxOut, 1.0f);  // springs past the target
+    EXPECT_LT(minIn, 0.0f);   // winds up behind the start
+  }
+}
+
+TEST_F(Actions, ElasticMoveLandsOnItsTarget) {
+  node->setPosition(-900, 0);
+  node->runAction(seq(delay(1), elasticOut(moveBy(1, {1000, 0}), 0.3f)));
+  headless.advance(1.5);
+  EXPECT_NE(node->positionX(), 100);
+  headless.advance(0.5);
+  EXPECT_EQ(node->positionX(), 100);
+}
+
+TEST_F(Actions, RepeatRunsItsBodyExactlyNTimes) {
+  int runs = 0;
+  node->runAction(repeat(seq(delay(0.1), callFunc([&] { ++runs; })), 3));
+  headless.advance(1.0);
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(node->runningActionCount(), 0);
+}
+
+TEST_F(Actions, RepeatForeverKeepsFrameExactPeriods) {
+  std::vector<double> at;
+  node->runAction(repeatForever(seq(delay(0.2), callFunc([&] { at.push_back(headless.now()); }))));
+  headless.advance(100.0);
+  ASSERT_EQ(at.size(), 500u);
+  EXPECT_NEAR(at.back() - at.front(), 99.8, 1e-6);
+}
+
+TEST_F(Actions, HugeRepeatCountStaysFrameExact) {
+  node->setPosition(0, 0);
+  node->runAction(repeat(jumpBy(1.0, {0, 0}, 20, 1), 4294967295u));
+  headless.advance(100.0);
+  EXPECT_NEAR(node->positionY(), 0, 1e-3);
+  headless.advance(0.5);
+  EXPECT_NEAR(node->positionY(), 20, 1e-3);
+}
+
+TEST_F(Actions, SpawnRunsPartsTogetherAndEndsWithTheLongest) {
+  node->runAction(together(scaleTo(0.2, 0.5f), rotateTo(0.4, 30)));
+  headless.advance(0.2);
+  EXPECT_FLOAT_EQ(node->scale(), 0.5f);
+  EXPECT_EQ(node->runningActionCount(), 1);
+  headless.advance(0.2);
+  EXPECT_FLOAT_EQ(node->rotation(), 30);
+  EXPECT_EQ(node->runningActionCount(), 0);
+}
+
+TEST_F(Actions, ScaleOfAFlippedSpriteKeepsItFlipped) {
+  node->runAction(seq(flipX(true), scaleTo(0.3, 0.9f), scaleTo(0.3, 1.0f)));
+  headless.advance(1);
+  EXPECT_TRUE(node->flippedX());
+  EXPECT_FLOAT_EQ(node->scaleX(), 1.0f);
+}
+
+TEST_F(Actions, TintAndShowHideAndPlace) {
+  node->setVisible(false);
+  node->runAction(seq(show(), tintTo(0.1, {100, 100, 100}), place({7, 8}), hide()));
+  headless.advance(0.2);
+  EXPECT_EQ(node->color(), (Color3{100, 100, 100}));
+  EXPECT_EQ(node->position(), Vec2(7, 8));
+  EXPECT_FALSE(node->isVisible());
+}
+
+TEST_F(Actions, ActionsOfADetachedNodeStop) {
+  int calls = 0;
+  node->runAction(
+      seq(delay(0.1), callFunc([&] { ++calls; }), delay(0.1), callFunc([&] { ++calls; })));
+  headless.advance(0.15);
+  node->removeFromParent();  // destroyed at the end of the next frame
+  headless.advance(0.2);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace eng

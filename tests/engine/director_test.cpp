@@ -1,0 +1,195 @@
+// Timers, scene changes, transitions and the game-thread queue on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/actions.hpp"
+#include "engine/backend/headless.hpp"
+#include "engine/director.hpp"
+#include "engine/layers.hpp"
+#include "engine/sprite.hpp"
+
+namespace eng {
+namespace {
+
+class Timers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto scene = Scene::create();
+    node = scene->addChild(std::make_unique<Node>());
+    headless.boot(std::move(scene));
+  }
+  Headless headless;
+  Node* node = nullptr;
+};
+
+TEST_F(Timers, OnceFiresAtItsDelayToTheFrame) {
+  std::vector<double> at;
+  const double t0 = headless.now();
+  node->scheduleOnce([&] { at.push_back(headless.now() - t0); }, 2.0f, "once");
+  headless.advance(5);
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_NEAR(at[0], 2.0, 1e-9);
+  EXPECT_FALSE(node->isScheduled("once"));
+}
+
+TEST_F(Timers, RepeatingTimerHonoursItsFirstDelay) {
+  std::vector<double> at;
+  const double t0 = headless.now();
+  node->schedule([&](float) { at.push_back(headless.now() - t0); }, 0.1f, 2.0f, "poll");
+  headless.advance(2.35);
+  ASSERT_EQ(at.size(), 4u);
+  const double want[] = {2.0, 2.1, 2.2, 2.3};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(at[i], want[i], 1e-6) << i;
+}
+
+TEST_F(Timers, UnscheduleInsideItsOwnCallBack) {
+  int runs = 0;
+  node->schedule(
+      [&](float) {
+        if (++runs == 3) node->unschedule("self");
+      },
+      0.1f, 0.1f, "self");
+  headless.advance(2);
+  EXPECT_EQ(runs, 3);
+}
+
+TEST_F(Timers, ReschedulingAKeyRestartsTheWait) {
+  std::vector<double> at;
+  const double t0 = headless.now();
+  auto hold = [&] {
+    node->scheduleOnce([&] { at.push_back(headless.now() - t0); }, 1.0f, "enable");
+  };
+  hold();
+  headless.advance(0.5);
+  hold();  // a second hold during the first
+  headless.advance(2);
+  ASSERT_EQ(at.size(), 1u);
+  EXPECT_NEAR(at[0], 1.5, 1e-9);
+}
+
+TEST(Director, TimersAndActionsPauseUnderAPushedSceneAndResumeAfterPop) {
+  Headless headless;
+  auto base = Scene::create();
+  Node* n = base->addChild(std::make_unique<Node>());
+  int fired = 0;
+  n->scheduleOnce([&] { ++fired; }, 1.0f, "t");
+  n->runAction(moveBy(1.0, {100, 0}));
+  headless.boot(std::move(base));
+  headless.advance(0.5);
+  director().pushScene(Scene::create());
+  headless.advance(3);  // nothing moves while covered
+  EXPECT_EQ(fired, 0);
+  EXPECT_NEAR(n->positionX(), 50, 2);
+  director().popScene();
+  headless.step();  // the pop takes effect at the start of this frame
+  headless.advance(0.5);
+  EXPECT_EQ(fired, 1);
+  EXPECT_FLOAT_EQ(n->positionX(), 100);
+}
+
+// A scene with a full-screen colour so draw output tells which scene is showing.
+std::unique_ptr<Scene> colouredScene(Color3 c, Node** layerOut = nullptr) {
+  auto s = Scene::create();
+  Node* l = s->addChild(ColorLayer::create(c));
+  if (layerOut) *layerOut = l;
+  return s;
+}
+
+Color3 firstQuadColour() {
+  RenderQueue q;
+  director().buildFrame(q, Viewport{});
+  if (q.size() == 0) return {};
+  const Vertex& v = q.items()[0].quad.v[0];
+  return {v.r, v.g, v.b};
+}
+
+TEST(Director, FadeTransitionSwapsAtHalfTimeAndStartsTheIncomingClockAtOnce) {
+  Headless headless;
+  headless.boot(colouredScene({255, 0, 0}));
+  Node* incomingLayer = nullptr;
+  auto incoming = colouredScene({0, 0, 255}, &incomingLayer);
+  double firedAt = -1;
+  incomingLayer->scheduleOnce([&] { firedAt = headless.now(); }, 0.2f, "early");
+  director().replaceScene(std::move(incoming), 1.0f);
+  const double requested = headless.now();
+  headless.step();  // the change starts at the start of the next frame
+  EXPECT_TRUE(director().inTransition());
+  headless.advance(0.4);
+  EXPECT_EQ(firstQuadColour(), (Color3{255, 0, 0}));
+  headless.advance(0.2);
+  EXPECT_EQ(firstQuadColour(), (Color3{0, 0, 255}));
+  headless.advance(0.5);
+  EXPECT_FALSE(director().inTransition());
+  // The incoming scene's timer counted from the start of the transition.
+  EXPECT_NEAR(firedAt - requested, 0.2, 1e-9);
+}
+
+TEST(Director, NoTouchesDuringATransition) {
+  Headless headless;
+  headless.boot(Scene::create());
+  auto next = Scene::create();
+  Node* target = next->addChild(std::make_unique<Node>());
+  int began = 0;
+  Listener l = director().events().addTouchListener(*target, {[&](const Touch&) {
+    ++began;
+    return true;
+  }});
+  director().replaceScene(std::move(next), 1.0f);
+  headless.step();
+  headless.tap({10, 10});
+  headless.advance(0.9);
+  headless.tap({10, 10});
+  EXPECT_EQ(began, 0);
+  headless.advance(0.2);
+  headless.tap({10, 10});
+  EXPECT_EQ(began, 1);
+}
+
+TEST(Director, SceneReplacedFromACallBackOfTheOutgoingSceneIsDestroyedSafely) {
+  Headless headless;
+  auto first = Scene::create();
+  Sprite* s = first->addChild(std::make_unique<Sprite>());
+  int after = 0;
+  // The call-back replaces its own scene, then the sequence goes on touching the node;
+  // ASan catches any early destruction.
+  s->runAction(seq(callFunc([] { director().replaceScene(Scene::create(), 0.f); }),
+                   callFunc([&] { ++after; })));
+  Listener l = director().events().addTouchListener(*s, {[](const Touch&) {
+    director().replaceScene(Scene::create(), 0.4f);
+    return true;
+  }});
+  headless.boot(std::move(first));
+  headless.advance(0.1);
+  EXPECT_EQ(after, 1);  // same frame, its scene is still running
+  headless.advance(1);
+  EXPECT_EQ(director().sceneStackSize(), 1u);
+}
+
+TEST(Director, RunOnGameThreadDrainsOnceAFrameFromAnyThread) {
+  Headless headless;
+  headless.boot(Scene::create());
+  std::atomic<int> ran{0};
+  std::thread t([&] {
+    for (int i = 0; i < 100; ++i) director().runOnGameThread([&] { ++ran; });
+  });
+  t.join();
+  EXPECT_EQ(ran.load(), 0);
+  headless.step();
+  EXPECT_EQ(ran.load(), 100);
+}
+
+TEST(Director, ViewToDesignStretchesBothAxesIndependently) {
+  Headless headless({Size{1280, 720}});
+  director().setDesignSize({1024, 768});
+  const Vec2 d = director().viewToDesign({640, 360});
+  EXPECT_FLOAT_EQ(d.x, 512);
+  EXPECT_FLOAT_EQ(d.y, 384);
+  const Vec2 corner = director().viewToDesign({0, 720});
+  EXPECT_FLOAT_EQ(corner.x, 0);
+  EXPECT_FLOAT_EQ(corner.y, 0);
+}
+
+}  // namespace
+}  // namespace eng
