@@ -1,0 +1,291 @@
+#include "engine/settings.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/files.hpp"
+
+namespace eng {
+namespace {
+
+constexpr std::string_view kHeader = "pebblepark-settings 1";
+constexpr std::string_view kFooterWord = "end ";
+constexpr std::string_view kBoolPrefix = "bool:";
+constexpr std::string_view kFloatPrefix = "float:";
+// Ours holds a handful of keys; anything this big is not a settings file.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+using ValueMap = std::map<std::string, std::variant<bool, float>>;
+
+std::uint64_t fnv1a64(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string hex16(std::uint64_t value) {
+  std::array<char, 17> text{};
+  std::snprintf(text.data(), text.size(), "%016llx", static_cast<unsigned long long>(value));
+  return std::string(text.data(), 16);
+}
+
+bool isPlainKeyChar(unsigned char c) {
+  return c >= '!' && c <= '~' && c != '%' && c != '=';
+}
+
+std::string encodeKey(std::string_view key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : key) {
+    auto byte = static_cast<unsigned char>(c);
+    if (isPlainKeyChar(byte)) {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+    }
+  }
+  return out;
+}
+
+std::optional<int> hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+std::optional<std::string> decodeKey(std::string_view text) {
+  std::string key;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (isPlainKeyChar(c)) {
+      key.push_back(text[i]);
+      continue;
+    }
+    if (c != '%' || i + 2 >= text.size()) return std::nullopt;
+    auto high = hexDigit(text[i + 1]);
+    auto low = hexDigit(text[i + 2]);
+    if (!high || !low) return std::nullopt;
+    key.push_back(static_cast<char>(*high * 16 + *low));
+    i += 2;
+  }
+  return key;
+}
+
+std::string valueText(const std::variant<bool, float>& value) {
+  if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  return formatFloat(std::get<float>(value));
+}
+
+std::optional<std::variant<bool, float>> parseValue(std::string_view text) {
+  if (text.starts_with(kBoolPrefix)) {
+    text.remove_prefix(kBoolPrefix.size());
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
+  }
+  if (!text.starts_with(kFloatPrefix)) return std::nullopt;
+  text.remove_prefix(kFloatPrefix.size());
+  float value = 0.f;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string serialise(const ValueMap& values) {
+  std::string text(kHeader);
+  text.push_back('\n');
+  for (const auto& [key, value] : values) {
+    std::string_view type = std::holds_alternative<bool>(value) ? kBoolPrefix : kFloatPrefix;
+    text += encodeKey(key) + "=";
+    text += type;
+    text += valueText(value) + "\n";
+  }
+  std::uint64_t checksum = fnv1a64(text);
+  text += std::string(kFooterWord) + std::to_string(values.size()) + " " + hex16(checksum) + "\n";
+  return text;
+}
+
+bool onlyPrintableLines(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte != '\n' && (byte < ' ' || byte > '~')) return false;
+  }
+  return !text.empty() && text.back() == '\n';
+}
+
+bool footerMatches(std::string_view footer, std::string_view body, std::size_t count) {
+  return footer == std::string(kFooterWord) + std::to_string(count) + " " + hex16(fnv1a64(body));
+}
+
+bool parseEntry(std::string_view line, ValueMap& values) {
+  std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  auto key = decodeKey(line.substr(0, equals));
+  auto value = parseValue(line.substr(equals + 1));
+  if (!key || !value) return false;
+  return values.emplace(std::move(*key), *value).second;  // a repeated key is damage too
+}
+
+// All or nothing: any flaw anywhere and the whole file is rejected.
+std::optional<ValueMap> parse(std::string_view text) {
+  if (!onlyPrintableLines(text)) return std::nullopt;
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() < 2 || lines.front() != kHeader) return std::nullopt;
+  ValueMap values;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    if (!parseEntry(lines[i], values)) return std::nullopt;
+  }
+  std::string_view footer = lines.back();
+  std::string_view body = text.substr(0, text.size() - footer.size() - 1);
+  if (!footerMatches(footer, body, values.size())) return std::nullopt;
+  return values;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxFileBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
+  return text;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The rename is only durable once the directory entry itself is on disk.
+void syncDirectoryOf(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Returns an empty string on success, else what went wrong.
+std::string writeAtomically(const std::string& path, std::string_view bytes) {
+  std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int failure = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
+    syncDirectoryOf(path);
+    return {};
+  }
+  if (ok) failure = errno;
+  ::unlink(tmp.c_str());
+  return "cannot write " + path + ": " + std::strerror(failure);
+}
+
+}  // namespace
+
+std::string formatFloat(float value) {
+  std::array<char, 32> text{};
+  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
+}
+
+void Settings::setFile(std::string path) {
+  file_ = std::move(path);
+  warnedWrite_ = false;
+  values_.clear();
+  std::error_code error;
+  if (!std::filesystem::exists(file_, error)) return;  // first run: nothing stored yet
+  auto text = readWholeFile(file_);
+  auto parsed = text ? parse(*text) : std::nullopt;
+  if (parsed) {
+    values_ = std::move(*parsed);
+  } else {
+    std::fprintf(stderr, "warning: settings file %s is damaged; starting with no settings\n",
+                 file_.c_str());
+  }
+}
+
+void Settings::useDefaultFile() {
+  setFile(files().writablePath() + "settings.txt");
+}
+
+void Settings::store(const std::string& key, Value value) {
+  values_.insert_or_assign(key, value);
+  if (observer_) observer_(key, valueText(value));
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+  store(key, value);
+}
+
+void Settings::setFloat(const std::string& key, float value) {
+  store(key, value);
+}
+
+bool Settings::getBool(const std::string& key, bool fallback) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return fallback;
+  const bool* flag = std::get_if<bool>(&found->second);
+  return flag != nullptr ? *flag : fallback;
+}
+
+float Settings::getFloat(const std::string& key, float fallback) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return fallback;
+  const float* number = std::get_if<float>(&found->second);
+  return number != nullptr ? *number : fallback;
+}
+
+bool Settings::has(const std::string& key) const {
+  return values_.contains(key);
+}
+
+bool Settings::flush() {
+  if (file_.empty()) return false;
+  std::string problem = writeAtomically(file_, serialise(values_));
+  if (problem.empty()) return true;
+  if (!warnedWrite_) {
+    warnedWrite_ = true;
+    std::fprintf(stderr, "warning: settings not saved (kept in memory): %s\n", problem.c_str());
+  }
+  return false;
+}
+
+Settings& settings() {
+  static Settings instance;
+  return instance;
+}
+
+}  // namespace eng

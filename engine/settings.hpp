@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+// The shortest text that reads back to exactly `value` ("0.1", "1", "1.1754944e-38").
+std::string formatFloat(float value);
+
+// Stored key/value settings (bools and floats), backed by one small text file.
+//
+// File format, all printable ASCII:
+//   pebblepark-settings 1
+//   <key>=bool:true | <key>=float:<shortest text>     one line per key, sorted by key
+//   end <number of keys> <FNV-1a 64 of every byte before this line, 16 hex digits>
+// Keys are percent-encoded outside '!'..'~' and for '%' and '='. The file is all or nothing:
+// one bad line, a missing footer, a wrong count or checksum, and it reads as no keys at all,
+// so a half-written or damaged file can never hand out a plausible but wrong value.
+//
+// Used from the game thread only.
+class Settings {
+ public:
+  using Observer = std::function<void(const std::string& key, const std::string& value)>;
+
+  // No backing file until setFile: values live in memory and flush writes nothing.
+  Settings() = default;
+
+  // Chooses the backing file and reads it at once; what it holds replaces every value in
+  // memory. A missing file is an empty store; a damaged one is too, with a warning.
+  void setFile(std::string path);
+  // setFile(files().writablePath() + "settings.txt"), the app's normal store.
+  void useDefaultFile();
+  const std::string& file() const { return file_; }
+
+  // A set replaces the key whatever type it had.
+  void setBool(const std::string& key, bool value);
+  void setFloat(const std::string& key, float value);
+  // The fallback is returned when the key is absent or holds the other type.
+  bool getBool(const std::string& key, bool fallback = false) const;
+  float getFloat(const std::string& key, float fallback = 0.f) const;
+  bool has(const std::string& key) const;
+
+  // Writes every value to the backing file atomically (temporary file, fsync, rename).
+  // Returns true when the file now holds them. On failure the previous file is untouched,
+  // the values stay in memory, and the first failure for this file warns on stderr.
+  bool flush();
+
+  // Called after every set with the value as text: "true"/"false" or formatFloat.
+  void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+ private:
+  using Value = std::variant<bool, float>;
+
+  void store(const std::string& key, Value value);
+
+  std::string file_;
+  std::map<std::string, Value> values_;
+  Observer observer_;
+  bool warnedWrite_ = false;
+};
+
+// The process-wide instance.
+Settings& settings();
+
+}  // namespace eng

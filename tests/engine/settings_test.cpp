@@ -1,0 +1,355 @@
+#include "engine/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int countOf(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) c = (c == '/') ? '_' : c;
+    dir_ = testing::TempDir() + "pp_settings_" + std::to_string(getpid()) + "_" + name + "/";
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = dir_ + "settings.txt";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> filesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+// ---- round trip ----
+
+struct StoredValue {
+  std::string key;
+  std::variant<bool, float> value;
+};
+
+std::uint32_t bitsOf(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
+
+TEST_F(SettingsTest, EveryValueReadsBackExactlyThroughTheFile) {
+  const std::vector<StoredValue> values = {
+      {"AdScaleRatio", 1.f},
+      {"isAdLoaded", false},
+      {"FullScreenAdStatus", true},
+      {"third", 0.1f},
+      {"smallestNormal", 1.17549435e-38f},
+      {"denormal", std::numeric_limits<float>::denorm_min()},
+      {"max", std::numeric_limits<float>::max()},
+      {"negativeZero", -0.f},
+      {"infinity", -std::numeric_limits<float>::infinity()},
+      {"key with = and % and\nnewline", 0.75f},
+      {"", true},
+      {"\xC3\xBC"
+       "nicode\x7F",
+       -2.5f},
+  };
+  eng::Settings writer;
+  writer.setFile(path_);
+  for (const auto& [key, value] : values) {
+    if (const bool* flag = std::get_if<bool>(&value)) {
+      writer.setBool(key, *flag);
+    } else {
+      writer.setFloat(key, std::get<float>(value));
+    }
+  }
+  ASSERT_TRUE(writer.flush());
+
+  eng::Settings reader;
+  reader.setFile(path_);
+
+  for (const auto& [key, value] : values) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(reader.has(key));
+    if (const bool* flag = std::get_if<bool>(&value)) {
+      EXPECT_EQ(reader.getBool(key, !*flag), *flag);
+    } else {
+      EXPECT_EQ(bitsOf(reader.getFloat(key, 123.f)), bitsOf(std::get<float>(value)));
+    }
+  }
+}
+
+TEST_F(SettingsTest, NanSurvivesTheFile) {
+  eng::Settings writer;
+  writer.setFile(path_);
+  writer.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  ASSERT_TRUE(writer.flush());
+
+  eng::Settings reader;
+  reader.setFile(path_);
+
+  EXPECT_TRUE(std::isnan(reader.getFloat("nan", 1.f)));
+}
+
+TEST_F(SettingsTest, AbsentKeyOrOtherTypeGivesTheFallback) {
+  eng::Settings settings;
+  settings.setBool("flag", true);
+  settings.setFloat("ratio", 0.5f);
+
+  EXPECT_FALSE(settings.has("missing"));
+  EXPECT_TRUE(settings.getBool("missing", true));
+  EXPECT_EQ(settings.getFloat("missing", 7.f), 7.f);
+  EXPECT_EQ(settings.getFloat("flag", 7.f), 7.f);
+  EXPECT_FALSE(settings.getBool("ratio", false));
+  EXPECT_EQ(settings.getFloat("missing"), 0.f);
+  EXPECT_FALSE(settings.getBool("missing"));
+
+  settings.setFloat("flag", 2.f);  // a set replaces the key whatever its type was
+  EXPECT_EQ(settings.getFloat("flag"), 2.f);
+  EXPECT_FALSE(settings.getBool("flag", false));
+}
+
+TEST_F(SettingsTest, SetFileReplacesWhatWasInMemory) {
+  eng::Settings writer;
+  writer.setFile(path_);
+  writer.setBool("stored", true);
+  ASSERT_TRUE(writer.flush());
+
+  eng::Settings settings;
+  settings.setBool("onlyInMemory", true);
+  settings.setFile(path_);
+
+  EXPECT_TRUE(settings.getBool("stored"));
+  EXPECT_FALSE(settings.has("onlyInMemory"));
+}
+
+// ---- atomic flush ----
+
+TEST_F(SettingsTest, FlushLeavesOnlyTheSettingsFile) {
+  eng::Settings settings;
+  settings.setFile(path_);
+  settings.setFloat("AdScaleRatio", 1.f);
+  ASSERT_TRUE(settings.flush());
+  settings.setFloat("AdScaleRatio", 0.8f);
+  ASSERT_TRUE(settings.flush());
+
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"});
+  eng::Settings reader;
+  reader.setFile(path_);
+  EXPECT_EQ(reader.getFloat("AdScaleRatio"), 0.8f);
+}
+
+TEST_F(SettingsTest, FailedWriteLeavesTheOldFileIntactAndKeepsValues) {
+  eng::Settings settings;
+  settings.setFile(path_);
+  settings.setFloat("AdScaleRatio", 1.f);
+  ASSERT_TRUE(settings.flush());
+  const std::string before = readBytes(path_);
+  // A directory where the temporary file goes: the write fails even for root.
+  fs::create_directory(path_ + ".tmp");
+
+  settings.setFloat("AdScaleRatio", 0.5f);
+  testing::internal::CaptureStderr();
+  bool written = settings.flush();
+  testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(readBytes(path_), before);
+  EXPECT_EQ(settings.getFloat("AdScaleRatio"), 0.5f);
+
+  fs::remove(path_ + ".tmp");
+  EXPECT_TRUE(settings.flush());
+  eng::Settings reader;
+  reader.setFile(path_);
+  EXPECT_EQ(reader.getFloat("AdScaleRatio"), 0.5f);
+}
+
+TEST_F(SettingsTest, UnwritableDirectoryWarnsOnceAndKeepsValues) {
+  writeBytes(dir_ + "blocker", "a file, not a directory");
+  eng::Settings settings;
+  settings.setFile(dir_ + "blocker/settings.txt");
+
+  testing::internal::CaptureStderr();
+  settings.setBool("isAdLoaded", true);
+  bool first = settings.flush();
+  settings.setFloat("AdScaleRatio", 0.9f);
+  bool second = settings.flush();
+  bool third = settings.flush();
+  std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(third);
+  EXPECT_EQ(countOf(errors, "warning"), 1) << errors;
+  EXPECT_TRUE(settings.getBool("isAdLoaded"));
+  EXPECT_EQ(settings.getFloat("AdScaleRatio"), 0.9f);
+}
+
+TEST_F(SettingsTest, WithoutAFileFlushWritesNothing) {
+  eng::Settings settings;
+  settings.setBool("isAdLoaded", true);
+
+  EXPECT_FALSE(settings.flush());
+  EXPECT_TRUE(settings.getBool("isAdLoaded"));
+}
+
+// ---- damaged files ----
+
+struct DamageCase {
+  const char* name;
+  // From a valid file's bytes to what is on disk; nullopt: no file at all.
+  std::function<std::optional<std::string>(const std::string&)> damage;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  auto at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string garbage() {
+  std::string bytes;
+  for (int i = 0; i < 1024; ++i) bytes.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+  return bytes;
+}
+
+const DamageCase kDamageCases[] = {
+    {"missing", [](const std::string&) { return std::optional<std::string>(); }},
+    {"empty", [](const std::string&) { return std::optional<std::string>(""); }},
+    {"truncatedMidLine",
+     [](const std::string& valid) {
+       return std::optional(valid.substr(0, valid.find("float:") + 3));
+     }},
+    {"truncatedAtLineEnd",
+     [](const std::string& valid) { return std::optional(valid.substr(0, valid.find("end "))); }},
+    {"truncatedFooter",
+     [](const std::string& valid) { return std::optional(valid.substr(0, valid.size() - 4)); }},
+    {"binaryGarbage", [](const std::string&) { return std::optional(garbage()); }},
+    {"garbageAfterValidFile",
+     [](const std::string& valid) { return std::optional(valid + "x=y\n"); }},
+    {"wrongHeader",
+     [](const std::string& valid) {
+       return std::optional(replaced(valid, "pebblepark-settings 1", "pebblepark-settings 2"));
+     }},
+    {"editedValue",
+     [](const std::string& valid) { return std::optional(replaced(valid, "0.25", "0.75")); }},
+    {"nulInside",
+     [](const std::string& valid) {
+       return std::optional(replaced(valid, "isAdLoaded", std::string("isAd\0oaded", 10)));
+     }},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DamagedSettingsFileTest : public SettingsTest,
+                                public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSettingsFileTest, ReadsAsNoKeysAndIsRepairedByTheNextFlush) {
+  eng::Settings writer;
+  writer.setFile(path_);
+  writer.setBool("isAdLoaded", true);
+  writer.setFloat("AdScaleRatio", 0.25f);
+  ASSERT_TRUE(writer.flush());
+  std::optional<std::string> onDisk = GetParam().damage(readBytes(path_));
+  fs::remove(path_);
+  if (onDisk) writeBytes(path_, *onDisk);
+
+  eng::Settings settings;
+  testing::internal::CaptureStderr();
+  settings.setFile(path_);
+  std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_FALSE(settings.has("isAdLoaded"));
+  EXPECT_FALSE(settings.has("AdScaleRatio"));
+  EXPECT_EQ(settings.getFloat("AdScaleRatio", 3.f), 3.f);
+  EXPECT_EQ(countOf(errors, "warning"), onDisk ? 1 : 0) << errors;
+
+  settings.setBool("FullScreenAdStatus", true);
+  ASSERT_TRUE(settings.flush());
+  eng::Settings reader;
+  reader.setFile(path_);
+  EXPECT_TRUE(reader.getBool("FullScreenAdStatus"));
+  EXPECT_FALSE(reader.has("isAdLoaded"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedSettingsFileTest, testing::ValuesIn(kDamageCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// ---- observer ----
+
+struct ObservedCase {
+  const char* name;
+  std::function<void(eng::Settings&)> set;
+  std::string expectedText;
+};
+
+const ObservedCase kObservedCases[] = {
+    {"tenth", [](eng::Settings& s) { s.setFloat("k", 0.1f); }, "0.1"},
+    {"one", [](eng::Settings& s) { s.setFloat("k", 1.f); }, "1"},
+    {"smallestNormal", [](eng::Settings& s) { s.setFloat("k", 1.17549435e-38f); }, "1.1754944e-38"},
+    {"large", [](eng::Settings& s) { s.setFloat("k", 1e10f); }, "1e+10"},
+    {"negative", [](eng::Settings& s) { s.setFloat("k", -0.8f); }, "-0.8"},
+    {"true", [](eng::Settings& s) { s.setBool("k", true); }, "true"},
+    {"false", [](eng::Settings& s) { s.setBool("k", false); }, "false"},
+};
+
+void PrintTo(const ObservedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SettingsObserverTest : public testing::TestWithParam<ObservedCase> {};
+
+TEST_P(SettingsObserverTest, SeesKeyAndValueAsText) {
+  std::vector<std::pair<std::string, std::string>> seen;
+  eng::Settings settings;
+  settings.setObserver(
+      [&](const std::string& key, const std::string& value) { seen.emplace_back(key, value); });
+
+  GetParam().set(settings);
+
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, "k");
+  EXPECT_EQ(seen[0].second, GetParam().expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, SettingsObserverTest, testing::ValuesIn(kObservedCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
