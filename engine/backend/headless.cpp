@@ -137,9 +137,7 @@ Image Headless::capture() {
   director().buildFrame(queue, vp);
   canvas.clear({0, 0, 0, 1});
   canvas.draw(queue);
-  Image img = canvas.readRgba();
-  textures().releaseGpu();  // the canvas's renderer goes away with it
-  return img;
+  return canvas.readRgba();
 }
 
 bool Headless::screenshot(const std::string& path) {

@@ -1,0 +1,249 @@
+#include "engine/backend/desktop.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/audio.hpp"
+#include "engine/backend/sdl_audio.hpp"
+#include "engine/backend/sdl_sink.hpp"
+#include "engine/director.hpp"
+#include "engine/stats_overlay.hpp"
+#include "engine/texture.hpp"
+
+namespace eng {
+
+namespace {
+
+using InputKind = Director::InputEvent::Kind;
+
+// Finger ids are 64-bit; touches use small ints above the mouse's id 0.
+int touchIdFor(SDL_FingerID finger) {
+  return 1 + static_cast<int>(finger & 0x3fffffff);
+}
+
+class DesktopLoop {
+ public:
+  DesktopLoop(Application& app, const DesktopOptions& o) : app_(app), options_(o) {}
+  ~DesktopLoop() {
+    textures().releaseGpu();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  bool open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "error: no window system available: %s\n", SDL_GetError());
+      return false;
+    }
+    const ContextAttributes a = app_.contextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamples);
+    window_ = SDL_CreateWindow(
+        "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),
+        static_cast<int>(options_.window.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      std::fprintf(stderr, "error: cannot create a renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+    director().onViewCreated = [this](const std::string& name) {
+      SDL_SetWindowTitle(window_, name.c_str());
+    };
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
+    return true;
+  }
+
+  int run() {
+    if (!app_.onLaunch()) return 1;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start;
+    bool first = true;
+    while (!director().hasEnded()) {
+      const Uint64 nowTicks = SDL_GetPerformanceCounter();
+      // A long stall (a dragged window, a debugger) must not jump the game ahead.
+      const double dt = first ? 0.0 : std::min(0.1, static_cast<double>(nowTicks - last) / freq);
+      first = false;
+      last = nowTicks;
+      const double now = static_cast<double>(nowTicks - start) / freq;
+      if (options_.seconds > 0 && now >= options_.seconds) break;
+      if (!pollEvents()) break;
+      if (options_.beforeFrame) options_.beforeFrame(director().time());
+      director().tick(dt);
+      draw(dt);
+      if (!options_.vsync) waitForFrame(nowTicks, freq);
+    }
+    return 0;
+  }
+
+ private:
+  void waitForFrame(Uint64 frameStart, Uint64 freq) {
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+    const double rest = director().frameInterval() - spent;
+    if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
+  }
+
+  void draw(double dt) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Size design = director().designSize();
+    Viewport vp{design.width, design.height, static_cast<float>(w), static_cast<float>(h)};
+    director().buildFrame(queue_, vp);
+    if (director().showStats()) {
+      fps_ = dt > 0 ? 0.9 * fps_ + 0.1 / dt : fps_;
+      appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SdlDrawSink sink(renderer_);
+    director().setLastDrawCalls(queue_.submit(sink));
+    SDL_RenderPresent(renderer_);
+  }
+
+  Vec2 mouseToDesign(int x, int y) const {
+    return director().viewToDesign({static_cast<float>(x), static_cast<float>(y)});
+  }
+  Vec2 fingerToDesign(float nx, float ny) const {
+    const Size f = director().frameSize();
+    return director().viewToDesign({nx * f.width, ny * f.height});
+  }
+  void post(InputKind k, int id, Vec2 p) { director().postInput({k, id, p, KeyCode::Unknown}); }
+
+  bool pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return false;
+        case SDL_WINDOWEVENT:
+          onWindowEvent(e.window);
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          enterBackground();
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          enterForeground();
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+            mouseDown_ = true;
+            post(InputKind::TouchBegan, 0, mouseToDesign(e.button.x, e.button.y));
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+            post(InputKind::TouchMoved, 0, mouseToDesign(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            mouseDown_ = false;
+            post(InputKind::TouchEnded, 0, mouseToDesign(e.button.x, e.button.y));
+          }
+          break;
+        case SDL_FINGERDOWN:
+          post(InputKind::TouchBegan, touchIdFor(e.tfinger.fingerId),
+               fingerToDesign(e.tfinger.x, e.tfinger.y));
+          break;
+        case SDL_FINGERMOTION:
+          post(InputKind::TouchMoved, touchIdFor(e.tfinger.fingerId),
+               fingerToDesign(e.tfinger.x, e.tfinger.y));
+          break;
+        case SDL_FINGERUP:
+          post(InputKind::TouchEnded, touchIdFor(e.tfinger.fingerId),
+               fingerToDesign(e.tfinger.x, e.tfinger.y));
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          onKey(e.key);
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  void onKey(const SDL_KeyboardEvent& k) {
+    const SDL_Keycode sym = k.keysym.sym;
+    if (sym != SDLK_ESCAPE && sym != SDLK_AC_BACK) return;
+    if (k.repeat) return;
+    const InputKind kind = k.type == SDL_KEYDOWN ? InputKind::KeyPressed : InputKind::KeyReleased;
+    director().postInput({kind, 0, {}, KeyCode::Back});
+  }
+
+  void onWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        director().setFrameSize({static_cast<float>(w.data1), static_cast<float>(w.data2)});
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        enterBackground();
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        enterForeground();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (mouseDown_) {  // the button may come up outside the window
+          mouseDown_ = false;
+          director().postInput({InputKind::TouchCancelled, 0, {}, KeyCode::Unknown});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    app_.onEnterBackground();
+  }
+  void enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    app_.onEnterForeground();
+  }
+
+  Application& app_;
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  RenderQueue queue_;
+  bool mouseDown_ = false;
+  bool inBackground_ = false;
+  double fps_ = 60;
+};
+
+}  // namespace
+
+int runDesktop(Application& app, const DesktopOptions& options) {
+  audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
+  int status = 1;
+  {
+    DesktopLoop loop(app, options);
+    if (loop.open()) status = loop.run();
+    director().reset();  // scenes go while the renderer still exists
+  }
+  audio().end();
+  audio().setBackend(nullptr);
+  return status;
+}
+
+}  // namespace eng
