@@ -1,0 +1,70 @@
+#include "app/app_shell.hpp"
+
+#include "app/globals.hpp"
+#include "app/routes.hpp"
+#include "engine/audio.hpp"
+#include "engine/director.hpp"
+#include "engine/layers.hpp"
+#include "engine/settings.hpp"
+
+namespace pp {
+
+namespace {
+constexpr const char* kViewName = "pebbleparkplaytime";
+constexpr const char* kMusic = "music.mp3";
+constexpr eng::Size kLandscapeDesign{1024, 768};
+constexpr eng::Size kPortraitDesign{768, 1024};
+constexpr double kFrameInterval = 1.0 / 60.0;
+}  // namespace
+
+AppShell::~AppShell() {
+  eng::audio().end();
+}
+
+eng::ContextAttributes AppShell::contextAttributes() const {
+  return {
+      .red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8, .multisamples = 0};
+}
+
+bool AppShell::onLaunch() {
+  eng::Director& d = eng::director();
+  if (!d.hasView()) d.createView(kViewName);
+  isIphone5 = true;
+  d.setShowStats(false);
+  d.setProjection(eng::Director::Projection::TwoD);
+  d.setFrameInterval(kFrameInterval);
+
+  // The design size is chosen once, from the frame at launch; a square counts as portrait.
+  const eng::Size frame = d.frameSize();
+  d.setDesignSize(frame.width > frame.height ? kLandscapeDesign : kPortraitDesign,
+                  eng::FitPolicy::ExactFit);
+
+  eng::settings().setFloat("AdScaleRatio", 1.0f);
+  eng::settings().flush();
+  eng::settings().setBool("isAdLoaded", false);
+  eng::settings().flush();
+
+  eng::audio().setMusicVolume(kMusicOnVolume);
+  eng::audio().playMusic(kMusic, true);
+
+  d.runWithScene(loadingScene(kMainScreen, false));
+  return true;
+}
+
+void AppShell::onEnterBackground() {
+  eng::director().pause();
+  eng::audio().pauseMusic();
+  eng::audio().pauseAllEffects();
+  eng::audio().setMusicVolume(kSilentVolume);
+  eng::audio().setEffectsVolume(kSilentVolume);
+}
+
+void AppShell::onEnterForeground() {
+  eng::director().resume();
+  eng::audio().resumeMusic();
+  eng::audio().resumeAllEffects();
+  if (Music == 1) eng::audio().setMusicVolume(kMusicOnVolume);
+  if (Sound == 1) eng::audio().setEffectsVolume(kEffectsOnVolume);
+}
+
+}  // namespace pp

@@ -1,0 +1,36 @@
+#pragma once
+// Small scene-building helpers every screen uses.
+
+#include <string>
+
+#include "engine/math.hpp"
+
+namespace eng {
+class Node;
+class Sprite;
+}  // namespace eng
+
+namespace pp {
+
+// A sprite from a picture, added to `parent` at `position` with local z `zOrder` and
+// the given scale. The scene graph owns it; the pointer is for moving or testing it.
+eng::Sprite* createSprite(eng::Node* parent, const std::string& file, eng::Vec2 position,
+                          unsigned zOrder, float scaleX, float scaleY);
+
+// A black band below the bottom edge of the design area, above everything else, so a
+// squeezed or shifted screen shows black below its edge.
+void AddBlackPartAtBottom(eng::Node* parent);
+
+// Landscape when the design is wider than tall.
+bool isLandscapeDesign();
+// The landscape or the portrait value, by the design's orientation.
+inline eng::Vec2 byOrientation(eng::Vec2 landscape, eng::Vec2 portrait) {
+  return isLandscapeDesign() ? landscape : portrait;
+}
+eng::Vec2 designCentre();
+
+// The tall-screen adjustment: squeeze the node by 0.8 along the long design axis.
+// Returns the edge offset for buttons near the edges (130, or 0 without the flag).
+float applyTallScreenAdjustment(eng::Node* layer);
+
+}  // namespace pp
