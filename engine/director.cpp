@@ -118,6 +118,7 @@ void Director::applyPending() {
         events_.cancelAllTouches();
         if (!stack_.empty()) stack_.back()->setRunningRecursive(false);
         stack_.push_back(std::move(p.scene));
+        if (onScenePushed) onScenePushed(stack_.back().get());
         showScene(stack_.back().get());
         break;
       case Pending::Kind::Pop:
@@ -237,6 +238,7 @@ void Director::reset() {
   showStats_ = false;
   onSceneShown = nullptr;
   onScenePopped = nullptr;
+  onScenePushed = nullptr;
   onViewCreated = nullptr;
   frameInterval_ = 1.0 / 60.0;
 }

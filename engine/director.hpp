@@ -43,6 +43,7 @@ class Director {
   // Called whenever a scene becomes the running scene (pushed, replaced, popped to).
   std::function<void(Scene*)> onSceneShown;
   std::function<void()> onScenePopped;
+  std::function<void(Scene*)> onScenePushed;
 
   // --- view ---------------------------------------------------------------
   void setFrameSize(Size windowPixels) { frameSize_ = windowPixels; }
