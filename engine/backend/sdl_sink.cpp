@@ -1,0 +1,127 @@
+#include "engine/backend/sdl_sink.hpp"
+
+#include <cmath>
+
+#include "engine/texture.hpp"
+
+namespace eng {
+
+SDL_BlendMode toSdlBlend(BlendMode blend) {
+  return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+namespace {
+
+SDL_Vertex toSdlVertex(const Vertex& v) {
+  SDL_Vertex out;
+  out.position = {v.x, v.y};
+  out.color = {v.r, v.g, v.b, v.a};
+  out.tex_coord = {v.u, v.v};
+  return out;
+}
+
+SDL_Vertex centreOf(const Quad& q) {
+  float x = 0, y = 0, u = 0, v = 0;
+  int r = 0, g = 0, b = 0, a = 0;
+  for (const Vertex& c : q.v) {
+    x += c.x;
+    y += c.y;
+    u += c.u;
+    v += c.v;
+    r += c.r;
+    g += c.g;
+    b += c.b;
+    a += c.a;
+  }
+  const auto avg = [](int sum) { return static_cast<Uint8>((sum + 2) / 4); };
+  SDL_Vertex out;
+  out.position = {x / 4, y / 4};
+  out.color = {avg(r), avg(g), avg(b), avg(a)};
+  out.tex_coord = {u / 4, v / 4};
+  return out;
+}
+
+// Bottom-left, bottom-right, top-left, top-right: two triangles over the shared
+// diagonal from bottom-right to top-left.
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+// Four triangles around a centre vertex (index 4), edge by edge.
+constexpr int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+
+}  // namespace
+
+SdlDrawSink::~SdlDrawSink() {
+  for (auto& entry : private_) SDL_DestroyTexture(entry.second);
+  if (white_) SDL_DestroyTexture(white_);
+}
+
+SDL_Texture* SdlDrawSink::whitePixel() {
+  if (white_) return white_;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  white_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  return white_;
+}
+
+SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
+  if (uploads_ == Uploads::Shared) return texture.forRenderer(renderer_);
+  if (auto it = private_.find(&texture); it != private_.end()) return it->second;
+  SDL_Texture* copy =
+      texture.surface() ? SDL_CreateTextureFromSurface(renderer_, texture.surface()) : nullptr;
+  if (copy) private_.emplace(&texture, copy);
+  return copy;
+}
+
+// Under a clip each quad goes as a fan of four triangles: SDL's software renderer
+// draws a two-triangle rectangle through a scaled blit that loses magnified pictures
+// (a solid quad's single white pixel among them) when clipped; the fan takes its
+// general triangle path, which clips correctly.
+void SdlDrawSink::fillGeometry(const Quad* quads, int count, bool fan) {
+  vertices_.clear();
+  indices_.clear();
+  const std::size_t n = static_cast<std::size_t>(count);
+  vertices_.reserve(n * (fan ? 5 : 4));
+  indices_.reserve(n * (fan ? 12 : 6));
+  for (int q = 0; q < count; ++q) {
+    const int base = static_cast<int>(vertices_.size());
+    for (const Vertex& v : quads[q].v) vertices_.push_back(toSdlVertex(v));
+    if (fan) {
+      vertices_.push_back(centreOf(quads[q]));
+      for (int i : kFanIndices) indices_.push_back(base + i);
+    } else {
+      for (int i : kQuadIndices) indices_.push_back(base + i);
+    }
+  }
+}
+
+void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
+  if (count <= 0 || clipEmpty_) return;
+  SDL_Texture* gpu = texture ? upload(*texture) : whitePixel();
+  if (!gpu) return;
+  SDL_SetTextureBlendMode(gpu, toSdlBlend(blend));
+  fillGeometry(quads, count, clipped_);
+  if (SDL_RenderGeometry(renderer_, gpu, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices_.data(), static_cast<int>(indices_.size())) == 0)
+    ++drawCalls_;
+}
+
+void SdlDrawSink::setClip(const std::optional<Rect>& pixels) {
+  clipped_ = pixels.has_value();
+  if (!pixels) {
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  // Round the edges, not the size, so neighbouring clips share their border pixel.
+  const int x0 = static_cast<int>(std::lround(pixels->minX()));
+  const int y0 = static_cast<int>(std::lround(pixels->minY()));
+  const int x1 = static_cast<int>(std::lround(pixels->maxX()));
+  const int y1 = static_cast<int>(std::lround(pixels->maxY()));
+  clipEmpty_ = x1 <= x0 || y1 <= y0;
+  if (clipEmpty_) return;
+  const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#pragma once
+// Draws batched quads through SDL_RenderGeometry: one call per batch, each quad as two
+// triangles sharing an edge.
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render_queue.hpp"
+
+namespace eng {
+
+class SdlDrawSink : public DrawSink {
+ public:
+  // Where the SDL copy of a picture comes from.
+  enum class Uploads {
+    // The picture's own copy for this renderer (Texture::forRenderer), kept between
+    // frames: for the long-lived window renderer.
+    Shared,
+    // Copies owned by this sink and freed with it: for short-lived renderers, which
+    // must not take over (or leave dangling) the pictures' window copies.
+    Private,
+  };
+
+  explicit SdlDrawSink(SDL_Renderer* renderer, Uploads uploads = Uploads::Shared)
+      : renderer_(renderer), uploads_(uploads) {}
+  ~SdlDrawSink() override;
+  SdlDrawSink(const SdlDrawSink&) = delete;
+  SdlDrawSink& operator=(const SdlDrawSink&) = delete;
+
+  void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override;
+  void setClip(const std::optional<Rect>& pixels) override;
+
+  // Geometry calls made since construction or the last reset.
+  int drawCalls() const { return drawCalls_; }
+  void resetDrawCalls() { drawCalls_ = 0; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  void fillGeometry(const Quad* quads, int count, bool fan);
+  SDL_Texture* upload(const Texture& texture);
+  SDL_Texture* whitePixel();
+
+  SDL_Renderer* renderer_;
+  Uploads uploads_;
+  std::unordered_map<const Texture*, SDL_Texture*> private_;
+  // Solid quads are drawn with a white pixel: SDL's software renderer ignores the
+  // blend mode of untextured geometry and would overwrite instead of blend or add.
+  SDL_Texture* white_ = nullptr;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  int drawCalls_ = 0;
+  // SDL treats an empty clip rectangle as "no clipping", so a clip that covers nothing
+  // has to be honoured by drawing nothing.
+  bool clipEmpty_ = false;
+  bool clipped_ = false;
+};
+
+SDL_BlendMode toSdlBlend(BlendMode blend);
+
+}  // namespace eng

@@ -1,0 +1,112 @@
+#include "engine/backend/software_canvas.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/backend/sdl_sink.hpp"
+
+namespace eng {
+
+namespace {
+
+std::uint8_t toByte(float channel) {
+  return static_cast<std::uint8_t>(std::clamp(channel, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+// Alpha blending onto a transparent canvas composes "over" in premultiplied form: a
+// half-transparent red lands as (128, 0, 0, 128). Readers and PNG files expect straight
+// alpha, so the colour is divided back out; opaque pixels are unchanged.
+void unpremultiply(Image& image) {
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    const unsigned a = image.rgba[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (std::size_t c = 0; c < 3; ++c)
+      image.rgba[i + c] =
+          static_cast<std::uint8_t>(std::min(255u, (image.rgba[i + c] * 255u + a / 2) / a));
+  }
+}
+
+}  // namespace
+
+SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0) return;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface_) {
+    std::fprintf(stderr, "software canvas %dx%d: %s\n", width, height, SDL_GetError());
+    return;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    std::fprintf(stderr, "software renderer: %s\n", SDL_GetError());
+    return;
+  }
+  clear();
+}
+
+SoftwareCanvas::~SoftwareCanvas() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareCanvas::clear(Color4 colour) {
+  if (!valid()) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, toByte(colour.r), toByte(colour.g), toByte(colour.b),
+                         toByte(colour.a));
+  SDL_RenderClear(renderer_);
+  SDL_RenderFlush(renderer_);
+}
+
+int SoftwareCanvas::draw(RenderQueue& queue) {
+  if (!valid()) return 0;
+  // Private uploads: this renderer may go away long before the pictures do.
+  SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Private);
+  const int calls = queue.submit(sink);
+  // Leave no clip behind for the next frame, and make the pixels land in the surface.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+  return calls;
+}
+
+Image SoftwareCanvas::readRgba() const {
+  Image image;
+  if (!valid()) return image;
+  SDL_RenderFlush(renderer_);
+  image.width = width_;
+  image.height = height_;
+  image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(image.rgba.data() + y * row, src + static_cast<std::size_t>(y) * surface_->pitch,
+                row);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  unpremultiply(image);
+  return image;
+}
+
+bool SoftwareCanvas::savePng(const std::string& path) const {
+  return valid() && eng::savePng(readRgba(), path);
+}
+
+bool savePng(const Image& image, const std::string& path) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+    return false;
+  // The surface only borrows the bytes; IMG_SavePNG does not write to them.
+  SDL_Surface* view =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!view) return false;
+  const bool ok = IMG_SavePNG(view, path.c_str()) == 0;
+  if (!ok) std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), SDL_GetError());
+  SDL_FreeSurface(view);
+  return ok;
+}
+
+}  // namespace eng

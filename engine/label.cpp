@@ -1,0 +1,233 @@
+#include "engine/label.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/files.hpp"
+#include "engine/sprite.hpp"
+#include "engine/texture.hpp"
+
+namespace eng {
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Open fonts by (path, size in points); a path that failed once is not tried again.
+class FontCache {
+ public:
+  ~FontCache() {
+    for (auto& entry : fonts_) TTF_CloseFont(entry.second);
+    fonts_.clear();
+    if (initialised_) TTF_Quit();
+  }
+
+  TTF_Font* get(const std::string& path, int size) {
+    if (failed_.count(path) || !init()) return nullptr;
+    const auto key = std::make_pair(path, size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) {
+      std::fprintf(stderr, "label: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
+      failed_.insert(path);
+      return nullptr;
+    }
+    fonts_.emplace(key, font);
+    return font;
+  }
+
+ private:
+  bool init() {
+    if (initialised_) return true;
+    if (TTF_Init() != 0) {
+      if (!warnedInit_) std::fprintf(stderr, "label: TrueType unavailable: %s\n", TTF_GetError());
+      warnedInit_ = true;
+      return false;
+    }
+    initialised_ = true;
+    return true;
+  }
+
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::set<std::string> failed_;
+  bool initialised_ = false;
+  bool warnedInit_ = false;
+};
+
+FontCache& fonts() {
+  static FontCache cache;
+  return cache;
+}
+
+int wrapAlignOf(TextHAlign a) {
+  switch (a) {
+    case TextHAlign::Left:
+      return TTF_WRAPPED_ALIGN_LEFT;
+    case TextHAlign::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextHAlign::Centre:
+      break;
+  }
+  return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+// Glyphs are rendered white so that the text colour can be applied per vertex.
+SurfacePtr renderText(TTF_Font* font, const std::string& text, TextHAlign align, int wrapWidth) {
+  TTF_SetFontWrappedAlign(font, wrapAlignOf(align));
+  return SurfacePtr(
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth));
+}
+
+bool fitsBox(const SDL_Surface* s, Size box) {
+  return static_cast<float>(s->w) <= box.width && static_cast<float>(s->h) <= box.height;
+}
+
+int pointsOf(float size) {
+  return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+}  // namespace
+
+Label::Label() {
+  setAnchor({0.5f, 0.5f});
+}
+
+Label::Label(std::string text, std::string font, float fontSize)
+    : text_(std::move(text)), font_(std::move(font)), fontSize_(fontSize) {
+  setAnchor({0.5f, 0.5f});
+  rerender();
+}
+
+Label::~Label() = default;
+
+void Label::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  rerender();
+}
+
+void Label::setFont(std::string font) {
+  if (font == font_) return;
+  font_ = std::move(font);
+  rerender();
+}
+
+void Label::setFontSize(float size) {
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  rerender();
+}
+
+void Label::setHorizontalAlignment(TextHAlign a) {
+  if (a == hAlign_) return;
+  hAlign_ = a;
+  // Lines of wrapped text are aligned inside the rendered picture.
+  rerender();
+}
+
+void Label::setAlignment(TextHAlign h, TextVAlign v) {
+  setVerticalAlignment(v);
+  setHorizontalAlignment(h);
+}
+
+void Label::setDimensions(Size box) {
+  if (box_ && *box_ == box) return;
+  box_ = box;
+  rerender();
+}
+
+void Label::clearDimensions() {
+  if (!box_) return;
+  box_.reset();
+  rerender();
+}
+
+void Label::setOverflow(TextOverflow mode) {
+  if (mode == overflow_) return;
+  overflow_ = mode;
+  rerender();
+}
+
+void Label::rerender() {
+  texture_.reset();
+  textSize_ = {};
+  renderedSize_ = fontSize_;
+  fontOk_ = false;
+  if (!font_.empty()) {
+    const std::string path = files().assetPath(font_);
+    const int requested = pointsOf(fontSize_);
+    const int wrap = box_ ? std::max(1, static_cast<int>(box_->width)) : 0;
+    TTF_Font* font = fonts().get(path, requested);
+    fontOk_ = font != nullptr;
+    SurfacePtr surface;
+    if (font && !text_.empty()) {
+      surface = renderText(font, text_, hAlign_, wrap);
+      int used = requested;
+      if (surface && box_ && overflow_ == TextOverflow::Shrink && !fitsBox(surface.get(), *box_)) {
+        // Largest size whose wrapped text fits; size 1 when even that does not.
+        int lo = 1, hi = requested - 1;
+        SurfacePtr best;
+        int bestSize = 1;
+        while (lo <= hi) {
+          const int mid = (lo + hi) / 2;
+          TTF_Font* f = fonts().get(path, mid);
+          SurfacePtr trial = f ? renderText(f, text_, hAlign_, wrap) : nullptr;
+          if (trial && fitsBox(trial.get(), *box_)) {
+            best = std::move(trial);
+            bestSize = mid;
+            lo = mid + 1;
+          } else {
+            hi = mid - 1;
+          }
+        }
+        if (!best) {
+          TTF_Font* f = fonts().get(path, 1);
+          best = f ? renderText(f, text_, hAlign_, wrap) : nullptr;
+        }
+        surface = std::move(best);
+        used = bestSize;
+      }
+      renderedSize_ = static_cast<float>(used);
+    }
+    if (surface) {
+      textSize_ = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+      texture_ = std::make_unique<Texture>(surface.release());
+    }
+  }
+  setContentSize(box_ ? *box_ : textSize_);
+}
+
+Rect Label::textRect() const {
+  if (!box_) return {0, 0, textSize_.width, textSize_.height};
+  const float freeX = box_->width - textSize_.width, freeY = box_->height - textSize_.height;
+  float x = freeX / 2, y = freeY / 2;
+  if (hAlign_ == TextHAlign::Left) x = 0;
+  if (hAlign_ == TextHAlign::Right) x = freeX;
+  if (vAlign_ == TextVAlign::Bottom) y = 0;
+  if (vAlign_ == TextVAlign::Top) y = freeY;  // y grows upwards
+  return {x, y, textSize_.width, textSize_.height};
+}
+
+void Label::draw(DrawContext& ctx, const Affine& nodeToPixels) {
+  if (!texture_) return;
+  const Rect r = textRect();
+  const Color3 node = color();
+  const auto mul = [](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+  };
+  const Color3 glyphs{mul(textColor_.r, node.r), mul(textColor_.g, node.g),
+                      mul(textColor_.b, node.b)};
+  emitQuad(ctx, nodeToPixels * Affine::translation(r.minX(), r.minY()), texture_.get(), r.size,
+           glyphs, opacity(), globalZOrder(), BlendMode::Alpha);
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+// A line (or block) of TrueType text. The glyphs have their own text colour; the node
+// colour multiplies it, as it multiplies any picture. The text is rendered into a
+// picture again only when what it looks like changes (text, font, size, box).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/node.hpp"
+
+namespace eng {
+
+class Texture;
+
+enum class TextHAlign { Left, Centre, Right };
+enum class TextVAlign { Top, Centre, Bottom };
+// What happens to text too large for its box: nothing (it spills over), or the font
+// size shrinks until the wrapped text fits.
+enum class TextOverflow { None, Shrink };
+
+class Label : public Node {
+ public:
+  Label();
+  // `font` is an asset name (or an absolute path); `fontSize` in design points.
+  Label(std::string text, std::string font, float fontSize);
+  ~Label() override;
+  static std::unique_ptr<Label> create(std::string text, std::string font, float fontSize) {
+    return std::make_unique<Label>(std::move(text), std::move(font), fontSize);
+  }
+
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  const std::string& font() const { return font_; }
+  void setFont(std::string font);
+  float fontSize() const { return fontSize_; }
+  void setFontSize(float size);
+
+  // Glyph colour; white by default.
+  Color3 textColor() const { return textColor_; }
+  void setTextColor(Color3 c) { textColor_ = c; }
+
+  TextHAlign horizontalAlignment() const { return hAlign_; }
+  TextVAlign verticalAlignment() const { return vAlign_; }
+  void setHorizontalAlignment(TextHAlign a);
+  void setVerticalAlignment(TextVAlign a) { vAlign_ = a; }
+  void setAlignment(TextHAlign h, TextVAlign v);
+
+  // The text box: text wraps at its width and is placed inside it by the alignment;
+  // the label's content size is the box. Without one, the content size is the text's.
+  std::optional<Size> dimensions() const { return box_; }
+  void setDimensions(Size box);
+  void clearDimensions();
+  TextOverflow overflow() const { return overflow_; }
+  void setOverflow(TextOverflow mode);
+
+  // What the last rendering produced: the font size used after any shrinking, and the
+  // size of the rendered text (zero when nothing could be drawn).
+  float renderedFontSize() const { return renderedSize_; }
+  Size textSize() const { return textSize_; }
+  // Where the rendered text sits in the label's own space.
+  Rect textRect() const;
+  // False when the font could not be opened; such a label draws nothing.
+  bool fontAvailable() const { return fontOk_; }
+
+ protected:
+  void draw(DrawContext& ctx, const Affine& nodeToPixels) override;
+
+ private:
+  void rerender();
+
+  std::string text_;
+  std::string font_;
+  float fontSize_ = 12.f;
+  Color3 textColor_ = kWhite;
+  TextHAlign hAlign_ = TextHAlign::Centre;
+  TextVAlign vAlign_ = TextVAlign::Centre;
+  std::optional<Size> box_;
+  TextOverflow overflow_ = TextOverflow::None;
+
+  std::unique_ptr<Texture> texture_;
+  Size textSize_;
+  float renderedSize_ = 0.f;
+  bool fontOk_ = false;
+};
+
+}  // namespace eng

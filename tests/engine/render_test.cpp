@@ -1,0 +1,351 @@
+// Off-screen drawing: render targets read back upright and save PNG, the SDL sink
+// batches, blends and clips as the queue asks, and the statistics overlay stays in
+// its corner.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/software_canvas.hpp"
+#include "engine/render_target.hpp"
+#include "engine/sprite.hpp"
+#include "engine/stats_overlay.hpp"
+#include "engine/texture.hpp"
+#include "tests/engine/draw_recorder.hpp"
+
+namespace eng {
+namespace {
+
+using testing::litBounds;
+using testing::PixelBounds;
+using testing::RecordingSink;
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() /
+            ("pp_render_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void expectRgba(const Image& img, int x, int y, std::array<int, 4> want, int tolerance = 1) {
+  const std::uint8_t* p = img.pixel(x, y);
+  ASSERT_NE(p, nullptr) << x << "," << y;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(p[i], want[static_cast<std::size_t>(i)], tolerance)
+        << "channel " << i << " at " << x << "," << y;
+}
+
+void expectBounds(const PixelBounds& b, int x0, int y0, int x1, int y1) {
+  EXPECT_EQ(b.x0, x0);
+  EXPECT_EQ(b.y0, y0);
+  EXPECT_EQ(b.x1, x1);
+  EXPECT_EQ(b.y1, y1);
+}
+
+// --- render target ---------------------------------------------------------
+
+struct PlacementCase {
+  const char* name;
+  Vec2 parentPosition;
+  float parentScale;
+  Vec2 spritePosition;
+  PixelBounds expected;  // rows from the top of the 120x80 target
+};
+
+class RenderTargetPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+// A 20x10 green sprite drawn at its world transform; y up in design space comes out
+// as rows from the bottom, so a sprite high up lands in the top rows.
+TEST_P(RenderTargetPlacement, DrawsTheNodeWhereItStandsInTheWorld) {
+  const PlacementCase& c = GetParam();
+  auto picture = Texture::solid(20, 10, 0x00ff00ff);
+  Node parent;
+  parent.setPosition(c.parentPosition);
+  parent.setScale(c.parentScale);
+  auto* sprite = parent.addChild(std::make_unique<Sprite>());
+  sprite->setPicture(picture.get());
+  sprite->setPosition(c.spritePosition);
+
+  auto target = RenderTarget::create(120, 80);
+  ASSERT_TRUE(target);
+  target->begin();
+  target->visit(*sprite);
+  target->end();
+  const Image img = target->readRgba();
+  ASSERT_EQ(img.width, 120);
+  ASSERT_EQ(img.height, 80);
+  expectBounds(litBounds(img), c.expected.x0, c.expected.y0, c.expected.x1, c.expected.y1);
+  expectRgba(img, (c.expected.x0 + c.expected.x1) / 2, (c.expected.y0 + c.expected.y1) / 2,
+             {0, 255, 0, 255});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderTarget, RenderTargetPlacement,
+    ::testing::Values(PlacementCase{"high_up", {0, 0}, 1, {30, 70}, {20, 5, 40, 15}},
+                      PlacementCase{"low_down", {0, 0}, 1, {30, 10}, {20, 65, 40, 75}},
+                      PlacementCase{"in_moved_parent", {50, -20}, 1, {30, 70}, {70, 25, 90, 35}},
+                      PlacementCase{"in_scaled_parent", {0, 0}, 2, {20, 15}, {20, 40, 60, 60}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(RenderTarget, SavedPngHasTheSizeAlphaAndUprightPixels) {
+  TempDir dir;
+  auto picture = Texture::solid(20, 10, 0xff000080);  // half-transparent red
+  Sprite sprite;
+  sprite.setPicture(picture.get());
+  sprite.setPosition(30, 70);
+  auto target = RenderTarget::create(120, 80);
+  ASSERT_TRUE(target);
+  target->begin();
+  target->visit(sprite);
+  target->end();
+  const std::string path = (dir.path() / "shot.png").string();
+  ASSERT_TRUE(target->savePng(path));
+
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 120);
+  EXPECT_EQ(rgba->h, 80);
+  const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+  const std::uint8_t* inside = px + 10 * rgba->pitch + 30 * 4;  // row 10 from the top
+  const std::uint8_t* outside = px + 70 * rgba->pitch + 30 * 4;
+  EXPECT_NEAR(inside[0], 255, 3);  // straight alpha: the colour is not darkened
+  EXPECT_EQ(inside[1], 0);
+  EXPECT_NEAR(inside[3], 128, 1);  // alpha survives the file
+  EXPECT_EQ(outside[3], 0);
+  SDL_FreeSurface(rgba);
+}
+
+TEST(RenderTarget, BeginClearsToTheColourAndForgetsThePreviousPicture) {
+  auto picture = Texture::solid(20, 10, 0xffffffff);
+  Sprite sprite;
+  sprite.setPicture(picture.get());
+  sprite.setPosition(30, 70);
+  auto target = RenderTarget::create(60, 80);
+  ASSERT_TRUE(target);
+  target->begin();
+  target->visit(sprite);
+  target->end();
+  target->begin({0, 0, 1, 1});
+  target->end();
+  const Image img = target->readRgba();
+  expectRgba(img, 30, 10, {0, 0, 255, 255});
+  expectRgba(img, 5, 75, {0, 0, 255, 255});
+}
+
+TEST(RenderTarget, FailuresAreReportedNotCrashed) {
+  EXPECT_EQ(RenderTarget::create(0, 10), nullptr);
+  EXPECT_EQ(RenderTarget::create(10, -1), nullptr);
+
+  TempDir dir;
+  const fs::path blocker = dir.path() / "not_a_directory";
+  std::ofstream(blocker) << "x";
+  const std::string path = (blocker / "sub" / "shot.png").string();
+  auto target = RenderTarget::create(8, 8);
+  ASSERT_TRUE(target);
+  target->begin();
+  target->end();
+  EXPECT_FALSE(target->savePng(path));
+  EXPECT_FALSE(savePng(target->readRgba(), path));
+  EXPECT_FALSE(savePng(Image{}, (dir.path() / "empty.png").string()));
+  EXPECT_FALSE(fs::exists(dir.path() / "empty.png"));
+}
+
+// --- SDL sink ----------------------------------------------------------------
+
+Quad quadAt(const Texture* tex, BlendMode blend, float x0, float y0, float x1, float y1,
+            Color3 c = kWhite) {
+  Quad q;
+  q.texture = tex;
+  q.blend = blend;
+  q.v[0] = {x0, y1, c.r, c.g, c.b, 255, 0, 1};
+  q.v[1] = {x1, y1, c.r, c.g, c.b, 255, 1, 1};
+  q.v[2] = {x0, y0, c.r, c.g, c.b, 255, 0, 0};
+  q.v[3] = {x1, y0, c.r, c.g, c.b, 255, 1, 0};
+  return q;
+}
+
+struct BatchCase {
+  const char* name;
+  // One quad per letter: A and B are two pictures, '-' a solid quad; lower case
+  // letters blend additively.
+  const char* pattern;
+  int expectedCalls;
+};
+
+class SdlSinkBatching : public ::testing::TestWithParam<BatchCase> {
+ protected:
+  std::unique_ptr<Texture> a = Texture::solid(4, 4, 0xff0000ff);
+  std::unique_ptr<Texture> b = Texture::solid(4, 4, 0x0000ffff);
+
+  RenderQueue queueFor(const std::string& pattern) {
+    RenderQueue q;
+    float x = 0;
+    for (char ch : pattern) {
+      const Texture* tex = (ch == 'A' || ch == 'a') ? a.get() : (ch == '-' ? nullptr : b.get());
+      const BlendMode blend =
+          std::islower(static_cast<unsigned char>(ch)) ? BlendMode::Additive : BlendMode::Alpha;
+      q.addQuad(0, quadAt(tex, blend, x, 0, x + 4, 4));
+      x += 4;
+    }
+    return q;
+  }
+};
+
+TEST_P(SdlSinkBatching, OneCallPerRunOfOnePictureAndBlend) {
+  const BatchCase& c = GetParam();
+  RenderQueue q = queueFor(c.pattern);
+  RecordingSink recorder;
+  EXPECT_EQ(q.submit(recorder), c.expectedCalls);
+  EXPECT_EQ(static_cast<int>(recorder.calls.size()), c.expectedCalls);
+  EXPECT_EQ(recorder.allQuads().size(), std::strlen(c.pattern));
+
+  SoftwareCanvas canvas(64, 8);
+  ASSERT_TRUE(canvas.valid());
+  SdlDrawSink sink(canvas.renderer(), SdlDrawSink::Uploads::Private);
+  q.submit(sink);
+  EXPECT_EQ(sink.drawCalls(), c.expectedCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdlSink, SdlSinkBatching,
+                         ::testing::Values(BatchCase{"same_picture", "AAAAAAAA", 1},
+                                           BatchCase{"alternating", "ABABABAB", 8},
+                                           BatchCase{"runs", "AABBBA", 3},
+                                           BatchCase{"blend_splits_a_run", "AAaA", 3},
+                                           BatchCase{"solid_quads_batch_too", "--A--", 3}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+struct BlendCase {
+  const char* name;
+  BlendMode blend;
+  std::array<int, 4> expected;  // red drawn over grey 100
+};
+
+class SdlSinkBlend : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(SdlSinkBlend, BlendModeReachesTheRenderer) {
+  const BlendCase& c = GetParam();
+  auto red = Texture::solid(4, 4, 0xff0000ff);
+  const Texture* pictures[] = {red.get(), nullptr};
+  for (const Texture* tex : pictures) {
+    SoftwareCanvas canvas(16, 16);
+    ASSERT_TRUE(canvas.valid());
+    canvas.clear({100 / 255.f, 100 / 255.f, 100 / 255.f, 1});
+    RenderQueue q;
+    q.addQuad(0, quadAt(tex, c.blend, 0, 0, 8, 8, tex ? kWhite : Color3{255, 0, 0}));
+    canvas.draw(q);
+    const Image img = canvas.readRgba();
+    SCOPED_TRACE(tex ? "textured" : "solid");
+    expectRgba(img, 4, 4, c.expected);
+    expectRgba(img, 12, 12, {100, 100, 100, 255});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlSink, SdlSinkBlend,
+    ::testing::Values(BlendCase{"alpha", BlendMode::Alpha, {255, 0, 0, 255}},
+                      BlendCase{"additive", BlendMode::Additive, {255, 100, 100, 255}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+struct ClipCase {
+  const char* name;
+  std::optional<Rect> clip;  // pixels, top-left origin
+  PixelBounds expected;
+};
+
+class SdlSinkClip : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(SdlSinkClip, DrawsOnlyInsideTheClip) {
+  const ClipCase& c = GetParam();
+  SoftwareCanvas canvas(32, 32);
+  ASSERT_TRUE(canvas.valid());
+  RenderQueue q;
+  q.addClip(0, c.clip);
+  q.addQuad(0, quadAt(nullptr, BlendMode::Alpha, 0, 0, 32, 32));
+  q.addClip(0, std::nullopt);
+  // After the clip is lifted, drawing reaches everywhere again.
+  q.addQuad(0, quadAt(nullptr, BlendMode::Alpha, 30, 30, 32, 32, {0, 0, 255}));
+  canvas.draw(q);
+  const Image img = canvas.readRgba();
+  expectRgba(img, 31, 31, {0, 0, 255, 255});
+  Image whiteOnly = img;
+  for (std::size_t i = 0; i < whiteOnly.rgba.size(); i += 4)
+    if (whiteOnly.rgba[i] != 255) whiteOnly.rgba[i + 3] = 0;
+  const PixelBounds b = litBounds(whiteOnly);
+  if (c.expected.empty()) {
+    EXPECT_TRUE(b.empty());
+  } else {
+    expectBounds(b, c.expected.x0, c.expected.y0, c.expected.x1, c.expected.y1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlSink, SdlSinkClip,
+    ::testing::Values(ClipCase{"no_clip", std::nullopt, {0, 0, 32, 32}},
+                      ClipCase{"rectangle", Rect{4, 8, 10, 6}, {4, 8, 14, 14}},
+                      ClipCase{"fractional_edges_round", Rect{3.6f, 8.4f, 10, 6}, {4, 8, 14, 14}},
+                      ClipCase{"empty_clip_draws_nothing", Rect{5, 5, 0, 10}, {0, 0, 0, 0}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// --- statistics overlay -------------------------------------------------------
+
+TEST(StatsOverlay, DrawsReadableNumbersInTheBottomLeftCorner) {
+  const Viewport vp{1024, 768, 400, 300};
+  const auto render = [&vp](double fps, int calls) {
+    SoftwareCanvas canvas(400, 300);
+    RenderQueue q;
+    appendStatsOverlay(q, vp, fps, calls);
+    canvas.draw(q);
+    return canvas.readRgba();
+  };
+  const Image img = render(59.9, 12);
+  const PixelBounds b = litBounds(img);
+  ASSERT_FALSE(b.empty());
+  EXPECT_EQ(b.x0, 0);
+  EXPECT_EQ(b.y1, 300);
+  EXPECT_LT(b.x1, 200);
+  EXPECT_GT(b.y0, 200);
+  // The digits are really drawn: other numbers give other pixels.
+  EXPECT_NE(render(12.5, 12).rgba, img.rgba);
+  EXPECT_NE(render(59.9, 480).rgba, img.rgba);
+}
+
+TEST(StatsOverlay, DrawsAboveEverythingElse) {
+  const Viewport vp{1024, 768, 400, 300};
+  RenderQueue q;
+  q.addQuad(5.f, quadAt(nullptr, BlendMode::Alpha, 0, 0, 400, 300));
+  appendStatsOverlay(q, vp, 60, 1);
+  RecordingSink sink;
+  q.submit(sink);
+  const auto quads = sink.allQuads();
+  ASSERT_GE(quads.size(), 3u);
+  // The page was queued first but has the higher global z; the overlay still follows it.
+  EXPECT_EQ(quads.front().v[3].x, 400.f);
+  for (std::size_t i = 1; i < quads.size(); ++i) EXPECT_LT(quads[i].v[0].x, 200.f);
+}
+
+}  // namespace
+}  // namespace eng
