@@ -3,6 +3,8 @@
 // content() scroll inside it and are clipped to it. The view follows a finger with its
 // own touch listener, which does not swallow: the screen underneath sees the same
 // finger and can tell a tap from a scroll by largestDragMove().
+// The clip applies to what draws in tree order inside the view; a child given a higher
+// global z-order than the view draws later, outside the clip.
 
 #include <memory>
 
