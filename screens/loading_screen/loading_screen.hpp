@@ -1,0 +1,30 @@
+#pragma once
+// The scene every change between the title screen, the picker and the games passes
+// through: a loading picture with dots, an optional full-screen ad, then the target.
+
+#include <memory>
+
+#include "app/routes.hpp"
+#include "engine/layers.hpp"
+
+namespace pp {
+
+class LoadingScreen : public eng::Layer {
+ public:
+  static std::unique_ptr<eng::Scene> scene(SceneCode code, bool showAd);
+  static std::unique_ptr<LoadingScreen> create();
+
+  // The poll step, every 0.1 s from 2 s after creation.
+  void removeLoadingScreen();
+
+  bool adRequested = false;
+  SceneCode targetScene = kSceneNotSet;
+  bool showAd = false;
+
+ private:
+  bool init();
+  void startDotAnimations();
+  void route();
+};
+
+}  // namespace pp
