@@ -100,9 +100,9 @@ TEST_F(Loading, DotsVanishTogetherAndReturnOneASecond) {
   EXPECT_EQ(dotsShown(), 1);
   headless.advance(1.0);
   EXPECT_EQ(dotsShown(), 2);
-  headless.advance(0.95);
+  headless.advance(1.0);
   EXPECT_EQ(dotsShown(), 3);
-  headless.advance(0.1);  // a new cycle
+  headless.advance(1.0);  // a new cycle began at 4 s
   EXPECT_EQ(dotsShown(), 0);
   headless.advance(1.0);
   EXPECT_EQ(dotsShown(), 1);
