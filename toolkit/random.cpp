@@ -9,16 +9,22 @@ std::mt19937& platformSource() {
 }
 }  // namespace
 
-std::uint32_t platformRandom() { return static_cast<std::uint32_t>(platformSource()()); }
+std::uint32_t platformRandom() {
+  return static_cast<std::uint32_t>(platformSource()());
+}
 
-void seedPlatformRandom(std::uint32_t seed) { platformSource().seed(seed); }
+void seedPlatformRandom(std::uint32_t seed) {
+  platformSource().seed(seed);
+}
 
 std::mt19937& shuffleGenerator() {
   static std::mt19937 generator;  // default seed 5489
   return generator;
 }
 
-void resetShuffleGenerator() { shuffleGenerator().seed(std::mt19937::default_seed); }
+void resetShuffleGenerator() {
+  shuffleGenerator().seed(std::mt19937::default_seed);
+}
 
 std::uint32_t uniformBelow(std::mt19937& gen, std::uint32_t bound) {
   if (bound <= 1) return 0;
