@@ -422,10 +422,10 @@ def make_small_things():
              "14x14; loading dots 15 apart at (597/612/627, 247); scaled to "
              "100 and 180 across behind the parents' digits and words")
 
-    s, c = canvas(220, 80)
-    outlined_text(c, "Loading", 54, 110, 38, PAL["purple"])
+    s, c = canvas(200, 80)
+    outlined_text(c, "Loading", 50, 100, 38, PAL["purple"])
     register("LoadingText.png", s,
-             "220x80 centred at (487, 256) so it ends left of the first dot "
+             "200x80 centred at (487, 256) so it ends left of the first dot "
              "at x = 597")
 
     s, c = canvas(120, 100)

@@ -378,7 +378,6 @@ def make_balance():
 
     w, h = 24, 130
     s, c = canvas(w, h)
-    py = h / 2 - 10.38 + (h - 0.41 * 50 - (h - 50)) * 0  # pivot row
     py = h / 2 - (0.41 * 50 - 10.38)
     c.move_to(12, py)
     c.line_to(12, h - 6)
@@ -399,26 +398,26 @@ def make_balance():
     rim = h - 46
     c.set_line_width(4)
     rgb(c, PAL["ink"], 0.7)
-    for x in (34, 116, 198):
+    for x in (38, 116, 194):
         c.move_to(116, 6)
         c.line_to(x, rim)
     c.stroke()
     circle(c, 116, 6, 6)
     rgb(c, PAL["orange"])
     c.fill()
-    ellipse(c, 116, rim, 86, 14)
+    ellipse(c, 116, rim, 82, 14)
     rgb(c, shade(PAL["yellow"], 0.8))
     c.fill()
     register("Comp_Weight_4.png", pan,
              "232x250 pan, anchor (0.497, 0.98) under the beam ends; the "
              "bowl (172 wide) keeps the right pan inside x <= 1024")
     front, c = canvas(w, h)
-    c.move_to(30, rim)
-    c.curve_to(36, h - 2, 196, h - 2, 202, rim)
+    c.move_to(34, rim)
+    c.curve_to(40, h - 2, 192, h - 2, 198, rim)
     c.close_path()
     rgb(c, PAL["yellow"])
     c.fill()
-    ellipse(c, 116, rim, 86, 6)
+    ellipse(c, 116, rim, 82, 6)
     rgb(c, shade(PAL["yellow"], 1.3))
     c.fill()
     register("Comp_Weight_5.png", front,
@@ -652,7 +651,7 @@ def make_sorting():
              "same 280x200 canvas: front, rim 144 above the bottom so the "
              "sorted items peek out")
 
-    w, h = 160, 470
+    w, h = 160, 480
     s, c = canvas(w, h)
     # Glass: drawn over the items, so mostly clear.
     rrect(c, 14, 10, w - 28, h - 16, 56)
@@ -672,5 +671,5 @@ def make_sorting():
     rgb(c, PAL["purple"])
     c.fill()
     register("Sort_tube.png", s,
-             "160x470 glass tube at (152 + 240t, 304): spans y 69..539, "
+             "160x480 glass tube at (152 + 240t, 304): spans y 64..544, "
              "holds three 140-tall items at 170, 320, 470")
