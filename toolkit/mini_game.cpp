@@ -1,0 +1,218 @@
+#include "toolkit/mini_game.hpp"
+
+#include "app/globals.hpp"
+#include "app/scene_helpers.hpp"
+#include "app/trace.hpp"
+#include "bridge/bridge_class.hpp"
+#include "engine/actions.hpp"
+#include "engine/director.hpp"
+#include "engine/files.hpp"
+#include "engine/render_target.hpp"
+#include "engine/sprite.hpp"
+#include "toolkit/feedback.hpp"
+
+namespace pp {
+
+namespace {
+
+struct BarButton {
+  const char* asset;
+  eng::Vec2 landscape;  // before the edge offset is applied
+  eng::Vec2 portrait;
+  float edgeSign;  // -1: pushed left by the edge offset, +1: right
+  float scale;
+};
+
+// clang-format off
+constexpr BarButton kMenu   = {"setting_Menu.png",   {55, 713},    {55, 969},    -1, 1};
+constexpr BarButton kVideo  = {"setting_Video.png",  {16000, 713}, {16000, 969}, -1, 1};
+constexpr BarButton kCamera = {"setting_Camera.png", {55000, 613}, {55000, 869}, -1, 1};
+constexpr BarButton kBack   = {"setting_Back.png",   {969, 713},   {713, 969},   +1, 0};
+// The dress-up game keeps its Camera in the bar, hidden at scale 0 until a dress-up is done.
+constexpr BarButton kDressupCamera = {"setting_Camera.png", {160, 713}, {160, 969}, -1, 0};
+// clang-format on
+
+constexpr int kTopBarZ = 100;
+constexpr float kRegistrationDelay = 2.0f;
+constexpr double kGateFade = 1.0;
+constexpr double kPulseHalf = 0.3;
+constexpr float kPulseScale = 0.9f;
+constexpr double kPressHalf = 0.2;
+constexpr float kCompletionFade = 1.0f;
+constexpr const char* kEnableTouchKey = "EnableTouch";
+constexpr const char* kSnapshotFile = "saveImage.png";
+
+}  // namespace
+
+MiniGame::MiniGame(FrameTraits traits) : traits_(traits) {}
+
+MiniGame::~MiniGame() = default;
+
+bool MiniGame::createFrame() {
+  name = traits_.className;
+  trace::emit("scene", name);
+  edgeOffset = applyTallScreenAdjustment(this);
+  if (traits_.blackBand) AddBlackPartAtBottom(this);
+  createContent();
+  createTopBar();
+  if (isDoneOnce && !traits_.dressupTopBar) showBackPictureOnMenu();
+  if (traits_.registration)
+    scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
+  else
+    registerInput();
+  return true;
+}
+
+void MiniGame::createTopBar() {
+  auto place = [this](const BarButton& b) {
+    eng::Vec2 p = byOrientation(b.landscape, b.portrait);
+    p.x += b.edgeSign * edgeOffset;
+    return createSprite(this, b.asset, p, kTopBarZ, b.scale, b.scale);
+  };
+  menuButton = place(kMenu);
+  videoButton = place(kVideo);
+  cameraButton = place(traits_.dressupTopBar ? kDressupCamera : kCamera);
+  backButton = place(kBack);
+}
+
+void MiniGame::showBackPictureOnMenu() {
+  menuButton->setPicture("setting_Back.png");
+  menuButton->setFlippedX(true);
+  menuButton->runAction(eng::repeatForever(
+      eng::seq(eng::scaleTo(kPulseHalf, kPulseScale), eng::scaleTo(kPulseHalf, 1.0f))));
+}
+
+void MiniGame::registerInput() {
+  ScreenHandlers h;
+  h.began = [this](eng::Vec2 p) { onBegan(p); };
+  h.moved = [this](eng::Vec2 p) {
+    touchPoint = p;
+    touchMoved();
+  };
+  h.ended = [this](eng::Vec2 p) {
+    touchPoint = p;
+    touchEnded();
+  };
+  h.back = [this] { onBack(); };
+  input_ = registerScreenInput(*this, std::move(h));
+}
+
+void MiniGame::onBegan(eng::Vec2 local) {
+  touchPoint = local;
+  if (menuButton->opacity() != 255) return;
+  if (pressTopBarButton()) return;
+  touchBegan();
+}
+
+void MiniGame::closeGateForASecond() {
+  menuButton->setOpacity(254);
+  menuButton->runAction(eng::fadeIn(kGateFade));
+}
+
+bool MiniGame::pressTopBarButton() {
+  auto pulse = [] {
+    return eng::seq(eng::scaleTo(kPressHalf, kPulseScale), eng::scaleTo(kPressHalf, 1.0f));
+  };
+  if (menuButton->boundingBox().contains(touchPoint)) {
+    TapButton();
+    closeGateForASecond();
+    BridgeClass::exitGameAdPopup();
+    return true;
+  }
+  if (videoButton->boundingBox().contains(touchPoint)) {
+    TapButton();
+    closeGateForASecond();
+    videoButton->runAction(pulse());
+    return true;
+  }
+  if (backButton->boundingBox().contains(touchPoint)) {
+    TapButton();
+    menuButton->setOpacity(254);  // stays closed
+    return true;
+  }
+  if (cameraButton->boundingBox().contains(touchPoint)) {
+    TapButton();
+    closeGateForASecond();
+    cameraButton->runAction(pulse());
+    takeSnapshot();
+    return true;
+  }
+  return false;
+}
+
+void MiniGame::takeSnapshot() {
+  const eng::Size design = eng::director().designSize();
+  auto target =
+      eng::RenderTarget::create(static_cast<int>(design.width), static_cast<int>(design.height));
+  if (!target) return;
+  eng::Sprite* bar[] = {menuButton, videoButton, backButton, cameraButton};
+  for (eng::Sprite* b : bar) b->setVisible(false);
+  // The picture is the design area as the child sees it without the banner squeeze or
+  // the tall-screen adjustment.
+  eng::Scene* scene = eng::director().runningScene();
+  const float sceneX = scene ? scene->scaleX() : 1, sceneY = scene ? scene->scaleY() : 1;
+  if (scene) scene->setScale(1, 1);
+  const float layerX = scaleX(), layerY = scaleY();
+  setScale(1, 1);
+  target->begin();
+  target->visit(*this);
+  target->end();
+  setScale(layerX, layerY);
+  if (scene) scene->setScale(sceneX, sceneY);
+  for (eng::Sprite* b : bar) b->setVisible(true);
+  const std::string path = eng::files().writablePath() + kSnapshotFile;
+  // A picture that could not be written is not handed to the gallery as if it were.
+  if (!target->savePng(path)) return;
+  BridgeClass::saveToGallary(kSnapshotFile);
+}
+
+void MiniGame::onBack() {
+  if (menuButton->opacity() != 255) return;
+  closeGateForASecond();
+  BridgeClass::exitGameAdPopup();
+}
+
+void MiniGame::EnableTouch() {
+  input_.touch.setEnabled(true);
+}
+void MiniGame::DisableTouch() {
+  input_.touch.setEnabled(false);
+}
+
+void MiniGame::HoldTouchOFF(float seconds) {
+  DisableTouch();
+  unschedule(kEnableTouchKey);
+  scheduleOnce([this] { EnableTouch(); }, seconds, kEnableTouchKey);
+}
+
+bool MiniGame::acceptsTouches() const {
+  return menuButton && menuButton->opacity() == 255 && input_.touch.enabled();
+}
+
+std::optional<Gesture> MiniGame::hint() const {
+  if (!acceptsTouches() || !isRunning()) return std::nullopt;
+  return nextMove();
+}
+
+void MiniGame::completeView() {
+  isDoneOnce = true;
+  menuButton->setOpacity(254);
+  eng::director().replaceScene(nextView(), kCompletionFade);
+}
+
+eng::Vec2 MiniGame::toScreen(eng::Vec2 layerPoint) const {
+  return convertToWorldSpace(layerPoint);
+}
+
+eng::Vec2 MiniGame::toScreen(const eng::Node& node) const {
+  const eng::Node* p = node.parent();
+  return p ? p->convertToWorldSpace(node.position()) : node.position();
+}
+
+MiniGame* runningGame() {
+  eng::Scene* s = eng::director().runningScene();
+  if (!s || s->children().empty()) return nullptr;
+  return dynamic_cast<MiniGame*>(s->children().front().get());
+}
+
+}  // namespace pp

@@ -1,0 +1,117 @@
+#pragma once
+// The frame every mini-game shares: creation skeleton, top bar, the Menu button's
+// opacity as the touch gate, registration 2 s after creation, the back key, the camera
+// snapshot, holding touches off, and the completion step. A game derives from
+// MiniGame, describes its differences as FrameTraits, and adds only its own content
+// and rules.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/layers.hpp"
+#include "engine/math.hpp"
+#include "toolkit/screen_input.hpp"
+
+namespace eng {
+class Sprite;
+}
+
+namespace pp {
+
+// One correct next move, in design coordinates of the screen: a tap at `from`, or a
+// drag from `from` to `to`.
+struct Gesture {
+  enum class Kind { Tap, Drag };
+  Kind kind = Kind::Tap;
+  eng::Vec2 from;
+  eng::Vec2 to;
+};
+
+struct FrameTraits {
+  const char* className;
+  // The name the game's registration step goes by; nullptr: it registers at creation.
+  const char* registration;
+  bool blackBand;
+  bool holdTouch;
+  // The dress-up game's variant: its Camera button stands in the bar at scale 0 and it
+  // decides itself when the Menu button turns into the Back picture.
+  bool dressupTopBar = false;
+};
+
+class MiniGame : public eng::Layer {
+ public:
+  ~MiniGame() override;
+
+  // One correct next move now, or none while no move is possible (gate closed,
+  // touches off, an animation running, the view complete). Changes nothing.
+  std::optional<Gesture> hint() const;
+  // Menu at 255, listeners registered and touches on.
+  bool acceptsTouches() const;
+  const FrameTraits& traits() const { return traits_; }
+
+  void EnableTouch();
+  void DisableTouch();
+  void HoldTouchOFF(float seconds);
+
+  // Frame members.
+  eng::Vec2 touchPoint;  // latest touch, in the layer's own coordinates
+  float edgeOffset = 0;
+  eng::Sprite* background = nullptr;
+  eng::Sprite* menuButton = nullptr;
+  eng::Sprite* videoButton = nullptr;
+  eng::Sprite* backButton = nullptr;
+  eng::Sprite* cameraButton = nullptr;
+
+ protected:
+  explicit MiniGame(FrameTraits traits);
+
+  // Creation steps after the layer's own initialisation; calls createContent() where
+  // the background and the game's content belong. False when creation fails.
+  bool createFrame();
+  virtual void createContent() = 0;
+  // A fresh view of the same game, for the completion step.
+  virtual std::unique_ptr<eng::Scene> nextView() const = 0;
+  // The game's own answer for hint(); only asked while touches are accepted.
+  virtual std::optional<Gesture> nextMove() const = 0;
+
+  // The game's handling after the frame's: began only when the gate is open and no
+  // top-bar button was hit; moved and ended always (touchPoint is already updated).
+  virtual void touchBegan() {}
+  virtual void touchMoved() {}
+  virtual void touchEnded() {}
+
+  // Sets isDoneOnce, closes the gate and replaces the view with a fresh one.
+  void completeView();
+  // Menu opacity 254, then back to 255 over 1 s.
+  void closeGateForASecond();
+  // The Menu button becomes the mirrored, pulsing Back picture.
+  void showBackPictureOnMenu();
+  // A point of this layer in design coordinates of the screen (for hints).
+  eng::Vec2 toScreen(eng::Vec2 layerPoint) const;
+  eng::Vec2 toScreen(const eng::Node& node) const;
+
+ private:
+  void createTopBar();
+  void registerInput();
+  void onBegan(eng::Vec2 local);
+  void onBack();
+  bool pressTopBarButton();
+  void takeSnapshot();
+
+  FrameTraits traits_;
+  ScreenInput input_;
+};
+
+// The scene factory every game shares: a new scene holding a new view of the game.
+template <class Game>
+std::unique_ptr<eng::Scene> makeGameScene() {
+  auto scene = eng::Scene::create();
+  if (auto layer = Game::create()) scene->addChild(std::move(layer));
+  return scene;
+}
+
+// The running game view, if a game is showing.
+MiniGame* runningGame();
+
+}  // namespace pp
