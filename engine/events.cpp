@@ -9,6 +9,18 @@
 
 namespace eng {
 
+// Listeners unregistered while a call-back runs stay alive until the outermost
+// delivery returns.
+struct EventDispatcher::DispatchScope {
+  explicit DispatchScope(EventDispatcher& d) : dispatcher(d) { ++dispatcher.dispatching_; }
+  ~DispatchScope() {
+    if (--dispatcher.dispatching_ == 0) dispatcher.retired_.clear();
+  }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+  EventDispatcher& dispatcher;
+};
+
 Listener::~Listener() {
   reset();
 }
@@ -39,26 +51,26 @@ void Listener::reset() {
   state_ = nullptr;
 }
 
-Listener EventDispatcher::addTouchListener(Node& node, TouchCallbacks callbacks) {
-  auto s = std::make_unique<ListenerState>();
+Listener EventDispatcher::add(Node& node, std::unique_ptr<ListenerState> s) {
   s->node = &node;
-  s->isTouch = true;
-  s->touch = std::move(callbacks);
   s->order = nextOrder_++;
   ++node.listenerCount;
   listeners_.push_back(std::move(s));
   return Listener(listeners_.back().get());
 }
 
+Listener EventDispatcher::addTouchListener(Node& node, TouchCallbacks callbacks) {
+  auto s = std::make_unique<ListenerState>();
+  s->isTouch = true;
+  s->touch = std::move(callbacks);
+  return add(node, std::move(s));
+}
+
 Listener EventDispatcher::addKeyListener(Node& node, KeyCallbacks callbacks) {
   auto s = std::make_unique<ListenerState>();
-  s->node = &node;
   s->isTouch = false;
   s->key = std::move(callbacks);
-  s->order = nextOrder_++;
-  ++node.listenerCount;
-  listeners_.push_back(std::move(s));
-  return Listener(listeners_.back().get());
+  return add(node, std::move(s));
 }
 
 void EventDispatcher::unregister(ListenerState* state) {
@@ -127,7 +139,7 @@ void EventDispatcher::touchBegan(int id, Vec2 where) {
   at.touch = Touch{id, where, where, where};
   const std::vector<ListenerState*> order = inPriorityOrder(true);
   touches_.push_back(at);
-  ++dispatching_;
+  DispatchScope scope(*this);
   for (ListenerState* s : order) {
     if (!isRegistered(s) || !deliverable(s) || !s->touch.began) continue;
     const bool claimed = s->touch.began(at.touch);
@@ -136,8 +148,6 @@ void EventDispatcher::touchBegan(int id, Vec2 where) {
       if (s->touch.swallows) break;
     }
   }
-  --dispatching_;
-  if (dispatching_ == 0) retired_.clear();
   if (ActiveTouch* t = findTouch(id); t && t->claimants.empty())
     std::erase_if(touches_, [id](const ActiveTouch& a) { return a.touch.id == id; });
 }
@@ -149,11 +159,9 @@ void EventDispatcher::touchMoved(int id, Vec2 where) {
   t->touch.location = where;
   const Touch snapshot = t->touch;
   const std::vector<ListenerState*> claimants = t->claimants;
-  ++dispatching_;
+  DispatchScope scope(*this);
   for (ListenerState* s : claimants)
     if (isRegistered(s) && deliverable(s) && s->touch.moved) s->touch.moved(snapshot);
-  --dispatching_;
-  if (dispatching_ == 0) retired_.clear();
 }
 
 void EventDispatcher::touchEnded(int id, Vec2 where) {
@@ -171,14 +179,12 @@ void EventDispatcher::finishTouch(int id, Vec2 where, bool cancelled) {
   const Touch snapshot = t->touch;
   const std::vector<ListenerState*> claimants = t->claimants;
   std::erase_if(touches_, [id](const ActiveTouch& a) { return a.touch.id == id; });
-  ++dispatching_;
+  DispatchScope scope(*this);
   for (ListenerState* s : claimants) {
     if (!isRegistered(s) || !deliverable(s)) continue;
     auto& fn = cancelled && s->touch.cancelled ? s->touch.cancelled : s->touch.ended;
     if (fn) fn(snapshot);
   }
-  --dispatching_;
-  if (dispatching_ == 0) retired_.clear();
 }
 
 void EventDispatcher::cancelAllTouches() {
@@ -189,21 +195,20 @@ void EventDispatcher::cancelAllTouches() {
 }
 
 void EventDispatcher::keyPressed(KeyCode key) {
-  const std::vector<ListenerState*> order = inPriorityOrder(false);
-  ++dispatching_;
-  for (ListenerState* s : order)
-    if (isRegistered(s) && deliverable(s) && s->key.pressed) s->key.pressed(key);
-  --dispatching_;
-  if (dispatching_ == 0) retired_.clear();
+  deliverKey(key, false);
+}
+void EventDispatcher::keyReleased(KeyCode key) {
+  deliverKey(key, true);
 }
 
-void EventDispatcher::keyReleased(KeyCode key) {
+void EventDispatcher::deliverKey(KeyCode key, bool released) {
   const std::vector<ListenerState*> order = inPriorityOrder(false);
-  ++dispatching_;
-  for (ListenerState* s : order)
-    if (isRegistered(s) && deliverable(s) && s->key.released) s->key.released(key);
-  --dispatching_;
-  if (dispatching_ == 0) retired_.clear();
+  DispatchScope scope(*this);
+  for (ListenerState* s : order) {
+    if (!isRegistered(s) || !deliverable(s)) continue;
+    auto& fn = released ? s->key.released : s->key.pressed;
+    if (fn) fn(key);
+  }
 }
 
 bool EventDispatcher::isRegistered(const ListenerState* s) const {

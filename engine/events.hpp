@@ -94,6 +94,9 @@ class EventDispatcher {
     Touch touch;
     std::vector<ListenerState*> claimants;
   };
+  struct DispatchScope;
+  Listener add(Node& node, std::unique_ptr<ListenerState> state);
+  void deliverKey(KeyCode key, bool released);
   std::vector<ListenerState*> inPriorityOrder(bool touch);
   ActiveTouch* findTouch(int id);
   bool deliverable(const ListenerState* s) const;
