@@ -1,0 +1,181 @@
+// The sprite scene drawn through a real SDL renderer: the engine's frame into its SDL
+// sink against the same quads handed straight to SDL_RenderGeometry, one call per
+// picture run. Rasterising dominates here; the figures are for information.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless.hpp"
+#include "engine/backend/sdl_sink.hpp"
+#include "engine/director.hpp"
+#include "scene.hpp"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+bool initVideo() {
+  static const bool ok = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return SDL_Init(SDL_INIT_VIDEO) == 0;
+  }();
+  return ok;
+}
+
+// A window renderer on the off-screen video driver, or a software renderer on a
+// surface where the driver offers none.
+class SdlTarget {
+ public:
+  SdlTarget() {
+    if (!initVideo()) return;
+    window_ = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_) return;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  ~SdlTarget() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+  }
+  SdlTarget(const SdlTarget&) = delete;
+  SdlTarget& operator=(const SdlTarget&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  std::string describe() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    return std::string(info.name) + (surface_ ? " on a surface" : " on an off-screen window");
+  }
+  void beginFrame() const {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  // Presents, which also makes the renderer carry out its queued geometry.
+  void endFrame() const { SDL_RenderPresent(renderer_); }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+// Two triangles per quad over the bottom-right/top-left diagonal, for `quads` quads.
+std::vector<int> quadIndices(std::size_t quads) {
+  std::vector<int> out;
+  out.reserve(quads * 6);
+  for (std::size_t q = 0; q < quads; ++q) {
+    const int b = static_cast<int>(q * 4);
+    for (int i : {0, 1, 2, 2, 1, 3}) out.push_back(b + i);
+  }
+  return out;
+}
+
+struct Run {
+  const eng::Texture* texture;
+  std::size_t first, count;
+};
+
+std::vector<Run> runsOf(const bench::FlatScene& flat) {
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < flat.sprites.size(); ++i) {
+    if (runs.empty() || runs.back().texture != flat.sprites[i].texture)
+      runs.push_back({flat.sprites[i].texture, i, 0});
+    ++runs.back().count;
+  }
+  return runs;
+}
+
+void rawSdlVertices(bench::FlatScene& flat, std::vector<SDL_Vertex>& out) {
+  out.resize(flat.sprites.size() * 4);
+  SDL_Vertex* v = out.data();
+  bench::forEachRawQuad(flat, [&v](const bench::FlatSprite& s, const eng::Vec2(&c)[4]) {
+    const SDL_Color colour{s.r, s.g, s.b, s.a};
+    *v++ = {{c[0].x, c[0].y}, colour, {0.f, 1.f}};
+    *v++ = {{c[1].x, c[1].y}, colour, {1.f, 1.f}};
+    *v++ = {{c[2].x, c[2].y}, colour, {0.f, 0.f}};
+    *v++ = {{c[3].x, c[3].y}, colour, {1.f, 0.f}};
+  });
+}
+
+void BM_EngineDraw(benchmark::State& state) {
+  SdlTarget target;
+  if (!target.renderer()) {
+    state.SkipWithError(("no SDL renderer: " + std::string(SDL_GetError())).c_str());
+    return;
+  }
+  eng::Headless headless;
+  bench::SpriteScene scene = bench::buildSpriteScene(static_cast<int>(state.range(0)));
+  headless.boot(std::move(scene.root));
+  const eng::Viewport viewport = bench::benchViewport();
+  eng::RenderQueue queue;
+  // Its own picture copies: this renderer goes away before the pictures do.
+  eng::SdlDrawSink sink(target.renderer(), eng::SdlDrawSink::Uploads::Private);
+  long quads = 0;
+  for (auto _ : state) {
+    eng::director().tick(eng::Headless::kFrame);
+    eng::director().buildFrame(queue, viewport);
+    target.beginFrame();
+    queue.submit(sink);
+    target.endFrame();
+    quads += static_cast<long>(queue.size());
+  }
+  state.counters["draw_calls"] =
+      benchmark::Counter(static_cast<double>(sink.drawCalls()), benchmark::Counter::kAvgIterations);
+  state.counters["quads"] =
+      benchmark::Counter(static_cast<double>(quads), benchmark::Counter::kAvgIterations);
+  state.SetLabel(target.describe());
+}
+
+void BM_RawDraw(benchmark::State& state) {
+  SdlTarget target;
+  if (!target.renderer()) {
+    state.SkipWithError(("no SDL renderer: " + std::string(SDL_GetError())).c_str());
+    return;
+  }
+  eng::Headless headless;
+  bench::SpriteScene scene = bench::buildSpriteScene(static_cast<int>(state.range(0)));
+  headless.boot(std::move(scene.root));
+  bench::FlatScene flat = bench::flatten(scene, bench::benchViewport());
+  const std::vector<Run> runs = runsOf(flat);
+  std::vector<SDL_Texture*> gpu;
+  std::size_t longest = 0;
+  for (const Run& r : runs) {
+    gpu.push_back(SDL_CreateTextureFromSurface(target.renderer(), r.texture->surface()));
+    SDL_SetTextureBlendMode(gpu.back(), SDL_BLENDMODE_BLEND);
+    longest = std::max(longest, r.count);
+  }
+  const std::vector<int> indices = quadIndices(longest);
+  std::vector<SDL_Vertex> vertices;
+  long calls = 0;
+  for (auto _ : state) {
+    rawSdlVertices(flat, vertices);
+    target.beginFrame();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const int n = static_cast<int>(runs[i].count);
+      if (SDL_RenderGeometry(target.renderer(), gpu[i], vertices.data() + runs[i].first * 4, n * 4,
+                             indices.data(), n * 6) == 0)
+        ++calls;
+    }
+    target.endFrame();
+  }
+  for (SDL_Texture* t : gpu) SDL_DestroyTexture(t);
+  state.counters["draw_calls"] =
+      benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+  state.counters["quads"] = static_cast<double>(flat.sprites.size());
+  state.SetLabel(target.describe());
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineDraw)->Arg(1000);
+BENCHMARK(BM_RawDraw)->Arg(1000);
+
+BENCHMARK_MAIN();
