@@ -102,9 +102,8 @@ TEST(PictureLayout, BackgroundsFillTheDesignSize) {
 TEST(PictureLayout, PartsShareTheirWholesCanvas) {
   std::vector<std::pair<std::string, std::string>> pairs = {
       {"CM_LowerCup.png", "CM_Lowercup_up.png"},    {"CM_Upperjelly.png", "CM_shine_jelly.png"},
-      {"Count_basket_0.png", "Count_basket_1.png"}, {"Comp_Weight_4.png", "Comp_Weight_5.png"},
-      {"Comp_basket_0.png", "Comp_basket_1.png"},   {"Sort_basket.png", "Sort_basket_up.png"},
-      {"SZ_back_bucket.png", "SZ_front_bucket.png"}};
+      {"Count_basket_0.png", "Count_basket_1.png"}, {"Comp_basket_0.png", "Comp_basket_1.png"},
+      {"Sort_basket.png", "Sort_basket_up.png"},    {"SZ_back_bucket.png", "SZ_front_bucket.png"}};
   for (int n = 1; n <= 16; ++n) {
     pairs.emplace_back(numbered("SZ_Items%d.png", n), numbered("S_Shadow%d.png", n));
     pairs.emplace_back(numbered("SZ_Items%d.png", n), "SZ_Items1.png");
@@ -269,6 +268,20 @@ const std::vector<Constraint>& constraints() {
        }},
       {"The right pan stays on the screen",
        [] { return check(rightPanEdge() <= 1024, num(rightPanEdge())); }},
+      {"The pan's pieces stand on its bowl floor, behind its front wall",
+       [] {
+         // Pieces stand 15 below the holder's bottom edge (piece table less
+         // 55.5); the holder is the front picture centred on the pan.
+         const double panH = H("Comp_Weight_4.png"), frontH = H("Comp_Weight_5.png");
+         const double base = panH / 2 - frontH / 2 - 15;  // above the pan's bottom edge
+         const Box pan = opaqueBounds(pic("Comp_Weight_4.png"));
+         const Box front = opaqueBounds(pic("Comp_Weight_5.png"));
+         const double floor = panH - (pan.y + pan.h);
+         const double frontBottom = panH / 2 - frontH / 2 + (frontH - (front.y + front.h));
+         return check(std::abs(base - floor) <= 6 && frontBottom <= base + 16,
+                      "pieces at " + num(base) + ", floor " + num(floor) + ", front from " +
+                          num(frontBottom));
+       }},
       {"Comp_panel holds its pictures (111 wide, up to x = 455.21) and panels stand 180 apart",
        [] {
          return check(455.21 + 55.5 <= W("Comp_panel.png") && H("Comp_panel.png") <= 180, "");

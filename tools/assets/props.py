@@ -253,21 +253,21 @@ def make_counting():
     s, c = canvas(w, h)
     # Top face (where the groups stand, rows of items at 42..82 from the
     # bottom) and a front face.
-    c.move_to(18, 14)
-    c.line_to(w - 18, 14)
-    c.line_to(w - 2, 62)
-    c.line_to(2, 62)
+    c.move_to(22, 2)
+    c.line_to(w - 22, 2)
+    c.line_to(w - 2, 68)
+    c.line_to(2, 68)
     c.close_path()
     rgb(c, shade(PAL["wood"], 1.2))
     c.fill()
-    rrect(c, 2, 58, w - 4, 36, 10)
+    rrect(c, 2, 64, w - 4, 30, 10)
     rgb(c, PAL["wood"])
     c.fill()
     rrect(c, 2, 86, w - 4, 14, 7)
     rgb(c, PAL["wood_dark"])
     c.fill()
     for x in range(40, w, 90):
-        circle(c, x, 76, 4)
+        circle(c, x, 79, 4)
         rgb(c, PAL["wood_dark"], 0.5)
         c.fill()
     register("Count_base.png", s,
@@ -393,36 +393,49 @@ def make_balance():
              "24x130 needle hanging from the pivot (its centre 10 below the"
              " pivot); turns 6x the beam over the stand's dial")
 
+    # The pieces stand on the holder's bottom edge less 15 (the piece
+    # table less 55.5); the holder is the front picture centred on the pan,
+    # so a front 30 shorter than the pan puts that edge on the bowl floor.
     w, h = 232, 250
+    rim = h - 50
     pan, c = canvas(w, h)
-    rim = h - 46
     c.set_line_width(4)
     rgb(c, PAL["ink"], 0.7)
-    for x in (38, 116, 194):
+    for x in (40, 116, 192):
         c.move_to(116, 6)
         c.line_to(x, rim)
     c.stroke()
     circle(c, 116, 6, 6)
     rgb(c, PAL["orange"])
     c.fill()
-    ellipse(c, 116, rim, 82, 14)
-    rgb(c, shade(PAL["yellow"], 0.8))
+    ellipse(c, 116, rim, 80, 13)
+    rgb(c, shade(PAL["yellow"], 0.75))
+    c.fill()
+    c.move_to(36, rim)
+    c.curve_to(40, h + 17, 192, h + 17, 196, rim)
+    c.close_path()
+    rgb(c, shade(PAL["yellow"], 0.85))
     c.fill()
     register("Comp_Weight_4.png", pan,
              "232x250 pan, anchor (0.497, 0.98) under the beam ends; the "
-             "bowl (172 wide) keeps the right pan inside x <= 1024")
-    front, c = canvas(w, h)
-    c.move_to(34, rim)
-    c.curve_to(40, h - 2, 192, h - 2, 198, rim)
+             "bowl (160 wide, rim 50 above its floor) keeps the right pan "
+             "inside x <= 1024")
+    fh = h - 30
+    front, c = canvas(w, fh)
+    frim = rim - 15
+    c.move_to(36, frim)
+    c.curve_to(40, fh + 18, 192, fh + 18, 196, frim)
+    c.curve_to(150, frim + 12, 82, frim + 12, 36, frim)
     c.close_path()
     rgb(c, PAL["yellow"])
     c.fill()
-    ellipse(c, 116, rim, 82, 6)
-    rgb(c, shade(PAL["yellow"], 1.3))
+    ellipse(c, 116, frim + 2, 78, 4)
+    rgb(c, shade(PAL["yellow"], 1.4))
     c.fill()
     register("Comp_Weight_5.png", front,
-             "same 232x250 canvas: the bowl's front; as the holder it "
-             "places the pieces on the bowl (x 52..180)")
+             "232x220, centred on the pan: the bowl's front wall; as the "
+             "holder its bottom edge less 15 is the bowl floor, where the "
+             "pieces (x 52..180) stand")
 
     s, c = canvas(48, 48)
     c.move_to(8, 46)
@@ -517,10 +530,9 @@ def make_train():
     c.fill()
     rrect(c, 44, base - 162, 54, 18, 8)
     c.fill()
-    for i, (x, y, r) in enumerate(((70, base - 186, 16), (90, base - 210, 20),
-                                   (118, base - 226, 14))):
+    for x, y, r in ((96, 20, 13), (118, 12, 10), (136, 8, 7)):
         circle(c, x, y, r)
-        rgb(c, PAL["white"], 0.85)
+        rgb(c, PAL["white"], 0.9)
         c.fill()
     c.move_to(26, base - 30)
     c.line_to(4, base + 8)
@@ -570,7 +582,7 @@ def make_buckets():
     c.fill()
     c.set_line_width(10)
     rgb(c, PAL["ink"], 0.7)
-    c.arc(140, 60, 118, math.pi * 1.08, math.pi * 1.92)
+    c.arc(140, 128, 122, math.pi * 1.12, math.pi * 1.88)
     c.stroke()
     register("SZ_back_bucket.png", back,
              "280x300 bucket back, anchor (0.5, 0) on y = 10 at x = 200, "
@@ -621,18 +633,18 @@ def make_memory():
              "stays 1; places 362 apart, rows 150 and 130 apart with the "
              "middle row between the columns")
 
-    w, h = 170, 2 * (100 + CARD_H // 2 + 8)
+    # As wide as the card: the middle row touches the columns beside it.
+    w, h = CARD_W, 2 * (100 + CARD_H // 2)
     s, c = canvas(w, h)
-    top = 0
-    rrect(c, 2, top + 2, w - 4, CARD_H + 12, 26)
+    rrect(c, 3, 3, w - 6, CARD_H - 6, 22)
     fill_stroke(c, PAL["cream"], PAL["orange"], 6)
-    rrect(c, 14, top + 14, w - 28, CARD_H - 12, 18)
+    rrect(c, 14, 14, w - 28, CARD_H - 28, 16)
     rgb(c, PAL["white"])
     c.fill()
     register("Memory_frame.png", s,
-             "170x%d; drawn at (x, y - 100) of its card, so its visible "
-             "frame (the top %d pixels) surrounds the card" % (
-                 h, CARD_H + 16))
+             "%dx%d; drawn at (x, y - 100) of its card, so its visible "
+             "frame (the top %d pixels) lies exactly under the card" % (
+                 w, h, CARD_H))
 
 
 # ------------------------------------------------------------ sorting
