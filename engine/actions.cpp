@@ -532,15 +532,24 @@ float sineOut(float t) {
 float sineInOut(float t) {
   return -0.5f * (std::cos(kPi * t) - 1.f);
 }
+namespace {
+// The usual rates are whole numbers; a general powf costs some 70 instructions a call.
+float power(float x, float rate) {
+  if (rate == 2.f) return x * x;
+  if (rate == 3.f) return x * x * x;
+  return std::pow(x, rate);
+}
+}  // namespace
+
 float powerIn(float t, float rate) {
-  return std::pow(t, rate);
+  return power(t, rate);
 }
 float powerOut(float t, float rate) {
   return std::pow(t, 1.f / rate);
 }
 float powerInOut(float t, float rate) {
   const float u = t * 2.f;
-  return u < 1.f ? 0.5f * std::pow(u, rate) : 1.f - 0.5f * std::pow(2.f - u, rate);
+  return u < 1.f ? 0.5f * power(u, rate) : 1.f - 0.5f * power(2.f - u, rate);
 }
 }  // namespace ease
 

@@ -141,14 +141,19 @@ void Director::applyPending() {
 }
 
 void Director::updateScenes(double dt) {
-  scratch_.clear();
-  if (transition_ && transition_->outgoing) transition_->outgoing->collectInDrawOrder(scratch_);
-  if (Scene* s = runningScene()) s->collectInDrawOrder(scratch_);
+  // Every change of which scenes run, or of their trees, moves the tree version.
+  if (!scratchValid_ || scratchVersion_ != Node::treeVersion()) {
+    scratch_.clear();
+    if (transition_ && transition_->outgoing) transition_->outgoing->collectInDrawOrder(scratch_);
+    if (Scene* s = runningScene()) s->collectInDrawOrder(scratch_);
+    scratchVersion_ = Node::treeVersion();
+    scratchValid_ = true;
+  }
   // Nodes removed during this loop are retired, not destroyed, so the pointers stay
   // valid; a retired node is no longer running and does nothing.
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Node* n = scratch_[i];
-    n->advance(dt);
+    n->advance(dt, frames_);
     if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
   }
 }
@@ -226,6 +231,8 @@ void Director::reset() {
   pending_.clear();
   graveyard_.clear();
   input_.clear();
+  scratch_.clear();
+  scratchValid_ = false;
   {
     std::lock_guard lock(queueMutex_);
     gameThreadQueue_.clear();

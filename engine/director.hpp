@@ -135,7 +135,10 @@ class Director {
   std::optional<Transition> transition_;
   std::deque<Pending> pending_;
   std::vector<std::unique_ptr<Node>> graveyard_;
+  // The running nodes in update order, rebuilt only when a tree changed.
   std::vector<Node*> scratch_;
+  std::uint64_t scratchVersion_ = 0;
+  bool scratchValid_ = false;
 
   std::mutex queueMutex_;
   std::vector<std::function<void()>> gameThreadQueue_;

@@ -23,6 +23,7 @@ void Node::attachChild(std::unique_ptr<Node> child, int localZ) {
   Node* raw = child.get();
   children_.push_back(std::move(child));
   childrenDirty_ = true;
+  ++treeVersion_;
   if (running_) raw->setRunningRecursive(true);
 }
 
@@ -35,6 +36,7 @@ void Node::removeFromParent() {
   std::unique_ptr<Node> self = std::move(*it);
   p->children_.erase(it);
   parent_ = nullptr;
+  ++treeVersion_;
   setRunningRecursive(false);
   director().retire(std::move(self));
 }
@@ -52,6 +54,7 @@ Node* Node::childByTag(int tag) const {
 void Node::setRunningRecursive(bool running) {
   if (running_ == running) return;
   running_ = running;
+  ++treeVersion_;
   if (running)
     onEnter();
   else
@@ -88,6 +91,7 @@ void Node::setRotation(float degrees) {
 void Node::setLocalZOrder(int z) {
   localZ_ = z;
   if (parent_) parent_->childrenDirty_ = true;
+  ++treeVersion_;
 }
 
 const Affine& Node::nodeToParent() const {
@@ -247,8 +251,11 @@ void Node::advanceTimers(double dt, std::uint64_t frame) {
 }
 
 void Node::advance(double dt) {
+  advance(dt, director().frameCount());
+}
+
+void Node::advance(double dt, std::uint64_t frame) {
   if (!running_ || (actions_.empty() && timers_.empty())) return;
-  const std::uint64_t frame = director().frameCount();
   advancing_ = true;
   if (!timers_.empty()) advanceTimers(dt, frame);
   if (!actions_.empty()) advanceActions(dt, frame);

@@ -128,6 +128,9 @@ class Node {
 
   // Advances this node's timers and actions by dt (the director calls it).
   void advance(double dt);
+  // The same with the director's frame count already at hand (one look-up per frame,
+  // not one per node).
+  void advance(double dt, std::uint64_t frame);
 
   // Appends this node's subtree to the queue in draw order.
   void visit(DrawContext& ctx, const Affine& parentToPixels);
@@ -138,6 +141,11 @@ class Node {
 
   // The director marks scenes running or paused.
   void setRunningRecursive(bool running);
+
+  // Changes whenever any running tree may have changed shape or order (a child added
+  // or removed, a z order changed, a subtree started or stopped), so a list built by
+  // collectInDrawOrder can be kept until it does.
+  static std::uint64_t treeVersion() { return treeVersion_; }
 
   // Number of event listeners tied to this node (kept by the event dispatcher).
   int listenerCount = 0;
@@ -159,6 +167,8 @@ class Node {
     bool cancelled = false;
     std::uint64_t addedInFrame = 0;  // starts counting from the frame after
   };
+
+  inline static std::uint64_t treeVersion_ = 0;
 
   void attachChild(std::unique_ptr<Node> child, int localZ);
   void sortChildrenIfNeeded();

@@ -61,6 +61,13 @@ class RenderQueue {
 
   void clear() { items_.clear(); }
   void addQuad(float globalZ, const Quad& q) { items_.push_back({globalZ, false, q, {}}); }
+  // A new quad to fill in place: nodes emit one per picture per frame, and building it
+  // on the stack first costs two extra copies of the whole item.
+  Quad& appendQuad(float globalZ) {
+    Item& item = items_.emplace_back();
+    item.globalZ = globalZ;
+    return item.quad;
+  }
   void addClip(float globalZ, std::optional<Rect> pixels) {
     items_.push_back({globalZ, true, {}, {pixels}});
   }

@@ -33,7 +33,7 @@ void Sprite::draw(DrawContext& ctx, const Affine& nodeToPixels) {
 void emitQuad(DrawContext& ctx, const Affine& m, const Texture* tex, Size size, Color3 color,
               std::uint8_t opacity, float globalZ, BlendMode blend, bool flipX, bool flipY) {
   if (opacity == 0) return;
-  Quad q;
+  Quad& q = ctx.queue.appendQuad(globalZ);
   q.texture = tex;
   q.blend = blend;
   const float w = size.width, h = size.height;
@@ -47,7 +47,6 @@ void emitQuad(DrawContext& ctx, const Affine& m, const Texture* tex, Size size, 
     const Vec2 p = m.apply(corners[i]);
     q.v[i] = Vertex{p.x, p.y, color.r, color.g, color.b, opacity, uv[i][0], uv[i][1]};
   }
-  ctx.queue.addQuad(globalZ, q);
 }
 
 }  // namespace eng
