@@ -1,7 +1,8 @@
 #!/bin/sh
 # Regenerates every file in assets/ (pictures, sounds, font, NOTICE,
 # MANIFEST.txt) and writes a contact sheet of all pictures to
-# build/assets-work/contact_sheet.png. Run from anywhere:
+# build/assets-work/contact_sheet.png and mock-ups of every screen to
+# build/assets-work/mockups/ (neither is committed). Run from anywhere:
 #   tools/assets/build.sh
 # Set PP_ASSETS_NO_INSTALL=1 to skip the package installation step.
 set -eu
@@ -44,6 +45,8 @@ export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
+"$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"
 
 echo "assets: $(wc -l < "$ASSETS/MANIFEST.txt") files, $(du -sh "$ASSETS" | cut -f1)"
 echo "contact sheet: $WORK/contact_sheet.png"
+echo "screen mock-ups: $WORK/mockups/"

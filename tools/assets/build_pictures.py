@@ -4,6 +4,7 @@ folder, writes the contact sheet and the README's size table.
 Usage: build_pictures.py ASSETS_DIR WORK_DIR README"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -127,12 +128,14 @@ def size_table(entries):
     for key in order:
         w, h, note, names = families[key]
         shown = key if len(names) > 1 else names[0]
+        # The size has its own column.
+        note = re.sub(r"^\d+x\d+[;:,]? *", "", note)
+        note = note[0].upper() + note[1:]
         lines.append("| %s | %dx%d | %s |" % (shown, w, h, note))
     return "\n".join(lines) + "\n"
 
 
 def family(name):
-    import re
     fam = re.sub(r"\d+", "N", name)
     if fam in ("SZ_ItemsN.png", "S_ShadowN.png", "S_PanelToolN.png",
                "Sort_StickerN.png", "P_ItemN.png", "P_ItemN_PartN.png",

@@ -236,16 +236,15 @@ def _emoji_glasses(name):
 
 
 SLOT_NOTES = {
-    1: "%dx%d hat, brim %d above the centre; slot 1 sits 50-70 above the "
-       "figure centre, so the brim meets the top of every figure" % (
-           HAT_W, HAT_H, HAT_BRIM),
-    2: "%dx%d eyewear, centred; slot 2 is drawn at scale 0.8 about a "
-       "third of the way down each figure" % (EYES_W, EYES_H),
-    3: "%dx%d mouth or neckwear, centred; slot 3 lies about two thirds of "
-       "the way down each figure" % (MOUTH_W, MOUTH_H),
-    4: "%dx%d legs and shoes; fixed at (518.76, %.1f), the legs start %d "
-       "above it where every figure ends" % (FEET_W, FEET_H, FEET_Y,
-                                             LEG_TOP),
+    1: "hat, brim %d above the centre; slot 1 lies from 8 below to 66 "
+       "above the figure's centre, and each figure's top is drawn where "
+       "this brim lands" % HAT_BRIM,
+    2: "eyewear, centred; slot 2 (scale 0.8) falls about a third of the "
+       "way down each figure",
+    3: "mouth or neckwear, centred; slot 3 falls about two thirds of the "
+       "way down each figure",
+    4: "legs and shoes; fixed at (518.76, %.1f), the legs start %d above "
+       "it, where every figure ends" % (FEET_Y, LEG_TOP),
 }
 SLOT_COLOURS = {1: PAL["yellow"], 2: PAL["teal"], 3: PAL["pink"],
                 4: PAL["purple"]}

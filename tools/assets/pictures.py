@@ -121,11 +121,12 @@ def make_items():
     for n in range(1, 17):
         item = item_picture(n)
         register("SZ_Items%d.png" % n, item,
-                 "200x200, content about 180: counting, basket and pan "
-                 "pictures are scaled to 100 wide; 0.6 in hidden shapes and "
-                 "memory cards, 0.5 in the messy room, 0.65/0.7 on the "
-                 "train, 1.0/0.85/0.7 in size match, 1.5 on the dress-up "
-                 "stage at (518.76, 342)")
+                 "content up to 196: counting, basket and pan pictures are "
+                 "scaled to 100 wide, panel pictures to 111; 0.6 in hidden "
+                 "shapes and on memory cards, 0.5 in the messy room, 0.65 "
+                 "and 0.7 at the train, 1.0/0.85/0.7 in size match, fitted "
+                 "to 140x120 in the tubes, 140 in the dress-up list and 1.2 "
+                 "to 2 on its stage (see Pictures above)")
         # The placed object is shown at scale 0.6 on its shadow (drawn at
         # scale 1), so the silhouette is drawn at 0.6 on the same canvas.
         register("S_Shadow%d.png" % n,
@@ -145,10 +146,9 @@ def make_items():
         for part in (1, 2, 3):
             register("P_Item%d_Part%d.png" % (n, part),
                      band(whole, part),
-                     "same 300x450 canvas as P_Item; band %d of 3 (150 tall)"
-                     " under hit area %s" % (part, ("(504, 482)",
-                                                    "(507, 335)",
-                                                    "(519, 197)")[part - 1]))
+                     "same 300x450 canvas as P_Item; part 1, 2, 3 is the top, "
+                     "middle, bottom 150-pixel band, under the hit areas at "
+                     "(504, 482), (507, 335), (519, 197)")
 
 
 def panel_tool(n):
