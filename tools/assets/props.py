@@ -81,7 +81,7 @@ def make_title():
 
 # ------------------------------------------------------------ level badges
 LEVEL_ICONS = {
-    1: ("top-hat", PAL["pink"]), 2: ("puzzle-piece", PAL["purple"]),
+    1: ("top-hat", PAL["pink"]), 2: (None, PAL["purple"]),
     3: (None, PAL["teal"]), 4: ("input-numbers", PAL["orange"]),
     5: ("balance-scale", PAL["blue"]), 6: ("locomotive", PAL["green"]),
     7: (None, PAL["yellow"]), 8: (None, PAL["red"]),
@@ -106,6 +106,19 @@ def make_levels():
         c.fill()
         if name:
             draw_emoji(c, name, 65, 65, 70)
+        elif k == 2:  # hidden shapes: a thing beside its shadow
+            from pictures import item_picture, silhouette
+            apple = item_picture(1)
+            shadow = silhouette(apple, (0.24, 0.20, 0.42), 0.85, 1.0)
+            for surf, dx, size in ((shadow, -12, 62), (apple, 14, 50)):
+                c.save()
+                c.translate(65 + dx - size / 2, 68 - size / 2 + (6 if
+                                                                 dx > 0
+                                                                 else -4))
+                c.scale(size / 200, size / 200)
+                c.set_source_surface(surf, 0, 0)
+                c.paint()
+                c.restore()
         elif k == 3:  # colour matching: three jellies of three colours
             for dx, cc in ((-22, PAL["red"]), (0, PAL["yellow"]),
                            (22, PAL["blue"])):

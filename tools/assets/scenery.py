@@ -125,6 +125,27 @@ def window(c, x, y, w, h):
     c.fill()
 
 
+def bunting(c, y, sag=26):
+    """A string of little flags across the top of a room."""
+    cols = [PAL["red"], PAL["yellow"], PAL["teal"], PAL["pink"],
+            PAL["orange"], PAL["purple"], PAL["green"], PAL["blue"]]
+    c.move_to(-10, y)
+    c.curve_to(300, y + sag * 2, 724, y + sag * 2, W + 10, y)
+    c.set_line_width(3)
+    rgb(c, PAL["ink"], 0.5)
+    c.stroke()
+    for i in range(17):
+        t = (i + 0.5) / 17
+        x = -10 + (W + 20) * t
+        yy = y + sag * 2 * 3 * t * (1 - t) * 0.98
+        c.move_to(x - 22, yy)
+        c.line_to(x + 22, yy)
+        c.line_to(x, yy + 40)
+        c.close_path()
+        rgb(c, cols[i % len(cols)])
+        c.fill()
+
+
 def rug(c, cx, cy, rx, ry, col):
     ellipse(c, cx, cy, rx, ry)
     rgb(c, col)
@@ -258,6 +279,7 @@ def make_backgrounds():
     # Counting: a playroom wall for the three shelves.
     s, c, r = room("Count_bg", (0.85, 0.93, 1.0), shade(PAL["wood"], 1.2),
                    640)
+    bunting(c, 4, 10)
     register("Count_bg.png", s, "1024x768; shelves hang on the wall at y "
              "311..641, baskets stand on the floor")
 
@@ -357,6 +379,8 @@ def make_backgrounds():
 
     # Stack sort: a bright lab with a shelf line behind the tubes.
     s, c, r = room("StackSort_bg", (0.93, 0.90, 1.0), PAL["teal"], 620)
+    bunting(c, 30)
+    window(c, 420, 110, 184, 120)
     for x in (152, 392, 632, 872):
         ellipse(c, x, H - 72, 90, 16)
         rgb(c, PAL["ink"], 0.15)
