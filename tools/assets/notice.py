@@ -7,6 +7,7 @@ import json
 import os
 import subprocess
 import sys
+import textwrap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -69,10 +70,13 @@ sources it draws on are listed here with their versions and licences.
 1. Fluent Emoji Flat artwork
    Package:  @iconify-json/fluent-emoji-flat %s (npm registry), the
              Iconify repackaging of Microsoft's Fluent UI Emoji (flat).
-   Licence:  %s (package licence field; upstream microsoft/fluentui-emoji
-             LICENSE), Copyright (c) Microsoft Corporation.
-   Used for: rasterised with librsvg, scaled, rotated, silhouetted or cut
-             into bands: %s.
+   Licence:  %s, Copyright (c) Microsoft Corporation. The npm package
+             ships no LICENSE file; its package.json licence field and its
+             info.json name MIT and point to the upstream
+             microsoft/fluentui-emoji LICENSE, reproduced at the end.
+   Used for: rasterised with librsvg, then scaled, rotated, silhouetted or
+             cut into bands:
+%s
 
 2. Font "Marker Felt.ttf"
    Package:  fonts-leckerli-one %s (Debian), file
@@ -87,8 +91,9 @@ sources it draws on are listed here with their versions and licences.
 
 3. Praise voices (welldone, verygood, goodjob, good, fantastic,
    excellent, awesome .mp3)
-   Packages: festival %s (Debian; free licence of the Centre for Speech Technology Research,
-             University of Edinburgh) with festvox-us-slt-hts %s (Debian;
+   Packages: festival %s (Debian; free licence of the Centre for
+             Speech Technology Research, University of Edinburgh) with
+             festvox-us-slt-hts %s (Debian;
              voice data Copyright 2003 Carnegie Mellon University, EST
              licence: free use, modification and redistribution with the
              copyright notice kept; HTS parts BSD-3-clause, Nagoya
@@ -108,7 +113,9 @@ sources it draws on are listed here with their versions and licences.
 
 5. Tools (they process the sources above; their licences do not extend to
    the output):
-""" % (emoji_v, emoji_lic, EMOJI_USERS, deb_version("fonts-leckerli-one"),
+""" % (emoji_v, emoji_lic,
+       textwrap.fill(EMOJI_USERS + ".", 76, initial_indent=" " * 13,
+                     subsequent_indent=" " * 13), deb_version("fonts-leckerli-one"),
        deb_version("festival"), deb_version("festvox-us-slt-hts"),
        deb_version("festlex-cmu")))
     tools = [("librsvg2-bin", "LGPL-2+", "rasterises the emoji SVGs"),
