@@ -1,17 +1,72 @@
 #pragma once
-// The parents' gate in front of more apps, rating and sharing.
+// The parents' gate in front of more apps, rating and sharing. It names three digits
+// as words; pressing them in order on the keypad performs the action and closes the
+// gate, too many wrong presses close it without the action. It always leaves by
+// popping itself, so the title screen beneath carries on.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/layers.hpp"
+#include "engine/math.hpp"
+#include "toolkit/screen_input.hpp"
+
+namespace eng {
+class Label;
+class Sprite;
+}  // namespace eng
 
 namespace pp {
 
 class ParentScreen : public eng::Layer {
  public:
-  // Action codes: 1 more apps, 2 rate, 3 share.
+  // Action codes: 1 more apps, 2 rate, 3 share; any other code performs nothing.
+  static constexpr int kMoreApps = 1;
+  static constexpr int kRateUs = 2;
+  static constexpr int kShare = 3;
+
   static std::unique_ptr<eng::Scene> scene(int actionCode);
   static std::unique_ptr<ParentScreen> create(int actionCode);
+
+  // Touch and back-key listeners at this screen's priority; input is live at once.
+  void registerTouch();
+  // Starts the gate over with the same three words, once; the second time it closes.
+  void reSet();
+
+  eng::Vec2 touchLocation;  // latest touch, in the screen's own coordinates
+  float edgeOffset = 0;
+  eng::ColorLayer* backdrop = nullptr;
+  eng::Label* heading = nullptr;
+  // Its opacity is the touch gate: touches are handled only at 255.
+  eng::Sprite* closeButton = nullptr;
+  int actionCode = 0;
+  // The three words in order; each label's tag is its digit.
+  std::vector<eng::Label*> promptWords;
+  // Dot k sits behind digit k on the keypad and carries tag k.
+  std::vector<eng::Sprite*> digitDots;
+  int found = 0;    // words matched so far
+  int presses = 0;  // presses counted by the gate rule
+  bool restarted = false;
+
+ private:
+  bool init(int code);
+  void createHeading();
+  void createKeypad();
+  void createPromptWords();
+  void createCloseButton();
+
+  void onTouchBegan(eng::Vec2 local);
+  void onBackKey();
+  bool pressCloseButton();
+  std::optional<int> digitAt(eng::Vec2 local) const;
+  void pressDigit(int digit);
+  void performAction() const;
+  // Pops this scene, once however many ways out are taken in one frame.
+  void close();
+
+  ScreenInput input_;
+  bool closing_ = false;
 };
 
 }  // namespace pp
