@@ -179,6 +179,38 @@ TEST(PictureLayout, TintedPicturesAreGrey) {
   }
 }
 
+// Free-standing pictures (not panels, strips or backgrounds) must not
+// touch their canvas edge: art that does was cut off when it was drawn.
+TEST(PictureLayout, CutOutPicturesAreNotClipped) {
+  std::vector<std::string> names = {
+      "star1.png",      "P_eyes.png",      "P_smile.png", "Skip_Eyes.png",   "Skip_Smile.png",
+      "Skip_wheel.png", "Skip_engine.png", "MS_Play.png", "LoadingText.png", "Comp_Weight_3.png"};
+  for (int n = 1; n <= 16; ++n) {
+    for (const char* f : {"SZ_Items%d.png", "S_Shadow%d.png", "S_PanelTool%d.png",
+                          "Sort_Sticker%d.png", "P_Item%d.png"})
+      names.push_back(numbered(f, n));
+  }
+  for (int k = 1; k <= 4; ++k) {
+    for (int v = 1; v <= 5; ++v) {
+      names.push_back(numbered("DV_panel_%d_%d.png", k, v));
+      // Legs reach the top edge of the feet pictures on purpose: they
+      // join the figure there.
+      if (k != 4) names.push_back(numbered("DV_item_%d_%d.png", k, v));
+    }
+  }
+  for (int k = 1; k <= 11; ++k) names.push_back(numbered("Level%d.png", k));
+  for (int k = 1; k <= 10; ++k) names.push_back(numbered("Count_%d.png", k));
+  for (const auto& name : names) {
+    const Picture& p = pic(name);
+    int touching = 0;
+    for (int x = 0; x < p.width; ++x)
+      touching += (p.alpha(x, 0) > 128) + (p.alpha(x, p.height - 1) > 128);
+    for (int y = 0; y < p.height; ++y)
+      touching += (p.alpha(0, y) > 128) + (p.alpha(p.width - 1, y) > 128);
+    EXPECT_EQ(touching, 0) << name;
+  }
+}
+
 struct Constraint {
   const char* what;
   std::function<testing::AssertionResult()> holds;

@@ -11,7 +11,7 @@ from pictures import FEET_Y, HAT_BRIM, LEG_TOP, register
 
 # Slot canvases (pixels). A hat's brim sits HAT_BRIM above the canvas
 # centre, the legs of a feet item start LEG_TOP above it.
-HAT_W, HAT_H = 200, 240
+HAT_W, HAT_H = 200, 320
 EYES_W, EYES_H = 220, 100
 MOUTH_W, MOUTH_H = 170, 100
 FEET_W, FEET_H = 230, 2 * LEG_TOP
@@ -32,7 +32,7 @@ def hat_emoji(name, size, lift=0.0):
 def party_hat():
     s, c, cx, brim = hat_canvas()
     c.move_to(cx - 52, brim + 8)
-    c.line_to(cx, brim - 100)
+    c.line_to(cx, brim - 90)
     c.line_to(cx + 52, brim + 8)
     c.close_path()
     c.save()
@@ -52,7 +52,7 @@ def party_hat():
     ellipse(c, cx, brim + 6, 56, 9)
     rgb(c, PAL["pink"])
     c.fill()
-    circle(c, cx, brim - 102, 14)
+    circle(c, cx, brim - 92, 12)
     rgb(c, PAL["red"])
     c.fill()
     return s
@@ -252,10 +252,10 @@ SLOT_COLOURS = {1: PAL["yellow"], 2: PAL["teal"], 3: PAL["pink"],
 
 def panel_icon(item, k):
     s, c = canvas(120, 96)
-    rrect(c, 4, 6, 112, 88, 22)
+    rrect(c, 4, 8, 112, 84, 22)
     rgb(c, PAL["ink"], 0.2)
     c.fill()
-    rrect(c, 4, 2, 112, 88, 22)
+    rrect(c, 4, 4, 112, 84, 22)
     fill_stroke(c, PAL["white"], SLOT_COLOURS[k], 5)
     w, h = item.get_width(), item.get_height()
     # Show the item's drawn part only: the hats' and feet's canvases hold

@@ -108,6 +108,37 @@ def loading(sc):
         sc.put("LoadingTextDot.png", x, 247)
 
 
+def parents(sc):
+    c = sc.c
+    c.set_source_rgb(1, 1, 1)
+    c.paint()
+
+    def label(text, size, x, y, rgb):
+        c.save()
+        c.translate(x, y)
+        c.scale(1, -1)
+        c.select_font_face("Leckerli One")
+        c.set_font_size(size)
+        xb, yb, tw, th, _, _ = c.text_extents(text)
+        c.move_to(-tw / 2 - xb, -th / 2 - yb)
+        c.set_source_rgb(*[v / 255 for v in rgb])
+        c.show_text(text)
+        c.restore()
+    label("To Continue, press", 50, 512, 718, (0, 180, 0))
+    dot = img("LoadingTextDot.png")
+    for word, x in (("four", 212), ("one", 512), ("seven", 812)):
+        sc.put("LoadingTextDot.png", x, 544 - 10,
+               scale=180 / dot.get_width())
+        label(word, 85, x, 544, (255, 0, 0))
+    pos = {1: (242, 329), 2: (377, 329), 3: (512, 329), 4: (647, 329),
+           5: (782, 329), 6: (242, 184), 7: (377, 184), 8: (512, 184),
+           9: (647, 184), 0: (782, 184)}
+    for d, (x, y) in pos.items():
+        sc.put("LoadingTextDot.png", x, y - 5, scale=100 / dot.get_width())
+        label("%d" % d, 75, x, y, (150, 0, 50))
+    sc.put("setting_Close.png", 969, 713)
+
+
 def dressup(sc):
     sc.put("DV_bg.png", 512, 384)
     sc.put("SZ_Items7.png", 518.76, 366, scale=1.5)
@@ -345,7 +376,8 @@ def main():
     ASSETS, out = sys.argv[1:3]
     os.makedirs(out, exist_ok=True)
     for name, fn in (("main", main_screen), ("levels", level_screen),
-                     ("loading", loading), ("dressup", dressup),
+                     ("loading", loading), ("parents", parents),
+                     ("dressup", dressup),
                      ("hidden", hidden), ("colour", colour_match),
                      ("counting", counting), ("weight", weight),
                      ("skip", skip), ("size", size_match),

@@ -153,10 +153,10 @@ def make_items():
 
 def panel_tool(n):
     s, c = canvas(120, 120)
-    rrect(c, 6, 8, 108, 108, 26)
+    rrect(c, 6, 10, 108, 104, 26)
     rgb(c, PAL["ink"], 0.18)
     c.fill()
-    rrect(c, 4, 2, 112, 110, 26)
+    rrect(c, 5, 5, 110, 106, 26)
     fill_stroke(c, PAL["white"], shade(ITEM_COLOURS[n], 1.0), 6)
     rrect(c, 12, 10, 96, 94, 20)
     rgb(c, shade(ITEM_COLOURS[n], 1.75))
@@ -167,10 +167,10 @@ def panel_tool(n):
 
 def sticker(n):
     s, c = canvas(84, 84)
-    circle(c, 42, 45, 38)
+    circle(c, 42, 44, 36)
     rgb(c, PAL["ink"], 0.2)
     c.fill()
-    circle(c, 42, 41, 38)
+    circle(c, 42, 41, 36)
     fill_stroke(c, PAL["white"], ITEM_COLOURS[n], 5)
     draw_item(c, n, 42, 41, 54)
     return s
@@ -447,17 +447,17 @@ def make_small_things():
     register("P_smile.png", s,
              "120x64; at (width / 2, height / 2 - 130) of the 300x450 figure")
 
-    s, c = canvas(92, 44)
+    s, c = canvas(92, 48)
     for x in (24, 68):
-        ellipse(c, x, 22, 17, 20)
+        ellipse(c, x, 24, 17, 20)
         fill_stroke(c, PAL["white"], PAL["ink"], 3)
-        circle(c, x + 3, 25, 9)
+        circle(c, x + 3, 27, 9)
         rgb(c, PAL["ink"])
         c.fill()
-        circle(c, x + 6, 21, 3)
+        circle(c, x + 6, 23, 3)
         rgb(c, PAL["white"])
         c.fill()
-    register("Skip_Eyes.png", s, "92x44; eyes at (388/639/896, 167) on the "
+    register("Skip_Eyes.png", s, "92x48; eyes at (388/639/896, 167) on the "
              "wagons")
 
     s, c = canvas(70, 36)
@@ -467,10 +467,10 @@ def make_small_things():
 
     for n in range(1, 11):
         s, c = canvas(90, 90)
-        circle(c, 45, 48, 40)
+        circle(c, 45, 47, 38)
         rgb(c, PAL["ink"], 0.25)
         c.fill()
-        circle(c, 45, 44, 40)
+        circle(c, 45, 44, 38)
         fill_stroke(c, PAL["white"], PAL["yellow"], 7)
         outlined_text(c, str(n), 56 if n < 10 else 46, 45, 46,
                       ITEM_COLOURS[(n * 5) % 16 + 1] if n != 5 else PAL[

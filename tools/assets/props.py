@@ -525,14 +525,14 @@ def make_train():
     w, h = 260, 250
     s, c = canvas(w, h)
     # Engine facing left: cow-catcher left, cab right; centre (134, 134).
-    base = h - 70  # pixels: the frame's lower edge above the wheels
+    base = h - 56  # pixels: the frame's lower edge, behind the wheels
     rrect(c, 24, base - 96, 150, 96, 40)
     rgb(c, PAL["red"])
     c.fill()
     rrect(c, 160, base - 170, 92, 170, 16)
     rgb(c, PAL["blue"])
     c.fill()
-    rrect(c, 150, base - 186, 112, 24, 10)
+    rrect(c, 150, base - 186, 106, 24, 10)
     rgb(c, PAL["orange"])
     c.fill()
     rrect(c, 176, base - 150, 60, 54, 12)
@@ -543,7 +543,7 @@ def make_train():
     c.fill()
     rrect(c, 44, base - 162, 54, 18, 8)
     c.fill()
-    for x, y, r in ((96, 20, 13), (118, 12, 10), (136, 8, 7)):
+    for x, y, r in ((96, 22, 12), (116, 14, 9), (132, 10, 6)):
         circle(c, x, y, r)
         rgb(c, PAL["white"], 0.9)
         c.fill()
@@ -688,7 +688,7 @@ def make_sorting():
     rrect(c, 30, 40, 12, h - 120, 6)
     rgb(c, PAL["white"], 0.5)
     c.fill()
-    ellipse(c, w / 2, 14, w / 2 - 8, 12)
+    ellipse(c, w / 2, 18, w / 2 - 8, 12)
     rgb(c, PAL["white"], 0.9)
     c.set_line_width(7)
     c.stroke()
