@@ -307,11 +307,12 @@ def speak(text, work, name):
         f.write(text + "\n")
     subprocess.run(["text2wave", "-eval", VOICE, txt, "-o", raw],
                    check=True, stdout=subprocess.DEVNULL)
-    # Trim the leading and trailing silence, lift the pitch, brighten a
-    # little, resample to 44.1 kHz.
+    # Trim the leading and trailing silence (a low threshold at the start
+    # keeps soft first consonants such as the f of "fantastic"), lift the
+    # pitch, brighten a little, resample to 44.1 kHz.
     subprocess.run(["sox", "-D", raw, "-r", str(SR), shaped,
-                    "silence", "1", "0.01", "-42d", "reverse",
-                    "silence", "1", "0.01", "-42d", "reverse",
+                    "silence", "1", "0.005", "-50d", "reverse",
+                    "silence", "1", "0.01", "-45d", "reverse",
                     "pitch", str(VOICE_PITCH_CENTS), "treble", "+3",
                     "highpass", "90", "rate", "-v", str(SR)], check=True)
     x, sr = read_wav(shaped)
