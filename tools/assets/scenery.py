@@ -73,7 +73,8 @@ def clouds(c, name, n, y0, y1):
 def meadow(name, horizon=470, sun_at=(880, 110), sky_top=PAL["sky"]):
     s, c = canvas(W, H)
     sky(c, sky_top, PAL["sky_lo"], horizon)
-    sun(c, sun_at[0], sun_at[1], 46)
+    if sun_at:
+        sun(c, sun_at[0], sun_at[1], 46)
     clouds(c, name, 4, 60, 200)
     hill(c, horizon - 40, 40, shade(PAL["hill"], 1.15), 0.5, 2.2)
     hill(c, horizon, 30, PAL["hill"], 2.0, 1.4)
@@ -159,18 +160,26 @@ def rug(c, cx, cy, rx, ry, col):
 
 
 def pebble_path(c, pts, width, col=PAL["cream"]):
+    """A smooth path through pts (a Catmull-Rom spline as Bezier pieces)."""
+    ext = [pts[0]] + list(pts) + [pts[-1]]
     c.move_to(*pts[0])
-    for i in range(1, len(pts)):
-        x0, y0 = pts[i - 1]
-        x1, y1 = pts[i]
-        mx = (x0 + x1) / 2
-        c.curve_to(mx, y0, mx, y1, x1, y1)
+    for i in range(1, len(ext) - 2):
+        p0, p1, p2, p3 = ext[i - 1], ext[i], ext[i + 1], ext[i + 2]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        c.curve_to(c1[0], c1[1], c2[0], c2[1], p2[0], p2[1])
     c.set_line_width(width + 14)
     rgb(c, shade(PAL["wood"], 1.3))
     c.stroke_preserve()
     c.set_line_width(width)
     rgb(c, col)
+    c.stroke_preserve()
+    # Stepping stones along the middle.
+    c.set_dash([4, 38])
+    c.set_line_width(12)
+    rgb(c, shade(PAL["cream"], 0.88))
     c.stroke()
+    c.set_dash([])
 
 
 def make_backgrounds():
@@ -205,7 +214,7 @@ def make_backgrounds():
              "loading text at (487, 256) sits on the open sky")
 
     # Level picker: a winding path linking icons 1..11 (y up -> pixels).
-    s, c = meadow("Level_bg", horizon=260, sun_at=(120, 70))
+    s, c = meadow("Level_bg", horizon=260, sun_at=None)
     icons = [(116, 120), (398, 110), (711, 110), (953, 171), (940, 415),
              (633, 438), (318, 442), (67, 554), (252, 686), (523, 685),
              (820, 659)]
