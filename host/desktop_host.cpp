@@ -1,0 +1,344 @@
+#include "host/desktop_host.hpp"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/globals.hpp"
+#include "app/trace.hpp"
+#include "bridge/bridge_class.hpp"
+#include "bridge/entry_points.hpp"
+#include "engine/director.hpp"
+#include "engine/files.hpp"
+#include "engine/layers.hpp"
+#include "host/overlays.hpp"
+#include "host/pictures.hpp"
+
+namespace pp {
+
+namespace {
+
+constexpr double kTimeEpsilon = 1e-6;
+constexpr const char* kGalleryFolder = "Pebble Park";
+constexpr int kLeaveButton = 1;
+constexpr int kStayButton = 0;
+
+void warn(const std::string& text) {
+  std::fprintf(stderr, "warning: %s\n", text.c_str());
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+// Shared with the queued call-backs and the scene hooks, so none of them outlives what
+// it points at; `active` goes false when the host goes.
+struct DesktopHost::State {
+  bool active = true;
+  AdSettings ads;
+  bool adLoaded = false;
+  unsigned request = 0;  // the latest full-screen request; an older waiter gives up
+  bool bannerShown = false;
+  double cardUntil = -1;
+  bool popupPending = false;
+};
+
+namespace {
+
+using State = DesktopHost::State;
+
+void addOverlays(const State& state, eng::Scene* scene) {
+  if (!state.active || !scene) return;
+  if (state.bannerShown && !overlays::findChild(*scene, overlays::kBannerName))
+    scene->addChild(overlays::makeBanner(DesktopHost::kBannerHeight))->pin();
+  const bool cardOn = state.cardUntil > eng::director().time() + kTimeEpsilon;
+  if (cardOn && !overlays::findChild(*scene, overlays::kAdCardName))
+    scene->addChild(overlays::makeAdCard(state.cardUntil))->pin();
+}
+
+// Runs `fn` from the game-thread queue at the first frame start whose clock reaches
+// `at`, but not before `frames` frames have started (polled once per frame).
+void whenDue(std::shared_ptr<State> state, double at, int frames, std::function<void()> fn) {
+  eng::director().runOnGameThread(
+      [state = std::move(state), at, frames, fn = std::move(fn)]() mutable {
+        if (!state->active) return;
+        if (frames > 1 || eng::director().time() + kTimeEpsilon < at) {
+          whenDue(std::move(state), at, frames - 1, std::move(fn));
+          return;
+        }
+        fn();
+      });
+}
+
+void queueLeave(std::shared_ptr<State> state) {
+  eng::director().runOnGameThread([state = std::move(state)] {
+    if (state->active) callBackOnKeyBack();
+  });
+}
+
+// A modal dialog; true when the user chose to leave.
+bool askLeave() {
+  const bool quits = keyBackPopupAction == -1;
+  const SDL_MessageBoxButtonData buttons[] = {
+      // A child pressing keys at random stays: both keys mean "Stay".
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+       kStayButton, "Stay"},
+      {0, kLeaveButton, quits ? "Quit" : "Leave"},
+  };
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_INFORMATION;
+  box.window = SDL_GetKeyboardFocus();
+  box.title = "Pebble Park Playtime";
+  box.message = quits ? "Quit Pebble Park Playtime?" : "Leave this game?";
+  box.numbuttons = static_cast<int>(std::size(buttons));
+  box.buttons = buttons;
+  int chosen = kStayButton;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    warn(std::string("cannot show the leave dialog: ") + SDL_GetError());
+    return false;
+  }
+  return chosen == kLeaveButton;
+}
+
+}  // namespace
+
+std::optional<AdSettings> parseAdSettings(std::string_view text) {
+  if (text == "off") return AdSettings{AdMode::Off, 0};
+  if (text == "never") return AdSettings{AdMode::Never, 0};
+  if (text == "sim") return AdSettings{AdMode::Sim, 1.0};
+  if (!text.starts_with("sim:")) return std::nullopt;
+  const std::string_view number = text.substr(4);
+  double seconds = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
+  if (ec != std::errc{} || end != number.data() + number.size() || !std::isfinite(seconds) ||
+      seconds < 0)
+    return std::nullopt;
+  return AdSettings{AdMode::Sim, seconds};
+}
+
+std::optional<PopupMode> parsePopupMode(std::string_view text) {
+  if (text == "ask") return PopupMode::Ask;
+  if (text == "confirm") return PopupMode::Confirm;
+  if (text == "cancel") return PopupMode::Cancel;
+  return std::nullopt;
+}
+
+bool isPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+bool isWebUrl(std::string_view url) {
+  std::size_t rest = 0;
+  if (startsWithNoCase(url, "https://"))
+    rest = 8;
+  else if (startsWithNoCase(url, "http://"))
+    rest = 7;
+  else
+    return false;
+  if (rest >= url.size() || url[rest] == '/') return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+DesktopHost::Options DesktopHost::optionsFromEnvironment() {
+  Options o;
+  o.picturesDir = pictures::defaultFolder().string();
+  o.moreAppsUrl = environment("PEBBLEPARK_MORE_APPS_URL");
+  o.rateUrl = environment("PEBBLEPARK_RATE_URL");
+  o.openUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  return o;
+}
+
+DesktopHost::DesktopHost(Options options)
+    : options_(std::move(options)), state_(std::make_shared<State>()) {
+  state_->ads = options_.ads;
+  if (options_.picturesDir.empty()) options_.picturesDir = pictures::defaultFolder().string();
+}
+
+DesktopHost::~DesktopHost() {
+  state_->active = false;
+  if (installed_ && host() == this) setHost(nullptr);
+}
+
+void DesktopHost::install() {
+  setHost(this);
+  installed_ = true;
+  eng::Director& d = eng::director();
+  // Chain onto whatever is installed (the trace), keeping its order first.
+  d.onSceneShown = [state = state_, before = d.onSceneShown](eng::Scene* scene) {
+    if (before) before(scene);
+    addOverlays(*state, scene);
+  };
+  d.onScenePopped = [state = state_, before = d.onScenePopped] {
+    if (before) before();
+    addOverlays(*state, eng::director().runningScene());
+  };
+}
+
+float DesktopHost::bannerScaleRatio(float designHeight) {
+  return (designHeight - 2 * kBannerHeight) / designHeight;
+}
+
+bool DesktopHost::callStaticVoid(std::string_view classPath, std::string_view method,
+                                 std::string_view signature, std::span<const std::string> args) {
+  using Args = std::span<const std::string>;
+  struct Method {
+    std::string_view name;
+    std::string_view signature;
+    std::size_t arguments;
+    void (*run)(DesktopHost&, Args);
+  };
+  static const Method kMethods[] = {
+      {"requestBannerAd", "()V", 0, [](DesktopHost& h, Args) { h.requestBannerAd(); }},
+      {"requestNewInterstitial", "()V", 0,
+       [](DesktopHost& h, Args) { h.requestNewInterstitial(); }},
+      {"ShowFullScreenAd", "()V", 0, [](DesktopHost& h, Args) { h.showFullScreenAd(); }},
+      {"saveToGallary", "(Ljava/lang/String;)V", 1,
+       [](DesktopHost& h, Args a) { h.copyToPictures(a[0], "saved to the gallery"); }},
+      {"openShare", "()V", 0,
+       [](DesktopHost& h, Args) { h.copyToPictures(kShareImageFile, "shared"); }},
+      {"moreApps", "()V", 0,
+       [](DesktopHost& h, Args) { h.openStorePage(h.options_.moreAppsUrl, "more apps"); }},
+      {"RateUs", "()V", 0,
+       [](DesktopHost& h, Args) { h.openStorePage(h.options_.rateUrl, "rate us"); }},
+      {"exitGameAdPopup", "()V", 0, [](DesktopHost& h, Args) { h.exitGameAdPopup(); }},
+  };
+  if (classPath != hostActivityClassPath()) return false;
+  for (const Method& m : kMethods) {
+    if (m.name != method || m.signature != signature || m.arguments != args.size()) continue;
+    trace::emit("host", args.empty() ? std::string(method) : std::string(method) + " " + args[0]);
+    m.run(*this, args);
+    return true;
+  }
+  return false;
+}
+
+void DesktopHost::requestBannerAd() {
+  if (state_->ads.mode != AdMode::Sim) return;
+  // The banner "loads" like the full-screen ad, and never before the frame after next:
+  // the screen asking for it is still being made, and the scene change that shows it
+  // takes effect after the next frame's queued work.
+  constexpr int kSettledFrames = 2;
+  const float ratio = bannerScaleRatio(eng::director().designSize().height);
+  whenDue(state_, eng::director().time() + state_->ads.readySeconds, kSettledFrames,
+          [state = state_, ratio] {
+            state->bannerShown = true;
+            addOverlays(*state, eng::director().runningScene());
+            callScaleMyView(ratio);
+          });
+}
+
+void DesktopHost::requestNewInterstitial() {
+  State& s = *state_;
+  s.adLoaded = false;
+  const unsigned request = ++s.request;
+  switch (s.ads.mode) {
+    case AdMode::Off:
+      eng::director().runOnGameThread([state = state_] {
+        if (state->active) callCheckFullScreenAdStatus();
+      });
+      break;
+    case AdMode::Sim:
+      whenDue(state_, eng::director().time() + s.ads.readySeconds, 1, [state = state_, request] {
+        // A newer request starts its own wait; this one is void.
+        if (state->request != request) return;
+        state->adLoaded = true;
+        callCheckFullScreenAdStatus();
+      });
+      break;
+    case AdMode::Never:
+      break;
+  }
+}
+
+void DesktopHost::showFullScreenAd() {
+  State& s = *state_;
+  if (s.ads.mode != AdMode::Sim || !s.adLoaded) return;
+  s.adLoaded = false;
+  s.cardUntil = eng::director().time() + kAdCardSeconds;
+  addOverlays(s, eng::director().runningScene());
+}
+
+void DesktopHost::exitGameAdPopup() {
+  switch (options_.popup) {
+    case PopupMode::Confirm:
+      queueLeave(state_);
+      break;
+    case PopupMode::Cancel:
+      break;
+    case PopupMode::Ask:
+      if (state_->popupPending) break;  // the popup already open answers this one too
+      state_->popupPending = true;
+      if (!options_.windowed) break;
+      // The dialog is modal; it opens at the start of the next frame, not inside the
+      // key handler that asked for it.
+      eng::director().runOnGameThread([state = state_] {
+        if (!state->active) return;
+        const bool leave = askLeave();
+        state->popupPending = false;
+        if (leave) queueLeave(state);
+      });
+      break;
+  }
+}
+
+bool DesktopHost::popupPending() const {
+  return state_->popupPending;
+}
+
+bool DesktopHost::answerPopup(bool leave) {
+  if (!state_->popupPending) return false;
+  state_->popupPending = false;
+  if (leave) queueLeave(state_);
+  return true;
+}
+
+void DesktopHost::copyToPictures(const std::string& fileName, const char* what) {
+  if (!isPlainFileName(fileName)) {
+    warn("refused the file name \"" + fileName + "\": a plain file name is needed");
+    return;
+  }
+  std::string error;
+  const auto copied =
+      pictures::copyUnique(eng::files().writablePath() + fileName,
+                           std::filesystem::path(options_.picturesDir) / kGalleryFolder, error);
+  if (!copied) {
+    warn(std::string(what) + ": " + error);
+    return;
+  }
+  std::fprintf(options_.messages, "%s: %s\n", what, copied->c_str());
+  std::fflush(options_.messages);
+}
+
+void DesktopHost::openStorePage(const std::string& url, const char* what) {
+  if (url.empty()) return;
+  if (!isWebUrl(url)) {
+    warn(std::string(what) + ": not an http:// or https:// address: " + url);
+    return;
+  }
+  if (!options_.openUrl || !options_.openUrl(url)) {
+    warn(std::string(what) + ": cannot open " + url);
+    return;
+  }
+  std::fprintf(options_.messages, "%s: %s\n", what, url.c_str());
+  std::fflush(options_.messages);
+}
+
+}  // namespace pp

@@ -1,0 +1,231 @@
+// pebblepark: the app in a desktop window, or headless on a virtual clock with
+// scripted input and a trace on stdout (the flags are listed by --help).
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_shell.hpp"
+#include "app/trace.hpp"
+#include "engine/backend/desktop.hpp"
+#include "engine/backend/headless.hpp"
+#include "engine/backend/software_canvas.hpp"
+#include "engine/director.hpp"
+#include "engine/files.hpp"
+#include "engine/settings.hpp"
+#include "host/desktop_host.hpp"
+#include "main/options.hpp"
+#include "main/script_runner.hpp"
+#include "main/trace_printer.hpp"
+#include "screens/screens.hpp"
+#include "toolkit/random.hpp"
+
+#ifdef PP_HAVE_GAMES
+#include "games/games.hpp"
+#include "main/autoplay.hpp"
+#endif
+
+namespace pp::program {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kStartError = 1;
+constexpr const char* kMusic = "music.mp3";
+constexpr double kTimeEpsilon = 1e-6;
+
+bool assetsPresent() {
+  namespace fs = std::filesystem;
+  const std::string& dir = eng::files().assetsDir();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "pebblepark: error: the asset directory %s does not exist\n", dir.c_str());
+    return false;
+  }
+  if (!fs::is_regular_file(eng::files().assetPath(kMusic), ec)) {
+    std::fprintf(stderr, "pebblepark: error: the asset directory %s holds no %s\n", dir.c_str(),
+                 kMusic);
+    return false;
+  }
+  return true;
+}
+
+// The frame as the window shows it, drawn again on a software canvas.
+bool windowScreenshot(const std::string& path) {
+  const eng::Size frame = eng::director().frameSize();
+  eng::SoftwareCanvas canvas(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  if (!canvas.valid()) return false;
+  const eng::Size design = eng::director().designSize();
+  eng::RenderQueue queue;
+  eng::director().buildFrame(queue, {design.width, design.height, frame.width, frame.height});
+  canvas.clear({0, 0, 0, 1});
+  canvas.draw(queue);
+  return canvas.savePng(path);
+}
+
+DesktopHost::Options hostOptions(const Options& o, bool windowed) {
+  DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
+  h.ads = o.ads;
+  h.popup = o.popup;
+  h.windowed = windowed;
+  // The trace owns stdout when it is on.
+  h.messages = o.trace ? stderr : stdout;
+  // Headless, a store page is only reported: no browser opens from a test run.
+  if (!windowed) h.openUrl = [](const std::string&) { return true; };
+  return h;
+}
+
+// Whoever follows the run: the trace and the self-player, each when asked for.
+class Observers {
+ public:
+  // Call after the director is set up and before the host, so the trace's scene hooks
+  // run first.
+  Observers(const Options& o, DesktopHost& host) {
+    if (o.trace) {
+      trace_ = std::make_unique<TracePrinter>(stdout);
+      trace_->install();
+    }
+#ifdef PP_HAVE_GAMES
+    if (o.autoplay) {
+      Autoplay::Options a;
+      a.viewsPerVisit = o.autoplayViews;
+      autoplay_ =
+          std::make_unique<Autoplay>(a, [&host](bool leave) { return host.answerPopup(leave); });
+    }
+#else
+    if (o.autoplay)
+      std::fprintf(stderr, "pebblepark: autoplay: no game is built yet; running without it\n");
+#endif
+    trace::setSink([this](const std::string& kind, const std::string& details) {
+      if (trace_) trace_->line(kind, details);
+#ifdef PP_HAVE_GAMES
+      if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
+#endif
+    });
+  }
+  ~Observers() {
+    trace::setSink(nullptr);
+  }
+  Observers(const Observers&) = delete;
+  Observers& operator=(const Observers&) = delete;
+
+  // Before the frame whose clock will read `frameTime`.
+  void beforeFrame([[maybe_unused]] double frameTime) {
+#ifdef PP_HAVE_GAMES
+    if (autoplay_) autoplay_->beforeFrame(frameTime);
+#endif
+    if (trace_ && windowed_) trace_->flush();
+  }
+  void exit(int status, double time) {
+    if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
+  }
+  void setWindowed() {
+    windowed_ = true;
+  }
+
+ private:
+  std::unique_ptr<TracePrinter> trace_;
+#ifdef PP_HAVE_GAMES
+  std::unique_ptr<Autoplay> autoplay_;
+#endif
+  bool windowed_ = false;
+};
+
+int runHeadless(const Options& o, std::vector<ScriptLine> script) {
+  eng::Headless::Options ho;
+  ho.frame = o.window;
+  ho.dataDir = o.dataDir;
+  ho.recordAudio = false;
+  eng::Headless headless(ho);
+  DesktopHost host(hostOptions(o, false));
+  Observers observers(o, host);
+  host.install();
+  AppShell app;
+  ScriptRunner runner(std::move(script),
+                      {[&] { headless.enterBackground(); }, [&] { headless.enterForeground(); },
+                       [&](const std::string& path) { return headless.screenshot(path); }, &host});
+  if (!headless.launch(app)) return kStartError;
+  runner.afterFrame(headless.now());
+  const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
+  while (!eng::director().hasEnded() && headless.now() + kTimeEpsilon < seconds) {
+    const double next = headless.now() + eng::Headless::kFrame;
+    runner.beforeFrame(next);
+    observers.beforeFrame(next);
+    headless.step();
+    runner.afterFrame(headless.now());
+  }
+  observers.exit(0, headless.now());
+  return 0;
+}
+
+int runWindowed(const Options& o, std::vector<ScriptLine> script) {
+  if (!o.dataDir.empty()) eng::files().setWritableDir(o.dataDir);
+  eng::settings().useDefaultFile();
+  DesktopHost host(hostOptions(o, true));
+  Observers observers(o, host);
+  observers.setWindowed();
+  host.install();
+  AppShell app;
+  ScriptRunner runner(std::move(script),
+                      {[&] { app.onEnterBackground(); }, [&] { app.onEnterForeground(); },
+                       windowScreenshot, &host});
+  double lastFrame = 0;
+  eng::DesktopOptions d;
+  d.window = o.window;
+  d.seconds = o.seconds.value_or(0);
+  d.beforeFrame = [&](double now) {
+    lastFrame = now;
+    runner.afterFrame(now);
+    runner.beforeFrame(now);
+    observers.beforeFrame(now);
+  };
+  const int status = eng::runDesktop(app, d);
+  observers.exit(status, lastFrame);
+  return status;
+}
+
+void registerEverything() {
+  registerScreens();
+#ifdef PP_HAVE_GAMES
+  registerGames();
+#endif
+}
+
+int run(const std::vector<std::string>& args) {
+  const Parsed parsed = parseOptions(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "pebblepark: %s\n\n%s", parsed.error.c_str(), usageText());
+    return kUsageError;
+  }
+  const Options& o = *parsed.options;
+  if (o.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  std::vector<ScriptLine> script;
+  if (!o.script.empty()) {
+    std::string error;
+    auto lines = loadScript(o.script, error);
+    if (!lines) {
+      std::fprintf(stderr, "pebblepark: %s\n", error.c_str());
+      return kUsageError;
+    }
+    script = std::move(*lines);
+  }
+  if (!o.assetsDir.empty()) eng::files().setAssetsDir(o.assetsDir);
+  if (!assetsPresent()) return kStartError;
+  if (o.seed) seedPlatformRandom(*o.seed);
+  registerEverything();
+  return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));
+}
+
+}  // namespace
+
+}  // namespace pp::program
+
+int main(int argc, char** argv) {
+  return pp::program::run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The command line of the pebblepark program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "host/desktop_host.hpp"
+
+namespace pp::program {
+
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;  // headless default: kDefaultHeadlessSeconds
+  eng::Size window{1280, 720};
+  std::optional<std::uint32_t> seed;
+  std::string script;
+  bool trace = false;
+  AdSettings ads;
+  PopupMode popup = PopupMode::Ask;
+  std::string dataDir;
+  std::string assetsDir;
+  bool autoplay = false;
+  int autoplayViews = 3;
+  bool help = false;
+};
+
+inline constexpr double kDefaultHeadlessSeconds = 10.0;
+
+struct Parsed {
+  std::optional<Options> options;  // nothing: `error` says why
+  std::string error;
+};
+
+// Flags take their value as the next argument or after '=' ("--seconds=4").
+Parsed parseOptions(const std::vector<std::string>& args);
+
+const char* usageText();
+
+}  // namespace pp::program

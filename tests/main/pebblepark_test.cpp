@@ -1,0 +1,252 @@
+// The pebblepark program end to end: the real binary, run headless in a temporary
+// folder with a script, read back through its exit status, trace and files.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> lines;  // stdout, line by line
+
+  bool hasLine(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// For the shell: in single quotes, each single quote as '\''.
+std::string quoted(const std::string& arg) {
+  std::string q(1, '\'');
+  for (char c : arg) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  q += '\'';
+  return q;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  Program() {
+    std::string templ = (fs::temp_directory_path() / "pebblepark-e2e-XXXXXX").string();
+    dir = mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
+  }
+  ~Program() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Runs the program in `dir`, with the script (when given) as "script.txt".
+  Outcome run(std::vector<std::string> args, const std::string& script = {}) {
+    if (!script.empty()) {
+      std::ofstream(dir / "script.txt") << script;
+      args.push_back("--script");
+      args.push_back("script.txt");
+    }
+    std::string command = "cd ";
+    command += quoted(dir.string());
+    command += " && ";
+    command += quoted(PEBBLEPARK_BIN);
+    for (const std::string& a : args) {
+      command += ' ';
+      command += quoted(a);
+    }
+    command += " >out.txt 2>err.txt";
+    Outcome r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readFile(dir / "out.txt");
+    r.err = readFile(dir / "err.txt");
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    return r;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Program, LaunchShowsTheLoadingScreenAndRoutesToTheTitleScreenAtThreeSeconds) {
+  const Outcome r = run({"--headless", "--trace", "--seconds", "4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> launch = {
+      "0.000 setting AdScaleRatio 1", "0.000 setting isAdLoaded false", "0.000 volume music 0.1",
+      "0.000 music music.mp3",        "0.000 scene LoadingScreen",
+  };
+  ASSERT_GE(r.lines.size(), launch.size() + 2) << r.out;
+  EXPECT_EQ(std::vector<std::string>(r.lines.begin(), r.lines.begin() + 5), launch);
+  EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+  EXPECT_EQ(r.lines.back(), "4.000 exit 0");
+}
+
+TEST_F(Program, WithoutTraceNothingIsPrinted) {
+  const Outcome r = run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Program, BadScriptLinesStopTheProgramBeforeAnythingRuns) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 tap 10 10\n2 jump 1 2\n", "script.txt:2: unknown command 'jump'"},
+      {"# comment\n\n1 tap 10\n", "script.txt:3: expected 'T tap X Y'"},
+      {"1 tap 10 ten\n", "script.txt:1: expected 'T tap X Y'"},
+      {"soon back\n", "script.txt:1: a line starts with its time"},
+      {"-1 back\n", "script.txt:1: a line starts with its time"},
+      {"1 back now\n", "script.txt:1: expected 'T back'"},
+      {"1 drag 0 0 10 10 0\n", "script.txt:1: expected 'T drag X1 Y1 X2 Y2 D' with a drag time"},
+      {"1 callback callSetAppType\n", "script.txt:1: callSetAppType takes an int"},
+      {"1 callback callSetRewardedVideoClosed maybe\n",
+       "script.txt:1: callSetRewardedVideoClosed takes a bool"},
+      {"1 callback callBackOnKeyBack 1\n", "script.txt:1: callBackOnKeyBack takes none"},
+      {"1 callback callNothing\n", "script.txt:1: unknown entry point 'callNothing'"},
+      {"1 screenshot\n", "script.txt:1: expected 'T screenshot FILE'"},
+      {"1\n", "script.txt:1: a command must follow the time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "1"}, c.script);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // not even the launch ran
+  }
+}
+
+TEST_F(Program, BadCommandLinesExitWithStatusTwoAndTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--headless", "--seconds"},
+      {"--seconds", "-1"},
+      {"--window", "0x5"},
+      {"--window", "big"},
+      {"--ads", "maybe"},
+      {"--popup", "later"},
+      {"--seed", "-3"},
+      {"--autoplay-views", "0"},
+      {"--trace=yes"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: pebblepark"), std::string::npos) << r.err;
+  }
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--ads off|sim[:S]|never"), std::string::npos);
+}
+
+TEST_F(Program, AMissingAssetDirectoryIsAnErrorAtStart) {
+  const Outcome r = run({"--headless", "--assets", (dir / "nowhere").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("nowhere"), std::string::npos) << r.err;
+  fs::create_directories(dir / "empty");
+  const Outcome empty = run({"--headless", "--assets", (dir / "empty").string()});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("music.mp3"), std::string::npos) << empty.err;
+}
+
+TEST_F(Program, ADataDirectoryHoldsTheSettingsAndAnUnwritableOneOnlyWarns) {
+  const Outcome r = run({"--headless", "--seconds", "1", "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "data" / "settings.txt"));
+
+  std::ofstream(dir / "blocker") << "a file where the directory should be";
+  const Outcome blocked = run(
+      {"--headless", "--trace", "--seconds", "4", "--data-dir", (dir / "blocker" / "d").string()});
+  EXPECT_EQ(blocked.status, 0);
+  EXPECT_NE(blocked.err.find("warning"), std::string::npos);
+  EXPECT_TRUE(blocked.hasLine("3.000 scene MainScreen")) << blocked.out;
+}
+
+TEST_F(Program, AScreenshotIsAPngOfTheWindowSize) {
+  const Outcome r =
+      run({"--headless", "--window", "640x480", "--seconds", "1.5"}, "1 screenshot shot.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string png = readFile(dir / "shot.png");
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  EXPECT_EQ(be32(16), 640u);  // the IHDR chunk's width and height
+  EXPECT_EQ(be32(20), 480u);
+}
+
+TEST_F(Program, ScriptedCallbacksAndAppHooksShowInTheTraceAtTheirTimes) {
+  const Outcome r = run({"--headless", "--trace", "--seconds", "3"},
+                        "1 callback callScaleMyView 0.5\n"
+                        "1.5 callback callSetAppType 1\n"
+                        "2 background   # the app goes away\n"
+                        "2.5 foreground\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {
+           "1.000 callback callScaleMyView 0.5",
+           "1.000 setting isAdLoaded true",
+           "1.000 setting AdScaleRatio 0.5",
+           "1.500 callback callSetAppType 1",
+           "2.000 volume music 1.1754944e-38",
+           "2.000 volume effects 1.1754944e-38",
+           "2.500 volume music 0.1",
+           "2.500 volume effects 1",
+       })
+    EXPECT_TRUE(r.hasLine(line)) << line << "\n" << r.out;
+}
+
+TEST_F(Program, TheLeavePopupOnTheTitleScreen) {
+  struct Case {
+    const char* popup;
+    const char* script;
+    const char* leaveLine;  // nullptr: the app plays on to the end
+  };
+  const Case cases[] = {
+      {"ask", "6 back\n7 confirm\n", "7.000 callback callBackOnKeyBack"},
+      {"ask", "6 back\n7 cancel\n", nullptr},
+      {"ask", "6 back\n", nullptr},
+      {"confirm", "6 back\n", "6.017 callback callBackOnKeyBack"},
+      {"cancel", "6 back\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.popup) + ": " + c.script);
+    const Outcome r =
+        run({"--headless", "--trace", "--seconds", "9", "--popup", c.popup}, c.script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("6.000 host exitGameAdPopup")) << r.out;
+    if (c.leaveLine) {
+      EXPECT_TRUE(r.hasLine(c.leaveLine)) << r.out;
+      // The title screen's popup ends the app, in the same frame.
+      EXPECT_EQ(r.lines.back(), std::string(c.leaveLine, 5) + " exit 0");
+    } else {
+      EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
+      EXPECT_EQ(r.lines.back(), "9.000 exit 0");
+    }
+  }
+}
+
+}  // namespace
