@@ -100,6 +100,21 @@ TEST_F(RandomValues, EveryValueReachesEveryPositionAboutEquallyOften) {
     }
 }
 
+TEST_F(RandomValues, OneShuffleGivesEveryArrangementAboutEquallyOften) {
+  constexpr int kRuns = 24000;  // 1000 expected for each of the 24 orders of four
+  std::map<std::vector<int>, int> orders;
+  for (int run = 0; run < kRuns; ++run) {
+    std::vector<int> v{0, 1, 2, 3};
+    shuffleList(v);
+    ++orders[v];
+  }
+  ASSERT_EQ(orders.size(), 24u);  // the untouched order and every other one included
+  for (const auto& [order, n] : orders) {
+    EXPECT_GT(n, 880);
+    EXPECT_LT(n, 1120);
+  }
+}
+
 TEST_F(RandomValues, ShuffleListKeepsTheElementsAndLeavesShortListsAlone) {
   std::vector<int> none;
   std::vector<int> one{42};
