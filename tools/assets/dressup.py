@@ -24,8 +24,13 @@ def hat_canvas():
 
 
 def hat_emoji(name, size, lift=0.0):
+    """An emoji hat whose lower edge sits 12 below the brim line, so it
+    overlaps the top of the figure a little instead of floating."""
+    from art import content_box, emoji
     s, c, cx, brim = hat_canvas()
-    draw_emoji(c, name, cx, brim - size / 2 + 12 + lift, size)
+    x0, y0, x1, y1 = content_box(emoji(name, 512))
+    k = size / max(x1 - x0, y1 - y0)
+    draw_emoji(c, name, cx, brim + 12 + lift - (y1 - y0) * k / 2, size)
     return s
 
 
@@ -212,8 +217,8 @@ def feet(shoe, leg_colour, shoe_size=92, shoe_drop=0):
 
 SLOTS = {
     1: [lambda: hat_emoji("crown", 118), lambda: hat_emoji("top-hat", 120),
-        party_hat, lambda: hat_emoji("billed-cap", 124, 8),
-        lambda: hat_emoji("womans-hat", 130, 10)],
+        party_hat, lambda: hat_emoji("billed-cap", 124, 4),
+        lambda: hat_emoji("womans-hat", 130, 6)],
     2: [lambda: shaped_glasses("star", PAL["yellow"]),
         lambda: _emoji_glasses("glasses"),
         lambda: _emoji_glasses("sunglasses"),
