@@ -1,12 +1,10 @@
 """Dress-up clothing (four slots, five variants each), their panel icons and
 the two side panels."""
 
-import math
-
 import cairo
 
 from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
-                 heart_path, rgb, rrect, rounded_star, shade, star_path)
+                 heart_path, rgb, rrect, shade, star_path)
 from pictures import FEET_Y, HAT_BRIM, LEG_TOP, register
 
 # Slot canvases (pixels). A hat's brim sits HAT_BRIM above the canvas
@@ -262,7 +260,6 @@ def panel_icon(item, k):
     c.fill()
     rrect(c, 4, 4, 112, 84, 22)
     fill_stroke(c, PAL["white"], SLOT_COLOURS[k], 5)
-    w, h = item.get_width(), item.get_height()
     # Show the item's drawn part only: the hats' and feet's canvases hold
     # empty room that places them on the figure.
     from art import content_box

@@ -79,7 +79,6 @@ class Scene:
 def main_screen(sc):
     sc.put("MS_background.png", 512, 384)
     sc.put("Ms_title.png", 482, 120)
-    play = sc.put("MS_Play.png", 917, 50, anchor=(0.5, 0))
     sc.put("MS_rays.png", 917, 150)
     sc.put("MS_Play.png", 917, 50, anchor=(0.5, 0))
     for y, n in ((713, "MoreApp"), (608, "Share"), (503, "Rate")):
@@ -235,10 +234,8 @@ def counting(sc):
 
 def weight(sc):
     sc.put("Comp_bg.png", 512, 384)
-    stand = sc.put("Comp_Weight_1.png", 758.99, 392.4)
+    sc.put("Comp_Weight_1.png", 758.99, 392.4)
     tilt = 4
-    beam = sc.put("Comp_Weight_2.png", 63.99, 544.6, anchor=(0.49, 0.41),
-                  parent=stand, rot=0)
     # Compose the beam's children by hand: the tilt turns around the pivot.
     sx = 758.99 - 64 + 63.99
     sy = 392.4 - 292.5 + 544.6
@@ -248,7 +245,7 @@ def weight(sc):
         dx, dy = px - 0.49 * bw, 19 - 0.41 * bh
         wx = sx + dx * math.cos(a) + dy * math.sin(a)
         wy = sy - dx * math.sin(a) + dy * math.cos(a)
-        pan = sc.put("Comp_Weight_4.png", wx, wy, anchor=(0.497, 0.98))
+        sc.put("Comp_Weight_4.png", wx, wy, anchor=(0.497, 0.98))
         hx = wx - 0.497 * 232 + 116
         hy = wy - 0.98 * 250 + 125
         pieces = [(115.67, 81.44), (148.12, 75.44), (82.32, 74.24),

@@ -10,9 +10,8 @@ import math
 
 import cairo
 
-from art import (PAL, canvas, circle, cloud, draw_emoji, ellipse,
-                 fill_stroke, heart_path, outlined_text, rgb, rng, rrect,
-                 rounded_star, shade, star_path, text_path)
+from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
+                 outlined_text, rgb, rrect, rounded_star, shade)
 
 PICTURES = []  # (file name, surface, sized for)
 

@@ -6,8 +6,7 @@ import math
 import cairo
 
 from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
-                 outlined_text, rgb, rng, rrect, rounded_star, shade,
-                 star_path)
+                 outlined_text, rgb, rrect, rounded_star, shade)
 from pictures import draw_item, register
 
 
@@ -634,7 +633,6 @@ def make_memory():
     rrect(c, 16, 16, CARD_W - 32, CARD_H - 32, 14)
     rgb(c, shade(PAL["red"], 1.25))
     c.fill()
-    r = rng("CardBG_1")
     for i in range(9):
         x, y = 30 + (i % 3) * 45, 40 + (i // 3) * 80
         rgb(c, PAL["white"], 0.35)

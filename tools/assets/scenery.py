@@ -6,9 +6,8 @@ import math
 
 import cairo
 
-from art import (PAL, canvas, circle, cloud, draw_emoji, ellipse,
-                 fill_stroke, rgb, rng, rrect, rounded_star, shade,
-                 star_path)
+from art import (PAL, canvas, circle, cloud, draw_emoji, ellipse, rgb,
+                 rng, rrect, rounded_star, shade)
 from pictures import register
 
 W, H = 1024, 768
