@@ -111,10 +111,10 @@ def noise(dur, rng):
 
 def band(x, lo, hi):
     """Crude band-pass through the FFT; fine for short effects."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / SR)
-    spec[(f < lo) | (f > hi)] = 0
-    return np.fft.irfft(spec, len(x))
+    spectrum[(f < lo) | (f > hi)] = 0
+    return np.fft.irfft(spectrum, len(x))
 
 
 def midi(n):
