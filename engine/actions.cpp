@@ -257,7 +257,10 @@ class SequenceAction : public TimedAction {
         currentStarted_ = false;
         continue;
       }
-      s.update(s.duration() > 0 ? (now - begin) / s.duration() : 1.0);
+      // A step that has only just begun gets exactly 0: a sliver of rounding error would
+      // already move a truncated channel one step down.
+      const double into = now - begin;
+      s.update(s.duration() > 0 && into > kTimeEpsilon ? into / s.duration() : 0.0);
       return;
     }
   }

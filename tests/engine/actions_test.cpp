@@ -199,3 +199,25 @@ TEST_F(Actions, ActionsOfADetachedNodeStop) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(Actions, FadesLateInALongSequenceStillBeginAtTheirStartValue) {
+  // Step boundaries that are sums of inexact durations used to hand the next step a
+  // rounding sliver, which a truncated fade turns into one step down.
+  for (int frames : {3, 6, 7, 9, 10, 12, 20, 21}) {
+    SCOPED_TRACE(frames);
+    const double d = frames / 60.0;
+    node->stopAllActions();
+    node->setOpacity(255);
+    node->runAction(seq(delay(d), delay(d), delay(d), fadeTo(d, 0), delay(1)));
+    for (int f = 0; f < 3 * frames; ++f) {
+      headless.step();
+      ASSERT_EQ(node->opacity(), 255) << "frame " << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace eng
