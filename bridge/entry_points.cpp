@@ -22,7 +22,9 @@ void writeBool(const char* key, bool value) {
 void traceCall(const char* name, const std::string& arg = {}) {
   trace::emit("callback", arg.empty() ? std::string(name) : std::string(name) + " " + arg);
 }
-const char* text(bool b) { return b ? "true" : "false"; }
+const char* text(bool b) {
+  return b ? "true" : "false";
+}
 }  // namespace
 
 void callSetAppType(int appType) {
@@ -39,9 +41,12 @@ void callScaleMyView(float ratio) {
 }
 
 void callCheckFullScreenAdStatus() {
+  traceCall("callCheckFullScreenAdStatus");
   writeBool(kFullScreenAdStatus, true);
 }
+
 void callCheckRewardedVideoAdStatus() {
+  traceCall("callCheckRewardedVideoAdStatus");
   writeBool(kRewardedVideoAdStatus, true);
 }
 

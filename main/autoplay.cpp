@@ -97,10 +97,12 @@ void Autoplay::playGame(double now) {
     completedThisVisit_ = 0;
   }
   if (completedThisVisit_ >= options_.viewsPerVisit) {
-    if (game->menuButton->opacity() != 255 || leaving_) return;
+    // Pressed only while the game takes touches; a press that brought no popup is
+    // tried again once the gate has reopened.
+    if (!game->acceptsTouches()) return;
     tap(now, onScreen(*game->menuButton));
     leaving_ = true;
-    nextDecision_ = now + options_.retrySeconds;
+    nextDecision_ = now + options_.retrySeconds + 0.5;
     return;
   }
   const std::optional<Gesture> g = game->hint();

@@ -70,7 +70,8 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
   h.ads = o.ads;
   h.popup = o.popup;
-  h.windowed = windowed;
+  // The self-player answers the leave popup itself, so it must not be a blocking dialog.
+  h.windowed = windowed && !o.autoplay;
   // The trace owns stdout when it is on.
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.

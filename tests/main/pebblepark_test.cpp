@@ -250,3 +250,70 @@ TEST_F(Program, TheLeavePopupOnTheTitleScreen) {
 }
 
 }  // namespace
+
+namespace pp_e2e {
+
+// The "T scene NAME" lines of a trace, as (time, name).
+std::vector<std::pair<double, std::string>> scenes(const std::vector<std::string>& lines) {
+  std::vector<std::pair<double, std::string>> out;
+  for (const std::string& l : lines) {
+    std::istringstream in(l);
+    double t = 0;
+    std::string kind, name;
+    if (in >> t >> kind >> name && kind == "scene") out.emplace_back(t, name);
+  }
+  return out;
+}
+
+double timeOf(const std::vector<std::string>& lines, const std::string& suffix, double after = 0) {
+  for (const std::string& l : lines) {
+    std::istringstream in(l);
+    double t = 0;
+    std::string rest;
+    in >> t;
+    std::getline(in, rest);
+    if (t >= after && rest == " " + suffix) return t;
+  }
+  return -1;
+}
+
+}  // namespace pp_e2e
+
+TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
+  // The Play button rests at (917, 50) on its bottom edge, 200 high; the layer is
+  // squeezed 0.8 about x = 512. Icon 3 stands at (711, 110).
+  const Outcome r = run({"--headless", "--trace", "--seconds", "17"},
+                        "6 tap 836 150\n"
+                        "12.5 tap 671 110\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  using pp_e2e::timeOf;
+  EXPECT_DOUBLE_EQ(timeOf(r.lines, "scene MainScreen"), 3.0) << r.out;
+  const double loadingPicker = timeOf(r.lines, "scene LoadingScreen", 4);
+  EXPECT_NEAR(loadingPicker, 6.5, 0.02) << r.out;  // after Play's 0.5 s press
+  EXPECT_NEAR(timeOf(r.lines, "host requestNewInterstitial"), loadingPicker + 2, 0.02);
+  const double picker = timeOf(r.lines, "scene LevelScreen");
+  EXPECT_GT(picker, timeOf(r.lines, "host ShowFullScreenAd"));
+  EXPECT_NEAR(picker, loadingPicker + 3.1, 0.02);  // the ad is reported one poll later
+  EXPECT_NEAR(timeOf(r.lines, "host requestBannerAd"), picker, 0.02);
+  const double loadingGame = timeOf(r.lines, "scene LoadingScreen", picker);
+  EXPECT_NEAR(loadingGame, 12.9, 0.02) << r.out;  // after the icon's 0.4 s press
+  EXPECT_NEAR(timeOf(r.lines, "scene ColorMatch"), loadingGame + 3, 0.02) << r.out;
+}
+
+TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "100"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto s = pp_e2e::scenes(r.lines);
+  // Each visit: four views in a row (three completed), then back to the picker.
+  for (const std::string game : {"ColorMatch", "Counting"}) {
+    int longestRun = 0, run = 0;
+    for (const auto& [t, name] : s) {
+      run = name == game ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+    }
+    EXPECT_GE(longestRun, 4) << game << "\n" << r.out;
+  }
+  EXPECT_TRUE(std::any_of(r.lines.begin(), r.lines.end(), [](const std::string& l) {
+    return l.find("callback callBackOnKeyBack") != std::string::npos;
+  })) << r.out;
+}
