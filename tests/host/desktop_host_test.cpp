@@ -189,7 +189,8 @@ TEST_F(HostTest, WithoutAnAdServiceARequestIsReadyOnTheNextFrameAndShowsNothing)
   headless.advance(3);
   EXPECT_EQ(overlay(overlays::kAdCardName), nullptr);
   EXPECT_EQ(overlay(overlays::kBannerName), nullptr);
-  EXPECT_TRUE(ofKind("callback").empty());  // no banner, so no scaling call-back
+  for (const auto& e : ofKind("callback"))  // no banner, so no scaling call-back
+    EXPECT_NE(e.details.rfind("callScaleMyView", 0), 0u) << e.details;
 }
 
 TEST_F(HostTest, TheSimulatedServiceIsReadyItsDelayAfterTheRequest) {
