@@ -287,7 +287,6 @@ def make_backgrounds():
     # Counting: a playroom wall for the three shelves.
     s, c, r = room("Count_bg", (0.85, 0.93, 1.0), shade(PAL["wood"], 1.2),
                    640)
-    bunting(c, 4, 10)
     register("Count_bg.png", s, "1024x768; shelves hang on the wall at y "
              "311..641, baskets stand on the floor")
 
