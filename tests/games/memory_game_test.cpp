@@ -594,7 +594,7 @@ class MemoryGamePortraitHint : public MemoryGameHint {
   MemoryGamePortraitHint() : MemoryGameHint(eng::Size{768, 1024}) {}
 };
 
-// The squeezed portrait cards overlap; the hint must tap a point its card owns.
+// The squeezed portrait cards overlap; every hinted tap must still turn up the card meant.
 TEST_F(MemoryGamePortraitHint, FollowingItCompletesAViewInPortrait) {
   boot(31);
   completeViewsByHint(2);
