@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "app/globals.hpp"
 #include "app/scene_helpers.hpp"
@@ -18,35 +20,34 @@ constexpr FrameTraits kTraits{"Puzzle", "registerTouch", false, false};
 
 constexpr int kParts = Puzzle::kPartCount;
 
-struct Place {
+struct Row {
+  const char* asset;  // a format takes the object number, then the part number
   eng::Vec2 landscape;
   eng::Vec2 portrait;
+  eng::Vec2 scale;
 };
 
 // clang-format off
-//                                     landscape      portrait
-constexpr Place kBackground        = {{512,   384}, {384,   512}};
-// The model's resting place, before the edge offset is added to x; it is created 500
-// further right and slides in.
-constexpr Place kModelRest         = {{924,   668}, {668,   924}};
-constexpr Place kWholeFigure       = {{512,   334}, {384,   462}};
-constexpr Place kPart              = {{512,   334}, {384,   462}};
-// Hit areas are made at the screen centre, then moved onto their part (both orientations).
-constexpr Place kHitAreaStart      = {{512,   384}, {384,   512}};
+// Creation order is draw order; every sprite at z-order 0.
+//                             asset                   landscape     portrait      scale
+constexpr Row kBackground   = {"P_bg.png",            {512,  384},  {384,  512},  {1,    1   }};
+// At rest; created 500 + e further right and slid in. Its larger side is shown 180 long.
+constexpr Row kModel        = {"P_Item%d.png",        {924,  668},  {668,  924},  {1,    1   }};
+// Shows the placeholder object and stays hidden until the view is solved.
+constexpr Row kWholeFigure  = {"P_Item%d.png",        {512,  334},  {384,  462},  {1,    1   }};
+// Children of the whole figure, from the middle of its picture.
+constexpr Row kSmile        = {"P_smile.png",         {  0, -130},  {  0, -130},  {1,    1   }};
+constexpr Row kEyes         = {"P_eyes.png",          {  0,  -30},  {  0,  -30},  {1,    1   }};
+// Hit area i, then part i, for i = 1 ... 3. A hit area is made at the screen centre,
+// then moved onto its part (the same place in both orientations); it is never seen.
+constexpr Row kHitAreaStart = {"P_eyes.png",          {512,  384},  {384,  512},  {2.5f, 1.5f}};
+constexpr Row kPart         = {"P_Item%d_Part%d.png", {512,  334},  {384,  462},  {1,    1   }};
 constexpr eng::Vec2 kHitArea[kParts] = {{504, 482},
                                         {507, 335},
                                         {519, 197}};
-// Children of the whole figure, from the middle of its picture.
-constexpr eng::Vec2 kSmileFromMiddle = {0, -130};
-constexpr eng::Vec2 kEyesFromMiddle  = {0,  -30};
 // clang-format on
 
-constexpr const char* kBackgroundPicture = "P_bg.png";
-constexpr const char* kSmilePicture = "P_smile.png";
-constexpr const char* kEyesPicture = "P_eyes.png";
 constexpr int kPlaceholderObject = 9;
-constexpr float kHitAreaScaleX = 2.5f;
-constexpr float kHitAreaScaleY = 1.5f;
 
 constexpr float kModelSide = 180;  // the model's larger side
 constexpr float kModelSlide = 500;
@@ -69,8 +70,20 @@ int randomObject() {
   return static_cast<int>(platformRandom() & 15u) + 1;
 }
 
-eng::Vec2 at(const Place& p) {
-  return byOrientation(p.landscape, p.portrait);
+eng::Vec2 at(const Row& r) {
+  return byOrientation(r.landscape, r.portrait);
+}
+
+// A numbered picture name from its row's format.
+std::string fill(const char* format, int object, int part = 0) {
+  char name[64];
+  std::snprintf(name, sizeof name, format, object, part);
+  return name;
+}
+
+eng::Sprite* makeSprite(eng::Node* parent, const Row& row, const std::string& picture,
+                        eng::Vec2 position) {
+  return createSprite(parent, picture, position, 0, row.scale.x, row.scale.y);
 }
 
 // Bouncing in place: the model's idle motion, wherever it stands.
@@ -89,24 +102,24 @@ std::unique_ptr<Puzzle> Puzzle::create() {
 }
 
 std::string Puzzle::wholePicture(int object) {
-  return "P_Item" + std::to_string(object) + ".png";
+  return fill(kWholeFigure.asset, object);
 }
 
 std::string Puzzle::partPicture(int object, int part) {
-  return "P_Item" + std::to_string(object) + "_Part" + std::to_string(part) + ".png";
+  return fill(kPart.asset, object, part);
 }
 
 void Puzzle::createContent() {
-  background = createSprite(this, kBackgroundPicture, at(kBackground), 0, 1, 1);
+  background = makeSprite(this, kBackground, kBackground.asset, at(kBackground));
   targetNumber_ = randomObject();
   createModel();
   CreateAll();
 }
 
 void Puzzle::createModel() {
-  eng::Vec2 start = at(kModelRest);
+  eng::Vec2 start = at(kModel);
   start.x += edgeOffset + kModelSlide;
-  model_ = createSprite(this, wholePicture(targetNumber_), start, 0, 1, 1);
+  model_ = makeSprite(this, kModel, fill(kModel.asset, targetNumber_), start);
   const eng::Size size = model_->contentSize();
   model_->setScale(kModelSide / std::max(size.width, size.height));
   model_->runAction(
@@ -116,20 +129,19 @@ void Puzzle::createModel() {
 }
 
 void Puzzle::CreateAll() {
-  wholeFigure_ = createSprite(this, wholePicture(kPlaceholderObject), at(kWholeFigure), 0, 1, 1);
+  wholeFigure_ = makeSprite(this, kWholeFigure, wholePicture(kPlaceholderObject), at(kWholeFigure));
   wholeFigure_->setVisible(false);
   const eng::Size f = wholeFigure_->contentSize();
   const eng::Vec2 middle{f.width / 2, f.height / 2};
-  smile_ = createSprite(wholeFigure_, kSmilePicture, middle + kSmileFromMiddle, 0, 1, 1);
-  eyes_ = createSprite(wholeFigure_, kEyesPicture, middle + kEyesFromMiddle, 0, 1, 1);
+  smile_ = makeSprite(wholeFigure_, kSmile, kSmile.asset, middle + at(kSmile));
+  eyes_ = makeSprite(wholeFigure_, kEyes, kEyes.asset, middle + at(kEyes));
 
   for (int& n : partNumbers_) n = randomObject();
   for (int i = 0; i < kParts; ++i) {
-    eng::Sprite* area = createSprite(this, kEyesPicture, at(kHitAreaStart), 0, 1, 1);
-    area->setScale(kHitAreaScaleX, kHitAreaScaleY);
+    eng::Sprite* area = makeSprite(this, kHitAreaStart, kHitAreaStart.asset, at(kHitAreaStart));
     area->setOpacity(0);
     hitAreas_[i] = area;
-    parts_[i] = createSprite(this, partPicture(partNumbers_[i], i + 1), at(kPart), 0, 1, 1);
+    parts_[i] = makeSprite(this, kPart, partPicture(partNumbers_[i], i + 1), at(kPart));
   }
   for (int i = 0; i < kParts; ++i) hitAreas_[i]->setPosition(kHitArea[i]);
 }
