@@ -99,6 +99,7 @@ void MiniGame::registerInput() {
 
 void MiniGame::onBegan(eng::Vec2 local) {
   touchPoint = local;
+  touchStarted();
   if (menuButton->opacity() != 255) return;
   if (pressTopBarButton()) return;
   touchBegan();
@@ -110,28 +111,34 @@ void MiniGame::closeGateForASecond() {
 }
 
 bool MiniGame::pressTopBarButton() {
+  // A button at scale 0 is hidden: its empty box must not catch the one point it sits on.
+  auto hit = [this](const eng::Sprite* b) {
+    const eng::Rect box = b->boundingBox();
+    return box.size.width > 0 && box.size.height > 0 && box.contains(touchPoint);
+  };
   auto pulse = [] {
     return eng::seq(eng::scaleTo(kPressHalf, kPulseScale), eng::scaleTo(kPressHalf, 1.0f));
   };
-  if (menuButton->boundingBox().contains(touchPoint)) {
+  if (hit(menuButton)) {
     TapButton();
     closeGateForASecond();
     BridgeClass::exitGameAdPopup();
     return true;
   }
-  if (videoButton->boundingBox().contains(touchPoint)) {
+  if (hit(videoButton)) {
     TapButton();
     closeGateForASecond();
     videoButton->runAction(pulse());
     return true;
   }
-  if (backButton->boundingBox().contains(touchPoint)) {
+  if (hit(backButton)) {
     TapButton();
     menuButton->setOpacity(254);  // stays closed
     return true;
   }
-  if (cameraButton->boundingBox().contains(touchPoint)) {
+  if (hit(cameraButton)) {
     TapButton();
+    cameraPressed();
     closeGateForASecond();
     cameraButton->runAction(pulse());
     takeSnapshot();
@@ -145,8 +152,9 @@ void MiniGame::takeSnapshot() {
   auto target =
       eng::RenderTarget::create(static_cast<int>(design.width), static_cast<int>(design.height));
   if (!target) return;
-  eng::Sprite* bar[] = {menuButton, videoButton, backButton, cameraButton};
-  for (eng::Sprite* b : bar) b->setVisible(false);
+  std::vector<eng::Node*> hidden = keptOutOfSnapshot();
+  hidden.insert(hidden.end(), {menuButton, videoButton, backButton, cameraButton});
+  for (eng::Node* n : hidden) n->setVisible(false);
   // The picture is the design area as the child sees it without the banner squeeze or
   // the tall-screen adjustment.
   eng::Scene* scene = eng::director().runningScene();
@@ -159,7 +167,7 @@ void MiniGame::takeSnapshot() {
   target->end();
   setScale(layerX, layerY);
   if (scene) scene->setScale(sceneX, sceneY);
-  for (eng::Sprite* b : bar) b->setVisible(true);
+  for (eng::Node* n : hidden) n->setVisible(true);
   const std::string path = eng::files().writablePath() + kSnapshotFile;
   // A picture that could not be written is not handed to the gallery as if it were.
   if (!target->savePng(path)) return;

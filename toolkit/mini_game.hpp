@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/layers.hpp"
 #include "engine/math.hpp"
@@ -80,6 +81,13 @@ class MiniGame : public eng::Layer {
   virtual void touchBegan() {}
   virtual void touchMoved() {}
   virtual void touchEnded() {}
+  // Every touch as it begins, before the gate and the top bar (touchPoint is set), for
+  // a game that measures a gesture from where it started whatever the gate says.
+  virtual void touchStarted() {}
+  // The Camera was pressed and its tap sound played; the snapshot follows.
+  virtual void cameraPressed() {}
+  // What the snapshot leaves out besides the top bar.
+  virtual std::vector<eng::Node*> keptOutOfSnapshot() const { return {}; }
 
   // Sets isDoneOnce, closes the gate and replaces the view with a fresh one.
   void completeView();
