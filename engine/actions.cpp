@@ -57,49 +57,58 @@ class Cloneable : public TimedAction {
   }
 };
 
-class MoveAction : public Cloneable<MoveAction> {
+// Position changes stack: each frame a move or jump first takes on whatever moved the
+// node since its last step (another action, a drag), then adds its own progress. So a
+// node that bounces in place forever can also be sent somewhere and keeps bouncing.
+class PathAction : public TimedAction {
  public:
-  MoveAction(double d, Vec2 v, bool relative) : Cloneable(d), v_(v), relative_(relative) {}
+  PathAction(double d, Vec2 v, bool relative) : TimedAction(d), v_(v), relative_(relative) {}
   void start(Node* t, const Action* root) override {
     TimedAction::start(t, root);
-    from_ = t->position();
+    from_ = previous_ = t->position();
     delta_ = relative_ ? v_ : v_ - from_;
   }
   void update(double t) override {
-    target_->setPosition(t == 1.0 ? from_ + delta_ : from_ + delta_ * static_cast<float>(t));
+    from_ += target_->position() - previous_;
+    previous_ = t == 1.0 ? from_ + delta_ : from_ + delta_ * static_cast<float>(t) + offset(t);
+    target_->setPosition(previous_);
   }
 
+ protected:
+  // What the path adds to the straight line at progress t (0 at both ends).
+  virtual Vec2 offset(double) const { return {}; }
+
  private:
-  Vec2 v_, from_, delta_;
+  Vec2 v_, from_, previous_, delta_;
   bool relative_;
 };
 
-class JumpAction : public Cloneable<JumpAction> {
+class MoveAction : public PathAction {
+ public:
+  using PathAction::PathAction;
+  std::unique_ptr<TimedAction> cloneTimed() const override {
+    return std::make_unique<MoveAction>(*this);
+  }
+};
+
+class JumpAction : public PathAction {
  public:
   JumpAction(double d, Vec2 v, float height, int jumps, bool relative)
-      : Cloneable(d), v_(v), height_(height), jumps_(jumps < 1 ? 1 : jumps), relative_(relative) {}
-  void start(Node* t, const Action* root) override {
-    TimedAction::start(t, root);
-    from_ = t->position();
-    delta_ = relative_ ? v_ : v_ - from_;
+      : PathAction(d, v, relative), height_(height), jumps_(jumps < 1 ? 1 : jumps) {}
+  std::unique_ptr<TimedAction> cloneTimed() const override {
+    return std::make_unique<JumpAction>(*this);
   }
-  void update(double td) override {
-    if (td == 1.0) {
-      target_->setPosition(from_ + delta_);
-      return;
-    }
-    const auto t = static_cast<float>(td);
-    // Each jump is a parabola peaking at `height` halfway through it.
-    const auto phase = static_cast<float>(std::fmod(td * jumps_, 1.0));
-    const float lift = height_ * 4.f * phase * (1.f - phase);
-    target_->setPosition(from_.x + delta_.x * t, from_.y + delta_.y * t + lift);
+
+ protected:
+  // Each jump is a parabola peaking at `height` halfway through it.
+  Vec2 offset(double t) const override {
+    const auto phase = static_cast<float>(std::fmod(t * jumps_, 1.0));
+    return {0, height_ * 4.f * phase * (1.f - phase)};
   }
 
  private:
-  Vec2 v_, from_, delta_;
   float height_;
   int jumps_;
-  bool relative_;
 };
 
 class ScaleAction : public Cloneable<ScaleAction> {

@@ -221,3 +221,36 @@ TEST_F(Actions, FadesLateInALongSequenceStillBeginAtTheirStartValue) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST_F(Actions, MovesStackWithAnEndlessBounceInPlace) {
+  node->setPosition(1000, 100);
+  node->runAction(repeatForever(jumpBy(1.0, {0, 0}, 20, 1)));
+  headless.advance(0.25);
+  node->runAction(moveTo(1.0, {500, 300}));
+  headless.advance(1.0);
+  // The move aimed from where the bounce had lifted the node (15 up, a quarter into a
+  // jump) and arrives at the same phase, so it stands exactly on its target; then it
+  // goes on bouncing about the new place, 15 lower than the target at rest.
+  EXPECT_NEAR(node->positionX(), 500, 1e-3);
+  EXPECT_NEAR(node->positionY(), 300, 1e-3);
+  headless.advance(0.75);  // the jump in progress lands
+  EXPECT_NEAR(node->positionY(), 285, 1e-3);
+  headless.advance(0.5);  // the next apex
+  EXPECT_NEAR(node->positionY(), 305, 1e-3);
+  EXPECT_NEAR(node->positionX(), 500, 1e-3);
+}
+
+TEST_F(Actions, AMoveFollowsADragThatShiftsTheNodeMidWay) {
+  node->setPosition(0, 0);
+  node->runAction(moveBy(1.0, {100, 0}));
+  headless.advance(0.5);
+  node->setPosition(node->positionX(), 40);  // something else moves it
+  headless.advance(0.5);
+  EXPECT_EQ(node->position(), Vec2(100, 40));
+}
+
+}  // namespace
+}  // namespace eng
