@@ -1,13 +1,13 @@
 #pragma once
 
-#include <span>
+#include <vector>
 
 namespace pp {
 
 // Registers every built game with the route registry under its scene code.
 void registerGames();
 
-// Scene codes of the built games, in the picker's icon order.
-std::span<const int> builtGames();
+// Scene codes of the built games.
+std::vector<int> builtGames();
 
 }  // namespace pp

@@ -2,27 +2,39 @@
 #include "games/color_match/color_match.hpp"
 #include "games/counting/counting.hpp"
 #include "games/games.hpp"
+#include "games/hidden_shape/hidden_shape.hpp"
+#include "games/memory_game/memory_game.hpp"
+#include "games/puzzle/puzzle.hpp"
 
 namespace pp {
 
 namespace {
+
 struct BuiltGame {
   SceneCode code;
-  SceneFactory factory;
+  std::unique_ptr<eng::Scene> (*scene)();
 };
-const BuiltGame kBuilt[] = {
-    {3, [] { return ColorMatch::scene(); }},
-    {4, [] { return Counting::scene(); }},
+
+// clang-format off
+constexpr BuiltGame kBuilt[] = {
+    {2, &HiddenShape::scene},
+    {3, &ColorMatch::scene},
+    {4, &Counting::scene},
+    {8, &MemoryGame::scene},
+    {9, &Puzzle::scene},
 };
-constexpr int kBuiltCodes[] = {3, 4};
+// clang-format on
+
 }  // namespace
 
 void registerGames() {
-  for (const BuiltGame& g : kBuilt) registerScene(g.code, g.factory);
+  for (const BuiltGame& g : kBuilt) registerScene(g.code, g.scene);
 }
 
-std::span<const int> builtGames() {
-  return kBuiltCodes;
+std::vector<int> builtGames() {
+  std::vector<int> codes;
+  for (const BuiltGame& g : kBuilt) codes.push_back(g.code);
+  return codes;
 }
 
 }  // namespace pp

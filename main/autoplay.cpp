@@ -29,7 +29,7 @@ Screen* runningScreen() {
 
 // The next built game after the one chosen last, in icon order, wrapping round.
 std::optional<int> nextGame(int last) {
-  std::vector<int> built(builtGames().begin(), builtGames().end());
+  std::vector<int> built = builtGames();
   if (built.empty()) return std::nullopt;
   std::sort(built.begin(), built.end());
   for (int code : built)
@@ -95,8 +95,14 @@ void Autoplay::playGame(double now) {
   if (currentGame_ != game->name) {
     currentGame_ = game->name;
     completedThisVisit_ = 0;
+    stuckSince_ = now;
   }
-  if (completedThisVisit_ >= options_.viewsPerVisit) {
+  const std::optional<Gesture> g = game->hint();
+  // A game with no move left while it takes touches (a single-view game that is done)
+  // is left like one whose views are played.
+  if (g || !game->acceptsTouches()) stuckSince_ = now;
+  const bool stuck = now - stuckSince_ > options_.stuckSeconds;
+  if (completedThisVisit_ >= options_.viewsPerVisit || stuck) {
     // Pressed only while the game takes touches; a press that brought no popup is
     // tried again once the gate has reopened.
     if (!game->acceptsTouches()) return;
@@ -105,7 +111,6 @@ void Autoplay::playGame(double now) {
     nextDecision_ = now + options_.retrySeconds + 0.5;
     return;
   }
-  const std::optional<Gesture> g = game->hint();
   if (!g) return;
   if (g->kind == Gesture::Kind::Tap)
     tap(now, g->from);

@@ -21,6 +21,7 @@ class Autoplay {
     double dragSeconds = 0.5;   // a drag takes about as long as a child's
     double pauseSeconds = 0.4;  // between two moves
     double retrySeconds = 1.0;  // a press that met a closed gate is tried again
+    double stuckSeconds = 5.0;  // no move for this long while touches are on: leave
   };
   // `answerPopup` answers a pending leave popup (true: leave); false when none waits.
   Autoplay(Options options, std::function<bool(bool leave)> answerPopup);
@@ -51,6 +52,7 @@ class Autoplay {
   double nextDecision_ = 0;
   std::string currentGame_;
   int completedThisVisit_ = 0;
+  double stuckSince_ = 0;
   bool leaving_ = false;
 };
 

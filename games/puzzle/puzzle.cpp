@@ -171,12 +171,8 @@ bool Puzzle::allPartsShowTarget() const {
 }
 
 void Puzzle::solve() {
-  // A jump holds its node to the path it started on, so a move run alongside the idle
-  // bounce would be undone at the end of the bounce in progress: the model travels to
-  // the figure in one hop and bounces on from there.
-  model_->stopAllActions();
-  model_->runAction(eng::seq(eng::jumpTo(kModelToFigureTime, at(kWholeFigure), kModelJumpHeight, 1),
-                             bounceForever()));
+  // Moves stack with the idle bounce, so the model travels while it keeps bouncing.
+  model_->runAction(eng::moveTo(kModelToFigureTime, at(kWholeFigure)));
 
   playAprs();
   setParticle(this, designCentre(), false);

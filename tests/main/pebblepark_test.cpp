@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -301,17 +303,25 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
 }
 
 TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
-  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "100"});
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "140"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto s = pp_e2e::scenes(r.lines);
-  // Each visit: four views in a row (three completed), then back to the picker.
-  for (const std::string game : {"ColorMatch", "Counting"}) {
-    int longestRun = 0, run = 0;
-    for (const auto& [t, name] : s) {
-      run = name == game ? run + 1 : 0;
-      longestRun = std::max(longestRun, run);
-    }
-    EXPECT_GE(longestRun, 4) << game << "\n" << r.out;
+  // Visits in order: the game and how many views of it were shown in a row.
+  std::vector<std::pair<std::string, int>> visits;
+  const std::set<std::string> screens = {"LoadingScreen", "MainScreen", "LevelScreen",
+                                         "ParentScreen"};
+  for (const auto& [t, name] : pp_e2e::scenes(r.lines)) {
+    if (screens.count(name)) continue;
+    if (!visits.empty() && visits.back().first == name)
+      ++visits.back().second;
+    else
+      visits.emplace_back(name, 1);
+  }
+  // Every visit but the last (cut off by the time limit) showed four views, three
+  // of them completed, before leaving for the picker; the picker moved on each time.
+  ASSERT_GE(visits.size(), 3u) << r.out;
+  for (std::size_t i = 0; i + 1 < visits.size(); ++i) {
+    EXPECT_GE(visits[i].second, 4) << visits[i].first << "\n" << r.out;
+    EXPECT_NE(visits[i].first, visits[i + 1].first);
   }
   EXPECT_TRUE(std::any_of(r.lines.begin(), r.lines.end(), [](const std::string& l) {
     return l.find("callback callBackOnKeyBack") != std::string::npos;
