@@ -1,6 +1,7 @@
 #include "app/routes.hpp"
 #include "games/color_match/color_match.hpp"
 #include "games/counting/counting.hpp"
+#include "games/dressup/dressup.hpp"
 #include "games/games.hpp"
 #include "games/hidden_shape/hidden_shape.hpp"
 #include "games/memory_game/memory_game.hpp"
@@ -17,6 +18,7 @@ struct BuiltGame {
 
 // clang-format off
 constexpr BuiltGame kBuilt[] = {
+    {1, &Dressup::scene},
     {2, &HiddenShape::scene},
     {3, &ColorMatch::scene},
     {4, &Counting::scene},

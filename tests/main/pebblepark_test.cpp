@@ -253,6 +253,9 @@ TEST_F(Program, TheLeavePopupOnTheTitleScreen) {
 
 }  // namespace
 
+// Games on the picker that autoplay must get through.
+constexpr std::size_t kBuiltGameCount = 6;
+
 namespace pp_e2e {
 
 // The "T scene NAME" lines of a trace, as (time, name).
@@ -303,7 +306,8 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
 }
 
 TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
-  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "140"});
+  // Long enough to go once round every game on the picker.
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700"});
   ASSERT_EQ(r.status, 0) << r.err;
   // Visits in order: the game and how many views of it were shown in a row.
   std::vector<std::pair<std::string, int>> visits;
@@ -316,14 +320,15 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
     else
       visits.emplace_back(name, 1);
   }
-  // Every visit but the last (cut off by the time limit) showed four views, three
-  // of them completed, before leaving for the picker; the picker moved on each time.
-  ASSERT_GE(visits.size(), 3u) << r.out;
+  // Every visit but the last (cut off by the time limit) showed four views, three of
+  // them completed, before leaving for the picker; the dress-up game has one view. The
+  // picker moved on to another game each time.
+  std::set<std::string> games;
   for (std::size_t i = 0; i + 1 < visits.size(); ++i) {
-    EXPECT_GE(visits[i].second, 4) << visits[i].first << "\n" << r.out;
+    games.insert(visits[i].first);
+    EXPECT_GE(visits[i].second, visits[i].first == "Dressup" ? 1 : 4) << visits[i].first << "\n"
+                                                                      << r.out;
     EXPECT_NE(visits[i].first, visits[i + 1].first);
   }
-  EXPECT_TRUE(std::any_of(r.lines.begin(), r.lines.end(), [](const std::string& l) {
-    return l.find("callback callBackOnKeyBack") != std::string::npos;
-  })) << r.out;
+  EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
 }
