@@ -1,9 +1,12 @@
 #pragma once
 // Small scene-building helpers every screen uses.
 
+#include <memory>
 #include <string>
 
 #include "engine/math.hpp"
+
+#include "engine/layers.hpp"
 
 namespace eng {
 class Node;
@@ -28,6 +31,15 @@ inline eng::Vec2 byOrientation(eng::Vec2 landscape, eng::Vec2 portrait) {
   return isLandscapeDesign() ? landscape : portrait;
 }
 eng::Vec2 designCentre();
+
+// The scene factory every screen and game shares: a new scene holding a new layer from
+// the screen's own factory (an empty scene when that fails).
+template <class Screen>
+std::unique_ptr<eng::Scene> makeScene() {
+  auto scene = eng::Scene::create();
+  if (auto layer = Screen::create()) scene->addChild(std::move(layer));
+  return scene;
+}
 
 // The tall-screen adjustment: squeeze the node by 0.8 along the long design axis.
 // Returns the edge offset for buttons near the edges (130, or 0 without the flag).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "engine/math.hpp"
 #include "toolkit/screen_input.hpp"
@@ -114,9 +115,7 @@ class MiniGame : public eng::Layer {
 // The scene factory every game shares: a new scene holding a new view of the game.
 template <class Game>
 std::unique_ptr<eng::Scene> makeGameScene() {
-  auto scene = eng::Scene::create();
-  if (auto layer = Game::create()) scene->addChild(std::move(layer));
-  return scene;
+  return makeScene<Game>();
 }
 
 // The running game view, if a game is showing.

@@ -65,9 +65,7 @@ std::unique_ptr<eng::TimedAction> pressPulse() {
 }  // namespace
 
 std::unique_ptr<eng::Scene> LevelScreen::scene() {
-  auto s = eng::Scene::create();
-  if (auto layer = create()) s->addChild(std::move(layer));
-  return s;
+  return makeScene<LevelScreen>();
 }
 
 std::unique_ptr<LevelScreen> LevelScreen::create() {

@@ -89,9 +89,7 @@ eng::Sprite* place(eng::Node* parent, const Placed& p) {
 }  // namespace
 
 std::unique_ptr<eng::Scene> MainScreen::scene() {
-  auto s = eng::Scene::create();
-  if (auto layer = create()) s->addChild(std::move(layer));
-  return s;
+  return makeScene<MainScreen>();
 }
 
 std::unique_ptr<MainScreen> MainScreen::create() {

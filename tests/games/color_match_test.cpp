@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "engine/layers.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
+#include "game_fixture.hpp"
 #include "games/color_match/color_match.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
@@ -31,7 +31,7 @@ struct Burst {
   int particles;
 };
 
-class ColorMatchTest : public testing::AppFixture {
+class ColorMatchTest : public testing::GameFixture {
  public:
   ColorMatchTest() { isIphone5 = true; }
 
@@ -75,35 +75,12 @@ class ColorMatchTest : public testing::AppFixture {
     headless.up(finger);
   }
 
-  int played(const std::string& file) {
-    const auto all = headless.audio().effectsPlayed();
-    return static_cast<int>(std::count(all.begin(), all.end(), file));
-  }
-  int praiseVoices() {
-    int n = 0;
-    for (const char* v : kPraiseVoices) n += played(v);
-    return n;
-  }
-  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
-
   std::vector<Burst> bursts() {
     std::vector<Burst> out;
     for (const auto& child : game()->children())
       if (auto* p = dynamic_cast<eng::ParticleSystem*>(child.get()))
         out.push_back({p->position(), p->settings().totalParticles});
     return out;
-  }
-
-  // Follows a hint the way a finger does: down, five moves 0.1 s apart, up.
-  void perform(const Gesture& g) {
-    headless.down(g.from);
-    constexpr int kSteps = 5;
-    for (int s = 1; s <= kSteps; ++s) {
-      headless.advance(0.1 - kFrame);
-      const float t = static_cast<float>(s) / kSteps;
-      headless.move(g.from + (g.to - g.from) * t);
-    }
-    headless.up(g.to);
   }
 };
 

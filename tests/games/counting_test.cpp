@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
+#include "game_fixture.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::GameFixture;
 
 constexpr double kFrame = eng::Headless::kFrame;
 const eng::Vec2 kOutOfSight{100000, 100000};
@@ -55,13 +55,9 @@ void expectNear(eng::Vec2 actual, eng::Vec2 expected, const char* what = "") {
   EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
 }
 
-int count(const std::vector<std::string>& v, const std::string& s) {
-  return static_cast<int>(std::count(v.begin(), v.end(), s));
-}
-
-class CountingFixture : public AppFixture {
+class CountingFixture : public GameFixture {
  protected:
-  explicit CountingFixture(eng::Size frame = {1024, 768}) : AppFixture(frame) { isIphone5 = true; }
+  explicit CountingFixture(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
   void boot(std::uint32_t seed) {
     restartRandom(seed);
@@ -119,14 +115,6 @@ class CountingFixture : public AppFixture {
 
   int placements() { return game().background->tag(); }
   double lastPlacedAt = 0;
-  int praiseVoices() {
-    const auto played = headless.audio().effectsPlayed();
-    int n = 0;
-    for (const char* v : kPraiseVoices) n += count(played, v);
-    return n;
-  }
-  int played(const std::string& effect) { return count(headless.audio().effectsPlayed(), effect); }
-  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
 };
 
 // --- content ---------------------------------------------------------------

@@ -19,20 +19,20 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/particles.hpp"
 #include "engine/scroll_view.hpp"
 #include "engine/sprite.hpp"
+#include "game_fixture.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::GameFixture;
 
 constexpr double kFrame = eng::Headless::kFrame;
 constexpr eng::Color3 kGrey{150, 150, 150};
@@ -42,13 +42,9 @@ void expectNear(eng::Vec2 actual, eng::Vec2 expected, const char* what = "") {
   EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
 }
 
-int count(const std::vector<std::string>& v, const std::string& s) {
-  return static_cast<int>(std::count(v.begin(), v.end(), s));
-}
-
-class DressupFixture : public AppFixture {
+class DressupFixture : public GameFixture {
  protected:
-  explicit DressupFixture(eng::Size frame = {1024, 768}) : AppFixture(frame) { isIphone5 = true; }
+  explicit DressupFixture(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
   void boot(std::uint32_t seed = 1) {
     resetShuffleGenerator();
@@ -102,13 +98,6 @@ class DressupFixture : public AppFixture {
     closePanel();
   }
 
-  int played(const std::string& effect) { return count(headless.audio().effectsPlayed(), effect); }
-  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
-  int praiseVoices() {
-    int n = 0;
-    for (const char* v : kPraiseVoices) n += played(v);
-    return n;
-  }
   int greyButtons() {
     int n = 0;
     for (int i = 0; i < Dressup::kPanelButtonCount; ++i)

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
+#include "game_fixture.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
@@ -41,9 +41,9 @@ bool near(eng::Vec2 a, eng::Vec2 b, float tolerance = 1e-3f) {
   return a.distance(b) <= tolerance;
 }
 
-class HiddenShapeTest : public testing::AppFixture {
+class HiddenShapeTest : public testing::GameFixture {
  public:
-  explicit HiddenShapeTest(eng::Size frame = {1024, 768}) : AppFixture(frame) { isIphone5 = true; }
+  explicit HiddenShapeTest(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
   void start(std::uint32_t seed = 1) {
     eng::director().reset();
@@ -78,35 +78,12 @@ class HiddenShapeTest : public testing::AppFixture {
     headless.advance(1.0);
   }
 
-  int played(const std::string& file) {
-    const auto all = headless.audio().effectsPlayed();
-    return static_cast<int>(std::count(all.begin(), all.end(), file));
-  }
-  int praiseVoices() {
-    int n = 0;
-    for (const char* v : kPraiseVoices) n += played(v);
-    return n;
-  }
-  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
-
   std::vector<Burst> bursts() {
     std::vector<Burst> out;
     for (const auto& child : game()->children())
       if (auto* p = dynamic_cast<eng::ParticleSystem*>(child.get()))
         out.push_back({p->position(), p->settings().totalParticles});
     return out;
-  }
-
-  // Follows a hint the way a finger does: down, five moves 0.1 s apart, up.
-  void perform(const Gesture& g) {
-    headless.down(g.from);
-    constexpr int kSteps = 5;
-    for (int s = 1; s <= kSteps; ++s) {
-      headless.advance(0.1 - kFrame);
-      const float t = static_cast<float>(s) / kSteps;
-      headless.move(g.from + (g.to - g.from) * t);
-    }
-    headless.up(g.to);
   }
 };
 

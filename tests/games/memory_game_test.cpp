@@ -16,17 +16,17 @@
 #include <utility>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "engine/director.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
+#include "game_fixture.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::GameFixture;
 
 constexpr double kFrame = eng::Headless::kFrame;
 constexpr int kCards = MemoryGame::kCardCount;
@@ -66,13 +66,9 @@ std::set<std::pair<int, int>> pairedPlaces(const MemoryGame& g, bool landscape) 
   return out;
 }
 
-int count(const std::vector<std::string>& v, const std::string& s) {
-  return static_cast<int>(std::count(v.begin(), v.end(), s));
-}
-
-class MemoryGameFixture : public AppFixture {
+class MemoryGameFixture : public GameFixture {
  protected:
-  explicit MemoryGameFixture(eng::Size frame = {1024, 768}) : AppFixture(frame) {
+  explicit MemoryGameFixture(eng::Size frame = {1024, 768}) : GameFixture(frame) {
     isIphone5 = true;
   }
 
@@ -120,14 +116,7 @@ class MemoryGameFixture : public AppFixture {
     while (!game().isTappable(card) && headless.now() < until) headless.step();
   }
 
-  int played(const std::string& effect) { return count(headless.audio().effectsPlayed(), effect); }
   int taps() { return played("TapItem.mp3"); }
-  int praiseVoices() {
-    int n = 0;
-    for (const char* v : kPraiseVoices) n += played(v);
-    return n;
-  }
-  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
   std::vector<const eng::ParticleSystem*> bursts() {
     std::vector<const eng::ParticleSystem*> out;
     for (const auto& child : game().children())

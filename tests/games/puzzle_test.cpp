@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
+#include "game_fixture.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::GameFixture;
 
 constexpr double kFrame = eng::Headless::kFrame;
 constexpr int kParts = Puzzle::kPartCount;
@@ -48,9 +48,9 @@ int partsOnTarget(const Puzzle& g) {
   return n;
 }
 
-class PuzzleFixture : public AppFixture {
+class PuzzleFixture : public GameFixture {
  protected:
-  explicit PuzzleFixture(eng::Size frame = {1024, 768}) : AppFixture(frame) { isIphone5 = true; }
+  explicit PuzzleFixture(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
   void boot(std::uint32_t seed) {
     restartRandom(seed);
@@ -94,16 +94,6 @@ class PuzzleFixture : public AppFixture {
     solvedAt = headless.now();
   }
 
-  int played(const std::string& effect) {
-    const auto all = headless.audio().effectsPlayed();
-    return static_cast<int>(std::count(all.begin(), all.end(), effect));
-  }
-  int praiseVoices() {
-    int n = 0;
-    for (const char* v : kPraiseVoices) n += played(v);
-    return n;
-  }
-  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
   int views() { return static_cast<int>(ofKind("scene").size()); }
   eng::Vec2 menuOnScreen() { return screen(game().menuButton->position()); }
 

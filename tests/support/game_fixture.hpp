@@ -1,0 +1,61 @@
+#pragma once
+// What game tests share on top of the app fixture: counting the effects a view
+// played, and following a game's hint the way a finger does.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "app_fixture.hpp"
+#include "toolkit/feedback.hpp"
+#include "toolkit/mini_game.hpp"
+
+namespace pp::testing {
+
+class GameFixture : public AppFixture {
+ public:
+  using AppFixture::AppFixture;
+
+  int played(const std::string& effect) {
+    const auto all = headless.audio().effectsPlayed();
+    return static_cast<int>(std::count(all.begin(), all.end(), effect));
+  }
+  int praiseVoices() {
+    int n = 0;
+    for (const char* v : kPraiseVoices) n += played(v);
+    return n;
+  }
+  int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
+
+  // A tap, or a drag: down, `moves` moves spread over `seconds`, up at the end point.
+  void perform(const Gesture& g, int moves = 10, double seconds = 0.5) {
+    if (g.kind == Gesture::Kind::Tap) {
+      headless.tap(g.from);
+      return;
+    }
+    headless.down(g.from);
+    const double start = headless.now();
+    for (int s = 1; s <= moves; ++s) {
+      headless.advanceTo(start + seconds * s / moves - eng::Headless::kFrame);
+      headless.move(g.from + (g.to - g.from) * (static_cast<float>(s) / moves));
+    }
+    headless.up(g.to);
+  }
+
+  // Waits up to `patience` seconds for the running game's hint, then performs it.
+  bool followHint(double patience = 10) {
+    const double until = headless.now() + patience;
+    std::optional<Gesture> h;
+    while (!(h = hintNow()) && headless.now() < until) headless.step();
+    if (!h) return false;
+    perform(*h);
+    return true;
+  }
+
+  std::optional<Gesture> hintNow() {
+    MiniGame* g = runningGame();
+    return g ? g->hint() : std::nullopt;
+  }
+};
+
+}  // namespace pp::testing
