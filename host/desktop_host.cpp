@@ -11,6 +11,7 @@
 #include "app/trace.hpp"
 #include "bridge/bridge_class.hpp"
 #include "bridge/entry_points.hpp"
+#include "engine/actions.hpp"
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
@@ -21,7 +22,6 @@ namespace pp {
 
 namespace {
 
-constexpr double kTimeEpsilon = 1e-6;
 constexpr const char* kGalleryFolder = "Pebble Park";
 constexpr int kLeaveButton = 1;
 constexpr int kStayButton = 0;
@@ -64,7 +64,7 @@ void addOverlays(const State& state, eng::Scene* scene) {
   if (!state.active || !scene) return;
   if (state.bannerShown && !overlays::findChild(*scene, overlays::kBannerName))
     scene->addChild(overlays::makeBanner(DesktopHost::kBannerHeight))->pin();
-  const bool cardOn = state.cardUntil > eng::director().time() + kTimeEpsilon;
+  const bool cardOn = state.cardUntil > eng::director().time() + eng::kTimeEpsilon;
   if (cardOn && !overlays::findChild(*scene, overlays::kAdCardName))
     scene->addChild(overlays::makeAdCard(state.cardUntil))->pin();
 }
@@ -75,7 +75,7 @@ void whenDue(std::shared_ptr<State> state, double at, int frames, std::function<
   eng::director().runOnGameThread(
       [state = std::move(state), at, frames, fn = std::move(fn)]() mutable {
         if (!state->active) return;
-        if (frames > 1 || eng::director().time() + kTimeEpsilon < at) {
+        if (frames > 1 || eng::director().time() + eng::kTimeEpsilon < at) {
           whenDue(std::move(state), at, frames - 1, std::move(fn));
           return;
         }

@@ -1,5 +1,6 @@
 #include "host/overlays.hpp"
 
+#include "engine/actions.hpp"
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/layers.hpp"
@@ -12,7 +13,6 @@ namespace {
 constexpr float kBannerZ = 1e31f;
 constexpr float kAdCardZ = 2e31f;
 constexpr const char* kFont = "Marker Felt.ttf";
-constexpr double kTimeEpsilon = 1e-6;
 
 void addLabel(eng::Node& parent, const char* text, float size, eng::Vec2 at, float z) {
   auto label = eng::Label::create(text, kFont, size);
@@ -36,7 +36,7 @@ WindowPinned::WindowPinned(double until) : until_(until) {
 }
 
 void WindowPinned::tick(float) {
-  if (until_ >= 0 && eng::director().time() >= until_ - kTimeEpsilon) {
+  if (until_ >= 0 && eng::director().time() >= until_ - eng::kTimeEpsilon) {
     removeFromParent();
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "app/app_shell.hpp"
 #include "app/trace.hpp"
+#include "engine/actions.hpp"
 #include "engine/backend/desktop.hpp"
 #include "engine/backend/headless.hpp"
 #include "engine/backend/software_canvas.hpp"
@@ -35,7 +36,6 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr const char* kMusic = "music.mp3";
-constexpr double kTimeEpsilon = 1e-6;
 
 bool assetsPresent() {
   namespace fs = std::filesystem;
@@ -55,15 +55,7 @@ bool assetsPresent() {
 
 // The frame as the window shows it, drawn again on a software canvas.
 bool windowScreenshot(const std::string& path) {
-  const eng::Size frame = eng::director().frameSize();
-  eng::SoftwareCanvas canvas(static_cast<int>(frame.width), static_cast<int>(frame.height));
-  if (!canvas.valid()) return false;
-  const eng::Size design = eng::director().designSize();
-  eng::RenderQueue queue;
-  eng::director().buildFrame(queue, {design.width, design.height, frame.width, frame.height});
-  canvas.clear({0, 0, 0, 1});
-  canvas.draw(queue);
-  return canvas.savePng(path);
+  return eng::savePng(eng::captureFrame(), path);
 }
 
 DesktopHost::Options hostOptions(const Options& o, bool windowed) {
@@ -151,7 +143,7 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   if (!headless.launch(app)) return kStartError;
   runner.afterFrame(headless.now());
   const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
-  while (!eng::director().hasEnded() && headless.now() + kTimeEpsilon < seconds) {
+  while (!eng::director().hasEnded() && headless.now() + eng::kTimeEpsilon < seconds) {
     const double next = headless.now() + eng::Headless::kFrame;
     runner.beforeFrame(next);
     observers.beforeFrame(next);

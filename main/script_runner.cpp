@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/actions.hpp"
 #include "engine/director.hpp"
 #include "host/desktop_host.hpp"
 
@@ -13,7 +14,6 @@ using Kind = ScriptLine::Kind;
 using Input = eng::Director::InputEvent;
 
 // Frame clocks are sums of 1/60 s steps; a line is due when the clock is this close.
-constexpr double kTimeEpsilon = 1e-6;
 constexpr int kScriptTouch = 0;
 
 void touch(Input::Kind kind, eng::Vec2 at) {
@@ -38,13 +38,14 @@ ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines, Hooks hooks) : hooks_(
 void ScriptRunner::beforeFrame(double frameTime) {
   // Drags already under way move first, so a drag begun in this frame only goes down.
   advanceDrags(frameTime);
-  while (nextAction_ < actions_.size() && actions_[nextAction_].time <= frameTime + kTimeEpsilon)
+  while (nextAction_ < actions_.size() &&
+         actions_[nextAction_].time <= frameTime + eng::kTimeEpsilon)
     apply(actions_[nextAction_++]);
 }
 
 void ScriptRunner::afterFrame(double frameTime) {
   while (nextScreenshot_ < screenshots_.size() &&
-         screenshots_[nextScreenshot_].time <= frameTime + kTimeEpsilon) {
+         screenshots_[nextScreenshot_].time <= frameTime + eng::kTimeEpsilon) {
     const ScriptLine& line = screenshots_[nextScreenshot_++];
     if (!hooks_.screenshot || !hooks_.screenshot(line.file))
       std::fprintf(stderr, "warning: script line %d: cannot write the screenshot %s\n",
@@ -100,7 +101,7 @@ void ScriptRunner::apply(const ScriptLine& line) {
 
 void ScriptRunner::advanceDrags(double frameTime) {
   for (auto it = drags_.begin(); it != drags_.end();) {
-    if (frameTime + kTimeEpsilon >= it->end) {
+    if (frameTime + eng::kTimeEpsilon >= it->end) {
       // The last move lands on the end point, then the finger lifts there.
       touch(Input::Kind::TouchMoved, it->to);
       touch(Input::Kind::TouchEnded, it->to);

@@ -129,15 +129,7 @@ RecordingAudioBackend& Headless::audio() {
 }
 
 Image Headless::capture() {
-  const Size f = director().frameSize();
-  SoftwareCanvas canvas(static_cast<int>(f.width), static_cast<int>(f.height));
-  if (!canvas.valid()) return {};
-  RenderQueue queue;
-  Viewport vp{director().designSize().width, director().designSize().height, f.width, f.height};
-  director().buildFrame(queue, vp);
-  canvas.clear({0, 0, 0, 1});
-  canvas.draw(queue);
-  return canvas.readRgba();
+  return captureFrame();
 }
 
 bool Headless::screenshot(const std::string& path) {

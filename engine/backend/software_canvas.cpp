@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include "engine/backend/sdl_sink.hpp"
+#include "engine/director.hpp"
 
 namespace eng {
 
@@ -107,6 +108,18 @@ bool savePng(const Image& image, const std::string& path) {
   if (!ok) std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), SDL_GetError());
   SDL_FreeSurface(view);
   return ok;
+}
+
+Image captureFrame() {
+  const Size frame = director().frameSize();
+  SoftwareCanvas canvas(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  if (!canvas.valid()) return {};
+  const Size design = director().designSize();
+  RenderQueue queue;
+  director().buildFrame(queue, {design.width, design.height, frame.width, frame.height});
+  canvas.clear({0, 0, 0, 1});
+  canvas.draw(queue);
+  return canvas.readRgba();
 }
 
 }  // namespace eng

@@ -29,6 +29,10 @@ struct Image {
 // Writes the image as PNG with its alpha channel; false when it cannot be written.
 bool savePng(const Image& image, const std::string& path);
 
+// The director's current frame drawn on a software canvas of the frame size, as the
+// window shows it (screenshots with or without a window). Empty when it cannot draw.
+Image captureFrame();
+
 class SoftwareCanvas {
  public:
   SoftwareCanvas(int width, int height);
