@@ -5,7 +5,10 @@
 #include "games/games.hpp"
 #include "games/hidden_shape/hidden_shape.hpp"
 #include "games/memory_game/memory_game.hpp"
+#include "games/messy_sort/messy_sort.hpp"
 #include "games/puzzle/puzzle.hpp"
+#include "games/size_match/size_match.hpp"
+#include "games/skip_number/skip_number.hpp"
 
 namespace pp {
 
@@ -22,8 +25,11 @@ constexpr BuiltGame kBuilt[] = {
     {2, &HiddenShape::scene},
     {3, &ColorMatch::scene},
     {4, &Counting::scene},
+    {6, &SkipNumber::scene},
+    {7, &SizeMatch::scene},
     {8, &MemoryGame::scene},
     {9, &Puzzle::scene},
+    {10, &MessySort::scene},
 };
 // clang-format on
 
