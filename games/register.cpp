@@ -9,6 +9,7 @@
 #include "games/puzzle/puzzle.hpp"
 #include "games/size_match/size_match.hpp"
 #include "games/skip_number/skip_number.hpp"
+#include "games/stack_sort/stack_sort.hpp"
 
 namespace pp {
 
@@ -30,6 +31,7 @@ constexpr BuiltGame kBuilt[] = {
     {8, &MemoryGame::scene},
     {9, &Puzzle::scene},
     {10, &MessySort::scene},
+    {11, &StackSort::scene},
 };
 // clang-format on
 
