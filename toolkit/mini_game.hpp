@@ -118,6 +118,25 @@ std::unique_ptr<eng::Scene> makeGameScene() {
   return makeScene<Game>();
 }
 
+// The factories every game has, and its next view as a fresh one of the same game:
+// `class ColorMatch : public GameView<ColorMatch>`.
+template <class Game>
+class GameView : public MiniGame {
+ public:
+  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<Game>(); }
+  // The game's view after its creation steps, or nothing when they fail.
+  static std::unique_ptr<Game> create() {
+    auto game = std::make_unique<Game>();
+    GameView& frame = *game;
+    if (!frame.createFrame()) return nullptr;
+    return game;
+  }
+
+ protected:
+  using MiniGame::MiniGame;
+  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
+};
+
 // The running game view, if a game is showing.
 MiniGame* runningGame();
 

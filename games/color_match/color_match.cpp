@@ -114,13 +114,7 @@ double wobbleHalf() {
 
 }  // namespace
 
-ColorMatch::ColorMatch() : MiniGame(kTraits) {}
-
-std::unique_ptr<ColorMatch> ColorMatch::create() {
-  auto g = std::make_unique<ColorMatch>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+ColorMatch::ColorMatch() : GameView(kTraits) {}
 
 eng::Color3 ColorMatch::colour(int number) {
   for (const NumberedColour& c : kColourTable)

@@ -17,7 +17,7 @@ class Sprite;
 
 namespace pp {
 
-class ColorMatch : public MiniGame {
+class ColorMatch : public GameView<ColorMatch> {
  public:
   static constexpr int kJellyCount = 5;
   static constexpr int kColourCount = 15;
@@ -25,8 +25,6 @@ class ColorMatch : public MiniGame {
   static constexpr int kPlacedTag = 5;
 
   ColorMatch();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<ColorMatch>(); }
-  static std::unique_ptr<ColorMatch> create();
 
   // Colour number 1 to 15 of the colour table.
   static eng::Color3 colour(int number);
@@ -47,7 +45,6 @@ class ColorMatch : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
   void touchMoved() override;

@@ -102,13 +102,7 @@ bool contains(const std::vector<int>& v, int x) {
 
 }  // namespace
 
-Counting::Counting() : MiniGame(kTraits) {}
-
-std::unique_ptr<Counting> Counting::create() {
-  auto g = std::make_unique<Counting>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+Counting::Counting() : GameView(kTraits) {}
 
 Counting::Content Counting::chooseContent() {
   Content c;

@@ -10,7 +10,7 @@
 
 namespace pp {
 
-class Counting : public MiniGame {
+class Counting : public GameView<Counting> {
  public:
   static constexpr int kBasketCount = 3;
   static constexpr int kGroupCount = 6;
@@ -19,8 +19,6 @@ class Counting : public MiniGame {
   static constexpr float kReach = 40;
 
   Counting();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<Counting>(); }
-  static std::unique_ptr<Counting> create();
 
   // Read-only views of the game's state. The scene graph owns the sprites.
   const std::array<eng::Sprite*, kBasketCount>& baskets() const { return baskets_; }
@@ -38,7 +36,6 @@ class Counting : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
   void touchMoved() override;

@@ -138,13 +138,7 @@ void closeGateFor(eng::Sprite* menu, double seconds) {
 
 }  // namespace
 
-Dressup::Dressup() : MiniGame(kTraits) {}
-
-std::unique_ptr<Dressup> Dressup::create() {
-  auto g = std::make_unique<Dressup>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+Dressup::Dressup() : GameView(kTraits) {}
 
 void Dressup::createContent() {
   background = createSprite(this, "DV_bg.png", at(kBackground), 0, 1, 1);

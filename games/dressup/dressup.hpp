@@ -20,7 +20,7 @@ class Sprite;
 
 namespace pp {
 
-class Dressup : public MiniGame {
+class Dressup : public GameView<Dressup> {
  public:
   static constexpr int kFigureCount = 15;
   static constexpr int kCategoryCount = 4;
@@ -34,8 +34,6 @@ class Dressup : public MiniGame {
   static constexpr float kScrollMove = 20;
 
   Dressup();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<Dressup>(); }
-  static std::unique_ptr<Dressup> create();
 
   void createItem();
   void setItems(int figure);
@@ -65,7 +63,6 @@ class Dressup : public MiniGame {
  protected:
   void createContent() override;
   // Never asked for: the view is not replaced when it is complete.
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchStarted() override;
   void touchBegan() override;

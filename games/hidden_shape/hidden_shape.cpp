@@ -101,13 +101,7 @@ double wiggleWait() {
 
 }  // namespace
 
-HiddenShape::HiddenShape() : MiniGame(kTraits) {}
-
-std::unique_ptr<HiddenShape> HiddenShape::create() {
-  auto g = std::make_unique<HiddenShape>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+HiddenShape::HiddenShape() : GameView(kTraits) {}
 
 void HiddenShape::createContent() {
   background = createSprite(this, kBackground.asset, at(kBackground), kBackground.z, 1, 1);

@@ -17,7 +17,7 @@ class Sprite;
 
 namespace pp {
 
-class HiddenShape : public MiniGame {
+class HiddenShape : public GameView<HiddenShape> {
  public:
   static constexpr int kObjectCount = 8;
   static constexpr int kPictureCount = 16;
@@ -30,8 +30,6 @@ class HiddenShape : public MiniGame {
   static constexpr float kAboveFinger = 100;
 
   HiddenShape();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<HiddenShape>(); }
-  static std::unique_ptr<HiddenShape> create();
 
   // Tool k, shadow k and object k show one picture number: three pictures of one thing.
   eng::Sprite* panel() const { return panel_; }
@@ -49,7 +47,6 @@ class HiddenShape : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
   void touchMoved() override;

@@ -78,13 +78,7 @@ eng::ActionPtr widenFromLine(float s) {
 
 }  // namespace
 
-MemoryGame::MemoryGame() : MiniGame(kTraits) {}
-
-std::unique_ptr<MemoryGame> MemoryGame::create() {
-  auto g = std::make_unique<MemoryGame>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+MemoryGame::MemoryGame() : GameView(kTraits) {}
 
 float MemoryGame::cardScaleFor(float backWidth, bool landscape) {
   const float limit = landscape ? kThreeAcrossLandscape : kThreeAcrossPortrait;

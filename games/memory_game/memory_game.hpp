@@ -16,7 +16,7 @@ class Sprite;
 
 namespace pp {
 
-class MemoryGame : public MiniGame {
+class MemoryGame : public GameView<MemoryGame> {
  public:
   static constexpr int kCardCount = 8;
   static constexpr int kPairsNeeded = 4;
@@ -25,8 +25,6 @@ class MemoryGame : public MiniGame {
   static constexpr int kTurnedUp = 254;
 
   MemoryGame();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<MemoryGame>(); }
-  static std::unique_ptr<MemoryGame> create();
 
   // 1, or the scale at which three backs of this width fit the visible width.
   static float cardScaleFor(float backWidth, bool landscape);
@@ -48,7 +46,6 @@ class MemoryGame : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
 

@@ -101,13 +101,7 @@ eng::Rect boundingUnion(const eng::Rect& a, const eng::Rect& b) {
 
 }  // namespace
 
-MessySort::MessySort() : MiniGame(kTraits) {}
-
-std::unique_ptr<MessySort> MessySort::create() {
-  auto g = std::make_unique<MessySort>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+MessySort::MessySort() : GameView(kTraits) {}
 
 eng::Vec2 MessySort::basketPlace(int basket) {
   return kBasketPlaces[basket - 1];

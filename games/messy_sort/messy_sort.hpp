@@ -17,7 +17,7 @@ class Sprite;
 
 namespace pp {
 
-class MessySort : public MiniGame {
+class MessySort : public GameView<MessySort> {
  public:
   static constexpr int kBasketCount = 5;
   static constexpr int kKindCount = 16;
@@ -26,8 +26,6 @@ class MessySort : public MiniGame {
   static constexpr int kMaxItemsPerBasket = 10;
 
   MessySort();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<MessySort>(); }
-  static std::unique_ptr<MessySort> create();
 
   // Baskets are numbered 1 to 5; the things of a basket's kind are indexed 0 and up.
   static eng::Vec2 basketPlace(int basket);
@@ -58,7 +56,6 @@ class MessySort : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchStarted() override;
   void touchBegan() override;

@@ -93,13 +93,7 @@ eng::ActionPtr bounceForever() {
 
 }  // namespace
 
-Puzzle::Puzzle() : MiniGame(kTraits) {}
-
-std::unique_ptr<Puzzle> Puzzle::create() {
-  auto g = std::make_unique<Puzzle>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+Puzzle::Puzzle() : GameView(kTraits) {}
 
 std::string Puzzle::wholePicture(int object) {
   return fill(kWholeFigure.asset, object);

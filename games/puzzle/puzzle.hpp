@@ -12,14 +12,12 @@
 
 namespace pp {
 
-class Puzzle : public MiniGame {
+class Puzzle : public GameView<Puzzle> {
  public:
   static constexpr int kPartCount = 3;
   static constexpr int kObjectCount = 16;
 
   Puzzle();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<Puzzle>(); }
-  static std::unique_ptr<Puzzle> create();
 
   // The picture names of object n: its whole picture and its part i (1 top ... 3 bottom).
   static std::string wholePicture(int object);
@@ -43,7 +41,6 @@ class Puzzle : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
 

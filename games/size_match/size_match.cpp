@@ -107,13 +107,7 @@ eng::Sprite* createFromRow(eng::Node* parent, const SpriteRow& row, const std::s
 
 }  // namespace
 
-SizeMatch::SizeMatch() : MiniGame(kTraits) {}
-
-std::unique_ptr<SizeMatch> SizeMatch::create() {
-  auto g = std::make_unique<SizeMatch>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+SizeMatch::SizeMatch() : GameView(kTraits) {}
 
 float SizeMatch::slotScale(int slot) {
   return kSlotScale[slot - 1];

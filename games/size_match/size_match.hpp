@@ -17,7 +17,7 @@ class Sprite;
 
 namespace pp {
 
-class SizeMatch : public MiniGame {
+class SizeMatch : public GameView<SizeMatch> {
  public:
   static constexpr int kSlotCount = 3;
   static constexpr int kPictureCount = 16;
@@ -25,8 +25,6 @@ class SizeMatch : public MiniGame {
   static constexpr int kPlacedTag = 5;
 
   SizeMatch();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<SizeMatch>(); }
-  static std::unique_ptr<SizeMatch> create();
 
   // The size factor of slot 1 (large), 2 (medium) or 3 (small).
   static float slotScale(int slot);
@@ -50,7 +48,6 @@ class SizeMatch : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
   void touchMoved() override;

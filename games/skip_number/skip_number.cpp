@@ -100,13 +100,7 @@ eng::Sprite* make(eng::Node* parent, const Part& p) {
 
 }  // namespace
 
-SkipNumber::SkipNumber() : MiniGame(kTraits) {}
-
-std::unique_ptr<SkipNumber> SkipNumber::create() {
-  auto g = std::make_unique<SkipNumber>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+SkipNumber::SkipNumber() : GameView(kTraits) {}
 
 void SkipNumber::createContent() {
   background = createSprite(this, "Skip_bg.png", designCentre(), 0, 1, 1);

@@ -18,7 +18,7 @@ class Sprite;
 
 namespace pp {
 
-class SkipNumber : public MiniGame {
+class SkipNumber : public GameView<SkipNumber> {
  public:
   static constexpr int kWagonCount = 3;
   static constexpr int kWheelCount = 9;
@@ -28,8 +28,6 @@ class SkipNumber : public MiniGame {
   static constexpr int kRightSlot = 1;
 
   SkipNumber();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<SkipNumber>(); }
-  static std::unique_ptr<SkipNumber> create();
 
   // Wagons are numbered 1 to 3 from the left, answer slots 1 to 4, wheels 1 to 9.
   eng::Layer* trainLayer() const { return trainLayer_; }
@@ -55,7 +53,6 @@ class SkipNumber : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
   void touchMoved() override;

@@ -152,13 +152,7 @@ std::optional<std::pair<int, int>> firstMoveToSolve(const Board& start) {
 
 }  // namespace
 
-StackSort::StackSort() : MiniGame(kTraits) {}
-
-std::unique_ptr<StackSort> StackSort::create() {
-  auto g = std::make_unique<StackSort>();
-  if (!g->createFrame()) return nullptr;
-  return g;
-}
+StackSort::StackSort() : GameView(kTraits) {}
 
 float StackSort::setItemInPipePosY(int n) {
   return byOrientation(kRestBottom) + kRestStep * static_cast<float>(std::max(n, 0));

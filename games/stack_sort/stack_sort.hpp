@@ -13,7 +13,7 @@
 
 namespace pp {
 
-class StackSort : public MiniGame {
+class StackSort : public GameView<StackSort> {
  public:
   static constexpr int kTubeCount = 4;
   static constexpr int kItemCount = 6;
@@ -26,8 +26,6 @@ class StackSort : public MiniGame {
   using Stacks = std::array<Row, kTubeCount>;
 
   StackSort();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<StackSort>(); }
-  static std::unique_ptr<StackSort> create();
 
   // How many of `items` each of `tubes` tubes receives at the start, in tube order.
   static std::vector<int> separateItemsPipevise(int tubes, int items);
@@ -51,7 +49,6 @@ class StackSort : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
 
