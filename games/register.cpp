@@ -10,6 +10,7 @@
 #include "games/size_match/size_match.hpp"
 #include "games/skip_number/skip_number.hpp"
 #include "games/stack_sort/stack_sort.hpp"
+#include "games/weight_compare/weight_compare.hpp"
 
 namespace pp {
 
@@ -26,6 +27,7 @@ constexpr BuiltGame kBuilt[] = {
     {2, &HiddenShape::scene},
     {3, &ColorMatch::scene},
     {4, &Counting::scene},
+    {5, &WeightCompare::scene},
     {6, &SkipNumber::scene},
     {7, &SizeMatch::scene},
     {8, &MemoryGame::scene},

@@ -122,14 +122,7 @@ void showAtWidth(eng::Sprite* s, float width) {
 
 }  // namespace
 
-WeightCompare::WeightCompare() : MiniGame(kTraits) {}
-
-std::unique_ptr<WeightCompare> WeightCompare::create() {
-  auto g = std::make_unique<WeightCompare>();
-  if (!g->createFrame()) return nullptr;
-  g->scheduleOnce([raw = g.get()] { raw->checkViewDone(); }, kFirstCheckDelay, "checkViewDone");
-  return g;
-}
+WeightCompare::WeightCompare() : GameView(kTraits) {}
 
 WeightCompare::Content WeightCompare::chooseContent(int w) {
   Content c;
@@ -150,6 +143,8 @@ void WeightCompare::createContent() {
   const Content c = chooseContent(w);
   for (int p = 0; p < kPanels; ++p) createPanel(p, c.counts[p], c.pictures[p]);
   createBasket();
+  // The balance shows the empty left pan once, before touches are taken.
+  scheduleOnce([this] { checkViewDone(); }, kFirstCheckDelay, "checkViewDone");
 }
 
 void WeightCompare::createBalance() {

@@ -16,7 +16,7 @@ class Sprite;
 
 namespace pp {
 
-class WeightCompare : public MiniGame {
+class WeightCompare : public GameView<WeightCompare> {
  public:
   static constexpr int kPanCount = 2;
   static constexpr int kLeftPan = 0;
@@ -25,8 +25,6 @@ class WeightCompare : public MiniGame {
   static constexpr int kPanelCount = 3;
 
   WeightCompare();
-  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<WeightCompare>(); }
-  static std::unique_ptr<WeightCompare> create();
 
   // Shows the pan's first n pieces (n = its holder's tag) and scales the holder so
   // they fit the bowl.
@@ -61,7 +59,6 @@ class WeightCompare : public MiniGame {
 
  protected:
   void createContent() override;
-  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
   std::optional<Gesture> nextMove() const override;
   void touchBegan() override;
 

@@ -254,7 +254,7 @@ TEST_F(Program, TheLeavePopupOnTheTitleScreen) {
 }  // namespace
 
 // Games on the picker that autoplay must get through.
-constexpr std::size_t kBuiltGameCount = 10;
+constexpr std::size_t kBuiltGameCount = 11;
 
 namespace pp_e2e {
 
