@@ -35,14 +35,7 @@ class ColorMatchTest : public testing::GameFixture {
  public:
   ColorMatchTest() { isIphone5 = true; }
 
-  void start(std::uint32_t seed = 1) {
-    eng::director().reset();
-    resetShuffleGenerator();
-    seedPlatformRandom(seed);
-    headless.audio().clear();
-    events.clear();
-    headless.boot(ColorMatch::scene());
-  }
+  void start(std::uint32_t seed = 1) { bootGame<ColorMatch>(seed); }
   // Started and past registration.
   ColorMatch* play(std::uint32_t seed = 1) {
     start(seed);

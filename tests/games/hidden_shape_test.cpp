@@ -45,14 +45,7 @@ class HiddenShapeTest : public testing::GameFixture {
  public:
   explicit HiddenShapeTest(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
-  void start(std::uint32_t seed = 1) {
-    eng::director().reset();
-    resetShuffleGenerator();
-    seedPlatformRandom(seed);
-    headless.audio().clear();
-    events.clear();
-    headless.boot(HiddenShape::scene());
-  }
+  void start(std::uint32_t seed = 1) { bootGame<HiddenShape>(seed); }
   // Started and past registration.
   HiddenShape* play(std::uint32_t seed = 1) {
     start(seed);

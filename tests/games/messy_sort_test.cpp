@@ -68,14 +68,7 @@ class MessySortTest : public testing::GameFixture {
  public:
   explicit MessySortTest(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
-  void start(std::uint32_t seed = 1) {
-    eng::director().reset();
-    resetShuffleGenerator();
-    seedPlatformRandom(seed);
-    headless.audio().clear();
-    events.clear();
-    headless.boot(MessySort::scene());
-  }
+  void start(std::uint32_t seed = 1) { bootGame<MessySort>(seed); }
   // Started and past registration.
   MessySort* play(std::uint32_t seed = 1) {
     start(seed);

@@ -42,14 +42,7 @@ class SizeMatchTest : public testing::GameFixture {
  public:
   explicit SizeMatchTest(eng::Size frame = kLandscape) : GameFixture(frame) { isIphone5 = true; }
 
-  void start(std::uint32_t seed = 1) {
-    eng::director().reset();
-    resetShuffleGenerator();
-    seedPlatformRandom(seed);
-    headless.audio().clear();
-    events.clear();
-    headless.boot(SizeMatch::scene());
-  }
+  void start(std::uint32_t seed = 1) { bootGame<SizeMatch>(seed); }
   // Started and past registration.
   SizeMatch* play(std::uint32_t seed = 1) {
     start(seed);

@@ -50,14 +50,7 @@ class SkipNumberTest : public testing::GameFixture {
  public:
   explicit SkipNumberTest(eng::Size frame = {1024, 768}) : GameFixture(frame) { isIphone5 = true; }
 
-  void start(std::uint32_t seed = 1) {
-    eng::director().reset();
-    resetShuffleGenerator();
-    seedPlatformRandom(seed);
-    headless.audio().clear();
-    events.clear();
-    headless.boot(SkipNumber::scene());
-  }
+  void start(std::uint32_t seed = 1) { bootGame<SkipNumber>(seed); }
   // Touches registered; the train is still driving in.
   SkipNumber* play(std::uint32_t seed = 1) {
     start(seed);

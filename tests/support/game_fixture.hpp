@@ -3,18 +3,32 @@
 // played, and following a game's hint the way a finger does.
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app_fixture.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/mini_game.hpp"
+#include "toolkit/random.hpp"
 
 namespace pp::testing {
 
 class GameFixture : public AppFixture {
  public:
   using AppFixture::AppFixture;
+
+  // A fresh first view of the game with repeatable content: the director, the shuffle
+  // generator, the platform source, recorded audio and events all start over.
+  template <class Game>
+  void bootGame(std::uint32_t seed) {
+    eng::director().reset();
+    resetShuffleGenerator();
+    seedPlatformRandom(seed);
+    headless.audio().clear();
+    events.clear();
+    headless.boot(Game::scene());
+  }
 
   int played(const std::string& effect) {
     const auto all = headless.audio().effectsPlayed();
