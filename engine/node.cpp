@@ -1,6 +1,7 @@
 #include "engine/node.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions.hpp"
 #include "engine/director.hpp"
@@ -100,8 +101,13 @@ const Affine& Node::nodeToParent() const {
   // With the anchor ignored, position names the bottom-left corner and the pivot
   // sits at position + pivot; otherwise the pivot sits at position.
   const Vec2 at = ignoreAnchor_ ? position_ + pivot : position_;
+  // Rotation after scale, written out: (cos, -sin; sin, cos) turned clockwise.
   Affine m = Affine::scaling(scaleX_, scaleY_);
-  if (rotation_ != 0.f) m = Affine::rotationClockwise(rotation_) * m;
+  if (rotation_ != 0.f) {
+    const float r = -rotation_ * 3.14159265358979f / 180.f;
+    const float cs = std::cos(r), sn = std::sin(r);
+    m = {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, 0, 0};
+  }
   m.tx = at.x - (m.a * pivot.x + m.c * pivot.y);
   m.ty = at.y - (m.b * pivot.x + m.d * pivot.y);
   toParent_ = m;
@@ -193,13 +199,15 @@ int Node::runningActionCount() const {
 void Node::advanceActions(double dt, std::uint64_t frame) {
   // Index loop: call-backs may run new actions on this node, which append and so
   // may reallocate the list; those start advancing next frame.
+  // The list is swept only when something finished: most frames nothing does.
+  bool sweep = false;
   for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
     if (actions_[i].startedInFrame >= frame) continue;
     Action* a = actions_[i].action.get();
-    if (finished(actions_[i].action)) continue;
-    a->step(dt);
+    if (!finished(actions_[i].action)) a->step(dt);
+    sweep = sweep || finished(actions_[i].action);
   }
-  std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
+  if (sweep) std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
 }
 
 // --- timers ----------------------------------------------------------------

@@ -4,15 +4,50 @@
 
 namespace eng {
 
-int RenderQueue::submit(DrawSink& sink) {
-  // Global z reorders only when some item has a non-zero one; the sort is stable so
-  // tree order survives among equals.
-  const bool anyGlobalZ =
-      std::any_of(items_.begin(), items_.end(), [](const Item& i) { return i.globalZ != 0.f; });
-  if (anyGlobalZ)
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
+namespace {
+bool sameBatch(const Quad& a, const Quad& b) {
+  return a.texture == b.texture && a.blend == b.blend;
+}
+}  // namespace
 
+int RenderQueue::submit(DrawSink& sink) {
+  // Global z reorders only when some item has a non-zero one; tree order stands among
+  // equals.
+  return anyGlobalZ_ ? submitByGlobalZ(sink) : submitInOrder(sink);
+}
+
+// Runs are slices of the queue itself: nothing is copied.
+int RenderQueue::submitInOrder(DrawSink& sink) {
+  int calls = 0;
+  std::size_t clip = 0;
+  std::size_t i = 0;
+  const std::size_t n = quads_.size();
+  while (i < n || clip < clips_.size()) {
+    while (clip < clips_.size() && clips_[clip].beforeQuad <= i) {
+      sink.setClip(clips_[clip].change.pixels);
+      ++clip;
+    }
+    if (i >= n) break;
+    const std::size_t nextClip = clip < clips_.size() ? clips_[clip].beforeQuad : n;
+    std::size_t end = i + 1;
+    while (end < n && end < nextClip && sameBatch(quads_[end], quads_[i])) ++end;
+    sink.drawQuads(quads_[i].texture, quads_[i].blend, &quads_[i], static_cast<int>(end - i));
+    ++calls;
+    i = end;
+  }
+  return calls;
+}
+
+int RenderQueue::submitByGlobalZ(DrawSink& sink) {
+  order_.clear();
+  std::size_t clip = 0;
+  for (std::size_t i = 0; i <= quads_.size(); ++i) {
+    for (; clip < clips_.size() && clips_[clip].beforeQuad == i; ++clip)
+      order_.push_back({clips_[clip].globalZ, true, clip});
+    if (i < quads_.size()) order_.push_back({z_[i], false, i});
+  }
+  std::stable_sort(order_.begin(), order_.end(),
+                   [](const Entry& a, const Entry& b) { return a.globalZ < b.globalZ; });
   int calls = 0;
   run_.clear();
   auto flush = [&] {
@@ -22,16 +57,15 @@ int RenderQueue::submit(DrawSink& sink) {
     ++calls;
     run_.clear();
   };
-  for (const Item& it : items_) {
-    if (it.isClip) {
+  for (const Entry& e : order_) {
+    if (e.isClip) {
       flush();
-      sink.setClip(it.clip.pixels);
+      sink.setClip(clips_[e.index].change.pixels);
       continue;
     }
-    if (!run_.empty() &&
-        (run_.front().texture != it.quad.texture || run_.front().blend != it.quad.blend))
-      flush();
-    run_.push_back(it.quad);
+    const Quad& q = quads_[e.index];
+    if (!run_.empty() && !sameBatch(run_.front(), q)) flush();
+    run_.push_back(q);
   }
   flush();
   return calls;

@@ -52,34 +52,54 @@ struct Viewport {
 
 class RenderQueue {
  public:
-  struct Item {
-    float globalZ = 0.f;
-    bool isClip = false;
-    Quad quad;
-    ClipChange clip;
-  };
-
-  void clear() { items_.clear(); }
-  void addQuad(float globalZ, const Quad& q) { items_.push_back({globalZ, false, q, {}}); }
-  // A new quad to fill in place: nodes emit one per picture per frame, and building it
-  // on the stack first costs two extra copies of the whole item.
+  void clear() {
+    quads_.clear();
+    z_.clear();
+    clips_.clear();
+    anyGlobalZ_ = false;
+  }
+  // A new quad to fill in place (the hot path: one per picture per frame).
   Quad& appendQuad(float globalZ) {
-    Item& item = items_.emplace_back();
-    item.globalZ = globalZ;
-    return item.quad;
+    if (globalZ != 0.f) anyGlobalZ_ = true;
+    z_.push_back(globalZ);
+    return quads_.emplace_back();
   }
+  void addQuad(float globalZ, const Quad& q) { appendQuad(globalZ) = q; }
   void addClip(float globalZ, std::optional<Rect> pixels) {
-    items_.push_back({globalZ, true, {}, {pixels}});
+    if (globalZ != 0.f) anyGlobalZ_ = true;
+    clips_.push_back({quads_.size(), globalZ, {pixels}});
   }
-  const std::vector<Item>& items() const { return items_; }
-  std::size_t size() const { return items_.size(); }
+
+  // Quads and clip changes queued.
+  std::size_t size() const { return quads_.size() + clips_.size(); }
+  std::size_t quadCount() const { return quads_.size(); }
+  // The quads in the order they were queued (before global z reorders them).
+  const Quad& quad(std::size_t i) const { return quads_[i]; }
 
   // Stable sort by global z, then hand consecutive quads of one texture and blend to the
   // sink as one call. Returns the number of draw calls made.
   int submit(DrawSink& sink);
 
  private:
-  std::vector<Item> items_;
+  struct Clip {
+    std::size_t beforeQuad;  // it takes effect before this quad
+    float globalZ;
+    ClipChange change;
+  };
+  int submitInOrder(DrawSink& sink);
+  int submitByGlobalZ(DrawSink& sink);
+
+  std::vector<Quad> quads_;
+  std::vector<float> z_;
+  std::vector<Clip> clips_;
+  bool anyGlobalZ_ = false;
+  // Scratch for the global-z path.
+  struct Entry {
+    float globalZ;
+    bool isClip;
+    std::size_t index;
+  };
+  std::vector<Entry> order_;
   std::vector<Quad> run_;
 };
 

@@ -33,20 +33,21 @@ void Sprite::draw(DrawContext& ctx, const Affine& nodeToPixels) {
 void emitQuad(DrawContext& ctx, const Affine& m, const Texture* tex, Size size, Color3 color,
               std::uint8_t opacity, float globalZ, BlendMode blend, bool flipX, bool flipY) {
   if (opacity == 0) return;
+  // Corners: bottom-left, bottom-right, top-left, top-right. With an affine map the
+  // other three are the first plus the mapped edges.
+  const float ex = m.a * size.width, ey = m.b * size.width;
+  const float fx = m.c * size.height, fy = m.d * size.height;
+  // Picture rows run top-down, so the top edge takes v = 0.
+  const float u0 = flipX ? 1.f : 0.f, u1 = 1.f - u0;
+  const float vTop = flipY ? 1.f : 0.f, vBottom = 1.f - vTop;
+  const std::uint8_t r = color.r, g = color.g, b = color.b;
   Quad& q = ctx.queue.appendQuad(globalZ);
   q.texture = tex;
   q.blend = blend;
-  const float w = size.width, h = size.height;
-  // Corners in node space: bottom-left, bottom-right, top-left, top-right. Picture
-  // rows run top-down, so the top edge takes v = 0.
-  const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
-  const float u0 = flipX ? 1.f : 0.f, u1 = flipX ? 0.f : 1.f;
-  const float vTop = flipY ? 1.f : 0.f, vBottom = flipY ? 0.f : 1.f;
-  const float uv[4][2] = {{u0, vBottom}, {u1, vBottom}, {u0, vTop}, {u1, vTop}};
-  for (int i = 0; i < 4; ++i) {
-    const Vec2 p = m.apply(corners[i]);
-    q.v[i] = Vertex{p.x, p.y, color.r, color.g, color.b, opacity, uv[i][0], uv[i][1]};
-  }
+  q.v[0] = {m.tx, m.ty, r, g, b, opacity, u0, vBottom};
+  q.v[1] = {m.tx + ex, m.ty + ey, r, g, b, opacity, u1, vBottom};
+  q.v[2] = {m.tx + fx, m.ty + fy, r, g, b, opacity, u0, vTop};
+  q.v[3] = {m.tx + ex + fx, m.ty + ey + fy, r, g, b, opacity, u1, vTop};
 }
 
 }  // namespace eng

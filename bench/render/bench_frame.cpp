@@ -35,8 +35,7 @@ void warmUp(eng::Headless& headless) {
 
 std::vector<eng::Quad> quadsOf(const eng::RenderQueue& queue) {
   std::vector<eng::Quad> out;
-  for (const auto& item : queue.items())
-    if (!item.isClip) out.push_back(item.quad);
+  for (std::size_t i = 0; i < queue.quadCount(); ++i) out.push_back(queue.quad(i));
   return out;
 }
 

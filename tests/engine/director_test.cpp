@@ -101,7 +101,7 @@ Color3 firstQuadColour() {
   RenderQueue q;
   director().buildFrame(q, Viewport{});
   if (q.size() == 0) return {};
-  const Vertex& v = q.items()[0].quad.v[0];
+  const Vertex& v = q.quad(0).v[0];
   return {v.r, v.g, v.b};
 }
 

@@ -150,8 +150,8 @@ TEST_F(SceneGraph, OpacityAndColourDoNotCascadeButVisibilityDoes) {
   DrawContext ctx{q, Affine::identity()};
   parent->visit(ctx, Affine::identity());
   ASSERT_EQ(q.size(), 1u);  // the invisible carrier draws nothing, its child shows
-  EXPECT_EQ(q.items()[0].quad.v[0].a, 255);
-  EXPECT_EQ(q.items()[0].quad.v[0].r, 255);
+  EXPECT_EQ(q.quad(0).v[0].a, 255);
+  EXPECT_EQ(q.quad(0).v[0].r, 255);
   (void)child;
 
   q.clear();
