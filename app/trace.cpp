@@ -9,8 +9,12 @@ Sink& sink() {
 }
 }  // namespace
 
-void setSink(Sink s) { sink() = std::move(s); }
-bool enabled() { return static_cast<bool>(sink()); }
+void setSink(Sink s) {
+  sink() = std::move(s);
+}
+bool enabled() {
+  return static_cast<bool>(sink());
+}
 void emit(const std::string& kind, const std::string& details) {
   if (sink()) sink()(kind, details);
 }

@@ -18,9 +18,7 @@ using testing::AppFixture;
 
 class Bridge : public AppFixture {
  protected:
-  void bootStub(const std::string& name = "Current") {
-    headless.boot(testing::stubScene(name));
-  }
+  void bootStub(const std::string& name = "Current") { headless.boot(testing::stubScene(name)); }
 };
 
 struct OutgoingCase {
@@ -84,8 +82,8 @@ TEST_F(Bridge, EntryPointsWriteTheirSettingsAndFlushThem) {
   // A second store reading the same file sees every value: each write was flushed.
   eng::Settings reread;
   reread.setFile(eng::settings().file());
-  for (const char* key : {"FullScreenAdStatus", "RewardedVideoAdStatus", "isVideoClosed",
-                          "isVideoCompleted"})
+  for (const char* key :
+       {"FullScreenAdStatus", "RewardedVideoAdStatus", "isVideoClosed", "isVideoCompleted"})
     EXPECT_TRUE(reread.getBool(key)) << key;
 }
 
@@ -138,8 +136,10 @@ struct KeyBackCase {
 };
 
 TEST_F(Bridge, ConfirmedPopupRoutesByKeyBackPopupAction) {
-  const KeyBackCase cases[] = {
-      {-1, true, ""}, {0, false, "Loading0"}, {10, false, "Loading20ad"}, {7, false, "Loading20ad"}};
+  const KeyBackCase cases[] = {{-1, true, ""},
+                               {0, false, "Loading0"},
+                               {10, false, "Loading20ad"},
+                               {7, false, "Loading20ad"}};
   for (const KeyBackCase& c : cases) {
     SCOPED_TRACE(c.action);
     eng::director().reset();

@@ -421,22 +421,8 @@ TEST_F(ColorMatchTest, FifthPlacementBurstsAfterOneSecondAndTheNextViewAfterTwo)
   EXPECT_EQ(b.back().particles, 100);
   EXPECT_EQ(b.back().position, eng::Vec2(512, 384));
 
-  headless.advanceTo(fifth + 2 - kFrame);
-  EXPECT_EQ(ofKind("scene").size(), 1u);
-  EXPECT_FALSE(isDoneOnce);
-  headless.advanceTo(fifth + 2);
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 2u);
-  EXPECT_EQ(scenes[1].details, "ColorMatch");
-  EXPECT_TRUE(isDoneOnce);
-  EXPECT_EQ(g->menuButton->opacity(), 254);
-
-  headless.advance(1.1);  // through the fade
-  ColorMatch* next = game();
-  ASSERT_NE(next, g);
-  EXPECT_EQ(next->menuButton->pictureName(), "setting_Back.png");
-  EXPECT_TRUE(next->menuButton->flippedX());
-  EXPECT_EQ(next->menuButton->runningActionCount(), 1);
+  ColorMatch* next = expectNextViewAt<ColorMatch>(fifth + 2);
+  ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->matchedCount(), 0);
 }
 

@@ -618,22 +618,8 @@ TEST_F(MessySortTest, TheLastSortBurstsAndTwoSecondsLaterTheNextViewArrives) {
   headless.tap(screen(g->menuButton->position()));
   headless.back();
   EXPECT_EQ(host.count("exitGameAdPopup"), 0);
-  headless.advanceTo(done + 2 - kFrame);
-  EXPECT_EQ(ofKind("scene").size(), 1u);
-  EXPECT_FALSE(isDoneOnce);
-  headless.advanceTo(done + 2);
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 2u);
-  EXPECT_EQ(scenes[1].details, "MessySort");
-  EXPECT_TRUE(isDoneOnce);
-
-  headless.advance(1.1);  // through the fade
-  MessySort* next = game();
+  MessySort* next = expectNextViewAt<MessySort>(done + 2);
   ASSERT_NE(next, nullptr);
-  ASSERT_NE(next, g);
-  EXPECT_EQ(next->menuButton->pictureName(), "setting_Back.png");
-  EXPECT_TRUE(next->menuButton->flippedX());
-  EXPECT_EQ(next->menuButton->runningActionCount(), 1);
   EXPECT_GT(next->itemsLeft(), 0);
 }
 

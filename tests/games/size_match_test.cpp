@@ -572,22 +572,8 @@ TEST_F(SizeMatchTest, ThirdPlacementBurstsAfterOneSecondAndTheNextViewAfterTwo) 
   EXPECT_EQ(b.back().particles, 100);
   EXPECT_EQ(b.back().position, eng::Vec2(512, 384));
 
-  headless.advanceTo(third + 2 - kFrame);
-  EXPECT_EQ(ofKind("scene").size(), 1u);
-  EXPECT_FALSE(isDoneOnce);
-  headless.advanceTo(third + 2);
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 2u);
-  EXPECT_EQ(scenes[1].details, "SizeMatch");
-  EXPECT_TRUE(isDoneOnce);
-  EXPECT_EQ(g->menuButton->opacity(), 254);
-
-  headless.advance(1.1);  // through the fade
-  SizeMatch* next = game();
-  ASSERT_NE(next, g);
-  EXPECT_EQ(next->menuButton->pictureName(), "setting_Back.png");
-  EXPECT_TRUE(next->menuButton->flippedX());
-  EXPECT_EQ(next->menuButton->runningActionCount(), 1);
+  SizeMatch* next = expectNextViewAt<SizeMatch>(third + 2);
+  ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->placedCount(), 0);
   EXPECT_EQ(next->heldItem(), 0);
   for (int slot = 1; slot <= kSlots; ++slot) {

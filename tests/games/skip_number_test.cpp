@@ -509,22 +509,8 @@ TEST_F(SkipNumberTest, TheTrainLeavesWithTheBurstAndTheNextViewFollowsTwoSeconds
   expectNear(g->trainLayer()->position(), {-650, 0}, 0.01f);
   EXPECT_NEAR(g->wheel(4)->rotation(), turned - 135, 0.01f);
 
-  headless.advanceTo(solvedAt + 3.1 - kFrame);
-  EXPECT_EQ(ofKind("scene").size(), 1u);
-  EXPECT_FALSE(isDoneOnce);
-  headless.advanceTo(solvedAt + 3.1);
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 2u);
-  EXPECT_EQ(scenes[1].details, "SkipNumber");
-  EXPECT_TRUE(isDoneOnce);
-
-  headless.advance(1.1);  // through the fade
-  SkipNumber* next = game();
+  SkipNumber* next = expectNextViewAt<SkipNumber>(solvedAt + 3.1);
   ASSERT_NE(next, nullptr);
-  ASSERT_NE(next, g);
-  EXPECT_EQ(next->menuButton->pictureName(), "setting_Back.png");
-  EXPECT_TRUE(next->menuButton->flippedX());
-  EXPECT_EQ(next->menuButton->runningActionCount(), 1);
   EXPECT_EQ(next->heldItem(), 0);
   EXPECT_FALSE(next->solved());
 }

@@ -66,6 +66,35 @@ class GameFixture : public AppFixture {
     return true;
   }
 
+  // The completion step due at `at`: nothing a frame before, then a fresh view of the
+  // same game, closed to input until it goes; after the fade the new view's Menu button
+  // is the mirrored, pulsing Back picture. Returns the new view.
+  template <class Game>
+  Game* expectNextViewAt(double at) {
+    const MiniGame* previous = runningGame();
+    const std::size_t before = ofKind("scene").size();
+    headless.advanceTo(at - eng::Headless::kFrame);
+    EXPECT_EQ(ofKind("scene").size(), before);
+    EXPECT_FALSE(isDoneOnce);
+    headless.advanceTo(at);
+    const auto scenes = ofKind("scene");
+    EXPECT_EQ(scenes.size(), before + 1);
+    if (!scenes.empty()) {
+      EXPECT_EQ(scenes.back().details, previous->name);
+    }
+    EXPECT_TRUE(isDoneOnce);
+    EXPECT_EQ(previous->menuButton->opacity(), 254);
+    headless.advance(1.1);  // through the fade
+    auto* next = dynamic_cast<Game*>(runningGame());
+    EXPECT_NE(next, nullptr);
+    EXPECT_NE(next, previous);
+    if (!next || next == previous) return nullptr;
+    EXPECT_EQ(next->menuButton->pictureName(), "setting_Back.png");
+    EXPECT_TRUE(next->menuButton->flippedX());
+    EXPECT_EQ(next->menuButton->runningActionCount(), 1);
+    return next;
+  }
+
   std::optional<Gesture> hintNow() {
     MiniGame* g = runningGame();
     return g ? g->hint() : std::nullopt;
