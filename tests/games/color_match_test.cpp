@@ -475,19 +475,8 @@ TEST_F(ColorMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
 
 TEST_F(ColorMatchTest, FollowingTheHintCompletesThreeViewsInARow) {
   start(7);
-  int drags = 0;
-  while (ofKind("scene").size() < 4 && headless.now() < 60) {
-    ColorMatch* g = game();
-    const std::optional<Gesture> h = g ? g->hint() : std::nullopt;
-    if (!h) {
-      headless.step();
-      continue;
-    }
-    const int before = g->matchedCount();
-    perform(*h);
-    ++drags;
-    EXPECT_EQ(g->matchedCount(), before + 1) << "drag " << drags;
-  }
+  const int drags = followHintsUntilViews<ColorMatch>(
+      4, 60, [](const ColorMatch& g) { return g.matchedCount(); });
   const auto scenes = ofKind("scene");
   ASSERT_EQ(scenes.size(), 4u);
   for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "ColorMatch");

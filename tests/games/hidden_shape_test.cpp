@@ -687,19 +687,8 @@ TEST_F(HiddenShapeTest, HintOffersNoMoveWhileNoneIsPossible) {
 
 TEST_F(HiddenShapeTest, FollowingTheHintCompletesThreeViewsInARow) {
   start(7);
-  int drags = 0;
-  while (ofKind("scene").size() < 4 && headless.now() < 120) {
-    HiddenShape* g = game();
-    const std::optional<Gesture> h = g ? g->hint() : std::nullopt;
-    if (!h) {
-      headless.step();
-      continue;
-    }
-    const int before = g->placedCount();
-    perform(*h);
-    ++drags;
-    EXPECT_EQ(g->placedCount(), before + 1) << "drag " << drags;
-  }
+  const int drags = followHintsUntilViews<HiddenShape>(
+      4, 120, [](const HiddenShape& g) { return g.placedCount(); });
   const auto scenes = ofKind("scene");
   ASSERT_EQ(scenes.size(), 4u);
   for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "HiddenShape");

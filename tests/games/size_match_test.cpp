@@ -628,19 +628,8 @@ TEST_F(SizeMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
 template <class Fixture>
 void followHintsThroughThreeViews(Fixture& t) {
   t.start(7);
-  int drags = 0;
-  while (t.ofKind("scene").size() < 4 && t.headless.now() < 60) {
-    SizeMatch* g = t.game();
-    const std::optional<Gesture> h = g ? g->hint() : std::nullopt;
-    if (!h) {
-      t.headless.step();
-      continue;
-    }
-    const int before = g->placedCount();
-    t.perform(*h);
-    ++drags;
-    EXPECT_EQ(g->placedCount(), before + 1) << "drag " << drags;
-  }
+  const int drags = t.template followHintsUntilViews<SizeMatch>(
+      4, 60, [](const SizeMatch& g) { return g.placedCount(); });
   const auto scenes = t.ofKind("scene");
   ASSERT_EQ(scenes.size(), 4u);
   for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "SizeMatch");

@@ -688,18 +688,8 @@ TEST_F(SkipNumberTest, HintOffersNoMoveWhileNoneCanBeFollowed) {
 
 TEST_F(SkipNumberTest, FollowingTheHintCompletesThreeViewsInARow) {
   start(14);
-  int drags = 0;
-  while (ofKind("scene").size() < 4 && headless.now() < 60) {
-    SkipNumber* g = game();
-    const std::optional<Gesture> h = g ? g->hint() : std::nullopt;
-    if (!h) {
-      headless.step();
-      continue;
-    }
-    perform(*h);
-    ++drags;
-    EXPECT_TRUE(g->solved()) << "drag " << drags;
-  }
+  const int drags = followHintsUntilViews<SkipNumber>(
+      4, 60, [](const SkipNumber& g) { return g.solved() ? 1 : 0; });
   const auto scenes = ofKind("scene");
   ASSERT_EQ(scenes.size(), 4u);
   for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "SkipNumber");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -93,6 +94,28 @@ class GameFixture : public AppFixture {
     EXPECT_TRUE(next->menuButton->flippedX());
     EXPECT_EQ(next->menuButton->runningActionCount(), 1);
     return next;
+  }
+
+  // Follows the running game's hint move by move until `views` views have been shown
+  // (the first included) or the clock reaches `until`. Every move must raise the game's
+  // `progress` by exactly one. Returns the number of moves made.
+  template <class Game>
+  int followHintsUntilViews(std::size_t views, double until,
+                            const std::function<int(const Game&)>& progress) {
+    int moves = 0;
+    while (ofKind("scene").size() < views && headless.now() < until) {
+      auto* g = dynamic_cast<Game*>(runningGame());
+      const std::optional<Gesture> h = g ? g->hint() : std::nullopt;
+      if (!h) {
+        headless.step();
+        continue;
+      }
+      const int before = progress(*g);
+      perform(*h);
+      ++moves;
+      EXPECT_EQ(progress(*g), before + 1) << "move " << moves;
+    }
+    return moves;
   }
 
   std::optional<Gesture> hintNow() {
