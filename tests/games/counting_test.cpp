@@ -525,34 +525,13 @@ TEST_F(CountingCompletion, TheThirdBasketCelebratesThenANewViewShowsTheBackPictu
 
 class CountingHint : public CountingFixture {
  protected:
-  std::optional<Gesture> hintNow() {
-    MiniGame* g = runningGame();
-    return g ? g->hint() : std::nullopt;
-  }
-  // Waits for the hint, then performs it as a finger would: down, moves over about
-  // half a second, up.
-  bool followHint() {
-    std::optional<Gesture> h;
-    const double until = headless.now() + 10;
-    while (!(h = hintNow()) && headless.now() < until) headless.step();
-    if (!h) return false;
-    EXPECT_EQ(h->kind, Gesture::Kind::Drag);
-    headless.down(h->from);
-    constexpr int kMoves = 30;
-    for (int s = 1; s <= kMoves; ++s) {
-      const float t = static_cast<float>(s) / kMoves;
-      headless.move(h->from + (h->to - h->from) * t);
-    }
-    headless.up(h->to);
-    return true;
-  }
 };
 
 TEST_F(CountingHint, FollowingItCompletesThreeViewsInARow) {
   boot(19);
   for (int view = 1; view <= 3; ++view) {
     SCOPED_TRACE("view " + std::to_string(view));
-    for (int move = 0; move < 3; ++move) ASSERT_TRUE(followHint());
+    for (int move = 0; move < 3; ++move) ASSERT_TRUE(followHint(Gesture::Kind::Drag));
     const auto before = ofKind("scene").size();
     headless.advance(5);
     EXPECT_EQ(ofKind("scene").size(), before + 1);

@@ -718,13 +718,7 @@ TEST_F(DressupCamera, TheSnapshotLeavesOutBothPanelsAndTheTopBar) {
 
 // --- the hint ---------------------------------------------------------------------
 
-class DressupHint : public DressupFixture {
- protected:
-  std::optional<Gesture> hintNow() {
-    MiniGame* g = runningGame();
-    return g ? g->hint() : std::nullopt;
-  }
-};
+using DressupHint = DressupFixture;
 
 TEST_F(DressupHint, FollowingItCompletesTheView) {
   boot(21);

@@ -543,25 +543,12 @@ TEST_F(MemoryGameCompletion, TheFourthPairClosesTheViewCelebratesAndANewViewFoll
 class MemoryGameHint : public MemoryGameFixture {
  protected:
   using MemoryGameFixture::MemoryGameFixture;
-  std::optional<Gesture> hintNow() {
-    MiniGame* g = runningGame();
-    return g ? g->hint() : std::nullopt;
-  }
-  // Waits for the hint, then taps where it says.
-  bool followHint() {
-    std::optional<Gesture> h;
-    const double until = headless.now() + 10;
-    while (!(h = hintNow()) && headless.now() < until) headless.step();
-    if (!h) return false;
-    EXPECT_EQ(h->kind, Gesture::Kind::Tap);
-    headless.tap(h->from);
-    return true;
-  }
   void completeViewsByHint(int views) {
     for (int view = 1; view <= views; ++view) {
       SCOPED_TRACE("view " + std::to_string(view));
       const auto before = ofKind("scene").size();
-      for (int move = 0; move < 2 * MemoryGame::kPairsNeeded; ++move) ASSERT_TRUE(followHint());
+      for (int move = 0; move < 2 * MemoryGame::kPairsNeeded; ++move)
+        ASSERT_TRUE(followHint(Gesture::Kind::Tap));
       headless.advance(3.5);
       EXPECT_EQ(ofKind("scene").size(), before + 1);
     }

@@ -555,20 +555,6 @@ INSTANTIATE_TEST_SUITE_P(Puzzle, PuzzleLock, ::testing::Bool(),
 
 class PuzzleHint : public PuzzleFixture {
  protected:
-  std::optional<Gesture> hintNow() {
-    MiniGame* g = runningGame();
-    return g ? g->hint() : std::nullopt;
-  }
-  // Waits for the hint and taps where it says, through the normal input path.
-  bool followHint() {
-    std::optional<Gesture> h;
-    const double until = headless.now() + 10;
-    while (!(h = hintNow()) && headless.now() < until) headless.step();
-    if (!h) return false;
-    EXPECT_EQ(h->kind, Gesture::Kind::Tap);
-    headless.tap(h->from);
-    return true;
-  }
   // The zones holding a screen point.
   std::vector<int> zonesAt(eng::Vec2 screenPoint) {
     const eng::Vec2 p = game().convertToNodeSpace(screenPoint);
@@ -586,7 +572,7 @@ TEST_F(PuzzleHint, FollowingItCompletesThreeViewsInARow) {
     const int before = views();
     int taps = 0;
     while (!game().solved() && taps <= 3 * 16) {
-      ASSERT_TRUE(followHint());
+      ASSERT_TRUE(followHint(Gesture::Kind::Tap));
       ++taps;
     }
     EXPECT_TRUE(game().solved());
@@ -622,7 +608,7 @@ TEST_F(PuzzleHint, WhenEveryPartStartsOnTheModelItTakesOnePartOnceRound) {
   bootWhere([](const Puzzle& g) { return partsOnTarget(g) == kParts; }, 40000);
   int taps = 0;
   while (!game().solved() && taps < 20) {
-    ASSERT_TRUE(followHint());
+    ASSERT_TRUE(followHint(Gesture::Kind::Tap));
     ++taps;
   }
   EXPECT_TRUE(game().solved());

@@ -58,14 +58,9 @@ class GameFixture : public AppFixture {
   }
 
   // Waits up to `patience` seconds for the running game's hint, then performs it.
-  bool followHint(double patience = 10) {
-    const double until = headless.now() + patience;
-    std::optional<Gesture> h;
-    while (!(h = hintNow()) && headless.now() < until) headless.step();
-    if (!h) return false;
-    perform(*h);
-    return true;
-  }
+  bool followHint(double patience = 10) { return followHintOfKind(std::nullopt, patience); }
+  // The same for a game whose moves are all of one kind, which is checked.
+  bool followHint(Gesture::Kind expected) { return followHintOfKind(expected, 10); }
 
   // The completion step due at `at`: nothing a frame before, then a fresh view of the
   // same game, closed to input until it goes; after the fade the new view's Menu button
@@ -121,6 +116,19 @@ class GameFixture : public AppFixture {
   std::optional<Gesture> hintNow() {
     MiniGame* g = runningGame();
     return g ? g->hint() : std::nullopt;
+  }
+
+ private:
+  bool followHintOfKind(std::optional<Gesture::Kind> expected, double patience) {
+    const double until = headless.now() + patience;
+    std::optional<Gesture> h;
+    while (!(h = hintNow()) && headless.now() < until) headless.step();
+    if (!h) return false;
+    if (expected) {
+      EXPECT_EQ(h->kind, *expected);
+    }
+    perform(*h, 30, 0.5);
+    return true;
   }
 };
 
