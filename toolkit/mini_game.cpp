@@ -35,6 +35,7 @@ constexpr BarButton kDressupCamera = {"setting_Camera.png", {160, 713}, {160, 96
 constexpr int kTopBarZ = 100;
 constexpr float kRegistrationDelay = 2.0f;
 constexpr double kGateFade = 1.0;
+constexpr int kGateFadeTag = 0x6a7e;
 constexpr double kPulseHalf = 0.3;
 constexpr float kPulseScale = 0.9f;
 constexpr double kPressHalf = 0.2;
@@ -107,7 +108,13 @@ void MiniGame::onBegan(eng::Vec2 local) {
 
 void MiniGame::closeGateForASecond() {
   menuButton->setOpacity(254);
-  menuButton->runAction(eng::fadeIn(kGateFade));
+  menuButton->runAction(eng::fadeIn(kGateFade))->tag = kGateFadeTag;
+}
+
+void MiniGame::closeGateForGood() {
+  // A fade still running from a press just before would open the gate again.
+  menuButton->stopActionsByTag(kGateFadeTag);
+  menuButton->setOpacity(254);
 }
 
 bool MiniGame::pressTopBarButton() {

@@ -94,6 +94,9 @@ class MiniGame : public eng::Layer {
   void completeView();
   // Menu opacity 254, then back to 255 over 1 s.
   void closeGateForASecond();
+  // Menu opacity 254 for the rest of the view, whatever press came just before; the
+  // Back picture's pulse goes on.
+  void closeGateForGood();
   // The Menu button becomes the mirrored, pulsing Back picture.
   void showBackPictureOnMenu();
   // A point of this layer in design coordinates of the screen (for hints).

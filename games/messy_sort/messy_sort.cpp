@@ -244,11 +244,8 @@ void MessySort::sortHeldItem() {
 
 void MessySort::finishView() {
   setParticle(this, designCentre(), true);
-  // A gate fade still running from a press during the drag would open the gate again
-  // during the celebration; the gate stays shut until the view is replaced.
-  menuButton->stopAllActions();
-  if (isDoneOnce) showBackPictureOnMenu();
-  menuButton->setOpacity(254);
+  // The gate stays shut until the view is replaced, whatever was pressed during the drag.
+  closeGateForGood();
   menuButton->runAction(
       eng::seq(eng::delay(kNextViewAfter), eng::callFunc([this] { completeView(); })));
 }

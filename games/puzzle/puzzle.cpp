@@ -187,11 +187,9 @@ void Puzzle::celebrate() {
 }
 
 void Puzzle::lockTopBar() {
-  // A top-bar press in the last second before the lock is still fading the gate open;
-  // that fade would reopen it during the wait for the next view.
-  menuButton->stopAllActions();
-  menuButton->setOpacity(254);
-  if (isDoneOnce) showBackPictureOnMenu();  // the pulse was stopped with the fade
+  // A top-bar press in the last second before the lock must not reopen the gate during
+  // the wait for the next view.
+  closeGateForGood();
 }
 
 std::optional<Gesture> Puzzle::nextMove() const {

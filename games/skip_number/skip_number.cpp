@@ -239,17 +239,11 @@ void SkipNumber::celebrate() {
   trainLayer_->runAction(eng::moveBy(kDriveOffTime, kDriveOff));
   rollWheels();
   setParticle(this, designCentre(), true);
-  keepGateClosed();
+  // A Menu or back-key press in the second after the right answer must not reopen the
+  // gate during the celebration.
+  closeGateForGood();
   menuButton->runAction(
       eng::seq(eng::delay(kNextViewWait), eng::callFunc([this] { completeView(); })));
-}
-
-// A Menu or back-key press in the second after the right answer is still fading the
-// gate open; left running, it would reopen the gate during the celebration.
-void SkipNumber::keepGateClosed() {
-  menuButton->stopAllActions();
-  if (isDoneOnce) showBackPictureOnMenu();  // the pulse goes on
-  menuButton->setOpacity(254);
 }
 
 // The right picture, taken at its middle, carried so that the gap's anchor point is the

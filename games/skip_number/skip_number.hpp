@@ -70,7 +70,6 @@ class SkipNumber : public GameView<SkipNumber> {
   void acceptRightAnswer(int n);
   // 1.1 s after the right answer: the train leaves, the burst, the next view.
   void celebrate();
-  void keepGateClosed();
   void rollWheels();
 
   std::vector<eng::Vec2> candidateHomes_;
