@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cstdio>
 #include <unordered_set>
 
@@ -11,6 +12,11 @@
 namespace eng {
 
 namespace {
+std::uint64_t nextSerial() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
 SDL_Surface* toRgba(SDL_Surface* s) {
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -21,7 +27,7 @@ SDL_Surface* toRgba(SDL_Surface* s) {
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, bool placeholder)
-    : surface_(toRgba(surface)), placeholder_(placeholder) {
+    : surface_(toRgba(surface)), placeholder_(placeholder), serial_(nextSerial()) {
   if (surface_) {
     width_ = surface_->w;
     height_ = surface_->h;

@@ -3,6 +3,7 @@
 // renderer draws them. A picture that cannot be loaded becomes a visible placeholder
 // and is reported once.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,9 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   bool isPlaceholder() const { return placeholder_; }
+  // Unique to this picture in the process: a new picture at a freed one's address
+  // has a new serial, so frame comparisons never mistake one for the other.
+  std::uint64_t serial() const { return serial_; }
   SDL_Surface* surface() const { return surface_; }
   // The GPU copy for this renderer, created on first use.
   SDL_Texture* forRenderer(SDL_Renderer* renderer) const;
@@ -38,6 +42,7 @@ class Texture {
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
   bool placeholder_ = false;
+  std::uint64_t serial_ = 0;
   mutable SDL_Renderer* gpuOwner_ = nullptr;
   mutable SDL_Texture* gpu_ = nullptr;
 };

@@ -169,6 +169,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   eng::DesktopOptions d;
   d.window = o.window;
   d.seconds = o.seconds.value_or(0);
+  d.verbose = o.verbose;
   d.beforeFrame = [&](double now) {
     lastFrame = now;
     runner.afterFrame(now);

@@ -97,6 +97,7 @@ const std::map<std::string, Flag>& flags() {
         [](Options& o, const std::string& v) {
           return parseNumber(v, o.autoplayViews) && o.autoplayViews > 0;
         }}},
+      {"--verbose", {false, [](Options& o, const std::string&) { return o.verbose = true; }}},
   };
   return table;
 }
@@ -145,6 +146,9 @@ const char* usageText() {
   --autoplay              the app plays itself
   --autoplay-views N      leave a game after N completed views (default 3)
   --help                  this text
+  --verbose               say which renderer the window uses, and why: SDL's software
+                          renderer where GL would be a software rasteriser (no GPU
+                          device), else SDL's default; SDL_RENDER_DRIVER overrides both
 
 Script lines (times in seconds from launch, points in design coordinates):
   T tap X Y | T down X Y | T move X Y | T up X Y | T drag X1 Y1 X2 Y2 D | T back

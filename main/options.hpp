@@ -25,6 +25,7 @@ struct Options {
   bool autoplay = false;
   int autoplayViews = 3;
   bool help = false;
+  bool verbose = false;
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;

@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/audio.hpp"
+#include "engine/backend/renderer_choice.hpp"
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
+#include "engine/frame_diff.hpp"
 #include "engine/stats_overlay.hpp"
 #include "engine/texture.hpp"
 
@@ -34,6 +37,8 @@ class DesktopLoop {
   }
 
   bool open() {
+    const RendererChoice choice = chooseRendererHere();
+    applyRendererChoice(choice);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "error: no window system available: %s\n", SDL_GetError());
       return false;
@@ -59,6 +64,12 @@ class DesktopLoop {
     if (!renderer_) {
       std::fprintf(stderr, "error: cannot create a renderer: %s\n", SDL_GetError());
       return false;
+    }
+    if (options_.verbose) {
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer_, &info);
+      std::fprintf(stderr, "renderer: %s (%s)\n", info.name ? info.name : "?",
+                   choice.reason.c_str());
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -88,16 +99,25 @@ class DesktopLoop {
       if (options_.beforeFrame) options_.beforeFrame(director().time());
       director().tick(dt);
       draw(dt);
-      if (!options_.vsync) waitForFrame(nowTicks, freq);
+      pace(nowTicks, freq);
     }
     return 0;
   }
 
  private:
-  void waitForFrame(Uint64 frameStart, Uint64 freq) {
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-    const double rest = director().frameInterval() - spent;
-    if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
+  // The loop never runs faster than the frame interval, whatever the renderer does: a
+  // software renderer does not wait for the screen, a skipped frame presents nothing to
+  // wait on, and a fast screen's refresh would go above 60. Deadlines follow one another
+  // so that a sleep cut to whole milliseconds does not add up to a faster rate.
+  void pace(Uint64 frameStart, Uint64 freq) {
+    const auto interval =
+        static_cast<Uint64>(director().frameInterval() * static_cast<double>(freq));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    deadline_ = deadline_ == 0 || deadline_ + interval < frameStart ? frameStart + interval
+                                                                    : deadline_ + interval;
+    if (now >= deadline_) return;
+    const double ms = static_cast<double>(deadline_ - now) * 1000.0 / static_cast<double>(freq);
+    SDL_Delay(static_cast<Uint32>(std::ceil(ms)));
   }
 
   void draw(double dt) {
@@ -110,11 +130,14 @@ class DesktopLoop {
       fps_ = dt > 0 ? 0.9 * fps_ + 0.1 / dt : fps_;
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
+    // A frame that shows exactly what is on screen is neither drawn nor presented.
+    if (diff_.sameAsLast(queue_)) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SdlDrawSink sink(renderer_);
     director().setLastDrawCalls(queue_.submit(sink));
     SDL_RenderPresent(renderer_);
+    diff_.remember();
   }
 
   Vec2 mouseToDesign(int x, int y) const {
@@ -190,7 +213,11 @@ class DesktopLoop {
 
   void onWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+        diff_.forget();  // the window system lost what was on screen
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        diff_.forget();
         director().setFrameSize({static_cast<float>(w.data1), static_cast<float>(w.data2)});
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
@@ -226,6 +253,8 @@ class DesktopLoop {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   RenderQueue queue_;
+  FrameDiff diff_;
+  Uint64 deadline_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;
   double fps_ = 60;

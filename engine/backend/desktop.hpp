@@ -18,6 +18,8 @@ struct DesktopOptions {
   bool vsync = true;
   // Called at the start of every frame with the time since launch (scripts, autoplay).
   std::function<void(double now)> beforeFrame;
+  // Print the renderer chosen, and why, on stderr.
+  bool verbose = false;
 };
 
 // Returns the process exit status.
