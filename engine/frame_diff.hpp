@@ -15,6 +15,13 @@
 
 namespace eng {
 
+// Screen pixels x0 <= x < x1, y0 <= y < y1 (y down).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int area() const { return (x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
+
 class FrameDiff {
  public:
   // True when `frame` would draw exactly what the remembered frame drew. The frame is
@@ -22,16 +29,24 @@ class FrameDiff {
   bool sameAsLast(RenderQueue& frame);
   // Remember the frame last compared as the one now on screen.
   void remember();
+  // After sameAsLast said no: the boxes outside which the new frame's pixels equal the
+  // remembered frame's, on a screen of width × height pixels; nothing when the whole
+  // screen must be drawn again (nothing remembered, a clip change moved, or the changes
+  // cover more than `fullShare` of the screen).
+  std::optional<std::vector<PixelBox>> changedBoxes(int width, int height,
+                                                    float fullShare = 0.6f) const;
   // Nothing is known about the screen any more (resized, exposed, renderer reset).
   void forget() { valid_ = false; }
 
- private:
+ public:
   struct Item {
     bool isClip = false;
     std::optional<Rect> clip;
     Quad quad;
     std::uint64_t serial = 0;
   };
+
+ private:
   class Recorder;
 
   bool valid_ = false;

@@ -17,6 +17,23 @@ std::uint64_t nextSerial() {
   return ++counter;
 }
 
+bool everyPixelOpaque(SDL_Surface* s) {
+  if (!s) return false;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
+}
+
 SDL_Surface* toRgba(SDL_Surface* s) {
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -31,6 +48,7 @@ Texture::Texture(SDL_Surface* surface, bool placeholder)
   if (surface_) {
     width_ = surface_->w;
     height_ = surface_->h;
+    opaque_ = everyPixelOpaque(surface_);
   }
 }
 

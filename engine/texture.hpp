@@ -32,6 +32,9 @@ class Texture {
   // Unique to this picture in the process: a new picture at a freed one's address
   // has a new serial, so frame comparisons never mistake one for the other.
   std::uint64_t serial() const { return serial_; }
+  // Every pixel is fully opaque: drawn at full opacity it covers what lies beneath
+  // exactly, so it needs no blending.
+  bool opaque() const { return opaque_; }
   SDL_Surface* surface() const { return surface_; }
   // The GPU copy for this renderer, created on first use.
   SDL_Texture* forRenderer(SDL_Renderer* renderer) const;
@@ -43,6 +46,7 @@ class Texture {
   int width_ = 0, height_ = 0;
   bool placeholder_ = false;
   std::uint64_t serial_ = 0;
+  bool opaque_ = false;
   mutable SDL_Renderer* gpuOwner_ = nullptr;
   mutable SDL_Texture* gpu_ = nullptr;
 };

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "engine/audio.hpp"
+#include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/renderer_choice.hpp"
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
-#include "engine/frame_diff.hpp"
 #include "engine/stats_overlay.hpp"
 #include "engine/texture.hpp"
 
@@ -65,6 +65,7 @@ class DesktopLoop {
       std::fprintf(stderr, "error: cannot create a renderer: %s\n", SDL_GetError());
       return false;
     }
+    keepsPixels_ = keepsPixelsBetweenFrames(renderer_);
     if (options_.verbose) {
       SDL_RendererInfo info{};
       SDL_GetRendererInfo(renderer_, &info);
@@ -131,13 +132,11 @@ class DesktopLoop {
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
     // A frame that shows exactly what is on screen is neither drawn nor presented.
-    if (diff_.sameAsLast(queue_)) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SdlDrawSink sink(renderer_);
-    director().setLastDrawCalls(queue_.submit(sink));
+    const DirtyRedraw::Result r =
+        redraw_.draw(renderer_, queue_, keepsPixels_, SDL_GetWindowPixelFormat(window_));
+    if (r.outcome == DirtyRedraw::Outcome::Unchanged) return;
+    director().setLastDrawCalls(r.drawCalls);
     SDL_RenderPresent(renderer_);
-    diff_.remember();
   }
 
   Vec2 mouseToDesign(int x, int y) const {
@@ -214,10 +213,10 @@ class DesktopLoop {
   void onWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_EXPOSED:
-        diff_.forget();  // the window system lost what was on screen
+        redraw_.forget();  // the window system lost what was on screen
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        diff_.forget();
+        redraw_.forget();
         director().setFrameSize({static_cast<float>(w.data1), static_cast<float>(w.data2)});
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
@@ -253,7 +252,8 @@ class DesktopLoop {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   RenderQueue queue_;
-  FrameDiff diff_;
+  DirtyRedraw redraw_;
+  bool keepsPixels_ = false;
   Uint64 deadline_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;
