@@ -194,18 +194,19 @@ void syncDirectoryOf(const std::string& path) {
 }
 
 // Returns an empty string on success, else what went wrong.
-std::string writeAtomically(const std::string& path, std::string_view bytes) {
+// `durable`: wait until the bytes and the directory entry are on disk (fsync).
+std::string writeAtomically(const std::string& path, std::string_view bytes, bool durable) {
   std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
   int failure = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
   }
   if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
-    syncDirectoryOf(path);
+    if (durable) syncDirectoryOf(path);
     return {};
   }
   if (ok) failure = errno;
@@ -274,7 +275,7 @@ bool Settings::has(const std::string& key) const {
 
 bool Settings::flush() {
   if (file_.empty()) return false;
-  std::string problem = writeAtomically(file_, serialise(values_));
+  std::string problem = writeAtomically(file_, serialise(values_), durable_);
   if (problem.empty()) return true;
   if (!warnedWrite_) {
     warnedWrite_ = true;

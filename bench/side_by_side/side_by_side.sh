@@ -54,6 +54,7 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 "${width}x${height}x24" -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 cleanup() {
+  [ -s "$work/probe.log" ] && cat "$work/probe.log" >&2
   kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -125,12 +126,14 @@ for name in ${only//,/ }; do
     mkdir -p "$home"
     "$probe" --clear 10 || echo "warning: the screen is not clear before $name run $run" >&2
     start=$(date +%s.%N)
-    "$probe" "$start" 20 >"$home/probe.txt" &
+    "$probe" "$start" 20 >"$home/probe.txt" 2>>"$work/probe.log" &
     probe_pid=$!
     pid=$(launch "$name" "$home")
     wait "$probe_pid" || true
     mapped=$(awk '/^mapped/ {print $2}' "$home/probe.txt")
     frame=$(awk '/^frame/ {print $2}' "$home/probe.txt")
+    mapped=${mapped:--1}  # the probe could not watch this run
+    frame=${frame:--1}
     now=$(date +%s.%N)
     rest=$(awk -v s="$start" -v n="$now" -v w="$settle" 'BEGIN { r = s + w - n; print (r > 0 ? r : 0) }')
     sleep "$rest"

@@ -34,6 +34,7 @@ Headless::Headless(Options options) : options_(std::move(options)) {
     ownsDataDir_ = true;
   }
   files().setWritableDir(dataDir_);
+  settings().setDurable(!ownsDataDir_);
   settings().setFile(files().writablePath() + "settings.txt");
   if (options_.recordAudio) {
     auto rec = std::make_unique<RecordingAudioBackend>();
@@ -49,6 +50,7 @@ Headless::~Headless() {
   ::eng::audio().setBackend(nullptr);
   ::eng::audio().setObserver(nullptr);
   settings().setObserver(nullptr);
+  settings().setDurable(true);
   textures().releaseGpu();
   if (ownsDataDir_ && !dataDir_.empty()) {
     std::error_code ec;
