@@ -5,6 +5,7 @@
 #include "engine/actions.hpp"
 #include "engine/layers.hpp"
 #include "engine/node.hpp"
+#include "engine/picture_release.hpp"
 #include "engine/sprite.hpp"
 
 namespace eng {
@@ -110,6 +111,7 @@ void Director::applyPending() {
   while (!pending_.empty() && !transition_) {
     Pending p = std::move(pending_.front());
     pending_.pop_front();
+    scenesChanged_ = true;
     switch (p.kind) {
       case Pending::Kind::Replace:
         startReplace(std::move(p.scene), p.fade);
@@ -165,7 +167,16 @@ void Director::advanceTransition(double dt) {
     transition_->outgoing->setRunningRecursive(false);
     retire(std::move(transition_->outgoing));
     transition_.reset();
+    scenesChanged_ = true;
   }
+}
+
+void Director::releaseUnusedPictures() {
+  std::vector<const Node*> live;
+  for (const auto& s : stack_) live.push_back(s.get());
+  if (transition_) live.push_back(transition_->outgoing.get());
+  for (const Pending& p : pending_) live.push_back(p.scene.get());
+  releasePicturesNotUsedBy(live);
 }
 
 void Director::tick(double dt) {
@@ -184,6 +195,10 @@ void Director::tick(double dt) {
     advanceTransition(frames_ > 1 ? dt : 0.0);
   }
   graveyard_.clear();
+  if (scenesChanged_) {
+    scenesChanged_ = false;
+    releaseUnusedPictures();
+  }
 }
 
 void Director::deliverInput() {
@@ -233,6 +248,7 @@ void Director::reset() {
   input_.clear();
   scratch_.clear();
   scratchValid_ = false;
+  scenesChanged_ = false;
   {
     std::lock_guard lock(queueMutex_);
     gameThreadQueue_.clear();

@@ -130,6 +130,8 @@ class Director {
   void showScene(Scene* s);
   void drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha);
   void deliverInput();
+  // The pictures of scenes just gone give their memory back (see picture_release.hpp).
+  void releaseUnusedPictures();
 
   std::vector<std::unique_ptr<Scene>> stack_;
   std::optional<Transition> transition_;
@@ -139,6 +141,7 @@ class Director {
   std::vector<Node*> scratch_;
   std::uint64_t scratchVersion_ = 0;
   bool scratchValid_ = false;
+  bool scenesChanged_ = false;
 
   std::mutex queueMutex_;
   std::vector<std::function<void()>> gameThreadQueue_;

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <unordered_set>
 
 #include "engine/files.hpp"
 
@@ -60,7 +59,26 @@ Texture::~Texture() {
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) return nullptr;
-  return std::make_unique<Texture>(s);
+  auto t = std::make_unique<Texture>(s);
+  t->path_ = path;
+  return t;
+}
+
+SDL_Surface* Texture::surface() const {
+  if (surface_ || path_.empty()) return surface_;
+  if (std::unique_ptr<Texture> again = loadFile(path_);
+      again && again->width_ == width_ && again->height_ == height_) {
+    surface_ = again->surface_;
+    again->surface_ = nullptr;
+  }
+  return surface_;
+}
+
+void Texture::releasePixels() const {
+  if (path_.empty()) return;
+  releaseGpu();
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
 }
 
 std::unique_ptr<Texture> Texture::placeholder() {
@@ -85,13 +103,20 @@ std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
 }
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
-  if (!surface_ || !renderer) return nullptr;
+  if (!renderer) return nullptr;
   if (gpu_ && gpuOwner_ == renderer) return gpu_;
   releaseGpu();
-  gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
+  SDL_Surface* pixels = surface();
+  if (!pixels) return nullptr;
+  gpu_ = SDL_CreateTextureFromSurface(renderer, pixels);
   if (gpu_) {
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
     gpuOwner_ = renderer;
+    // The renderer's copy is the one drawn; the file gives the CPU copy back if needed.
+    if (!path_.empty()) {
+      SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+    }
   }
   return gpu_;
 }
@@ -118,6 +143,11 @@ const Texture* TextureCache::get(const std::string& name) {
 
 void TextureCache::releaseGpu() {
   for (auto& [name, t] : byName_) t->releaseGpu();
+}
+
+void TextureCache::releaseAllBut(const std::unordered_set<const Texture*>& used) {
+  for (auto& [name, t] : byName_)
+    if (!used.count(t.get())) t->releasePixels();
 }
 
 void TextureCache::clear() {

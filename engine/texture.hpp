@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -35,14 +36,23 @@ class Texture {
   // Every pixel is fully opaque: drawn at full opacity it covers what lies beneath
   // exactly, so it needs no blending.
   bool opaque() const { return opaque_; }
-  SDL_Surface* surface() const { return surface_; }
-  // The GPU copy for this renderer, created on first use.
+  // The pixels in CPU memory; a released picture loaded from a file decodes it again.
+  // nullptr when there are none.
+  SDL_Surface* surface() const;
+  // The GPU copy for this renderer, created on first use. A picture that can load its
+  // file again then keeps only that copy.
   SDL_Texture* forRenderer(SDL_Renderer* renderer) const;
   // Forget GPU copies (their renderer is going away).
   void releaseGpu() const;
+  // Frees both copies of a picture that can load its file again (the next use does);
+  // size, serial and opacity stay. Other pictures keep their pixels.
+  void releasePixels() const;
+  // Whether some copy of the pixels is in memory now.
+  bool resident() const { return surface_ || gpu_; }
 
  private:
-  SDL_Surface* surface_ = nullptr;
+  mutable SDL_Surface* surface_ = nullptr;
+  std::string path_;  // the file it came from, to load it again; empty: made in memory
   int width_ = 0, height_ = 0;
   bool placeholder_ = false;
   std::uint64_t serial_ = 0;
@@ -56,6 +66,8 @@ class TextureCache {
  public:
   const Texture* get(const std::string& name);
   void releaseGpu();
+  // Frees the pixels of every picture not in `used` (see Texture::releasePixels).
+  void releaseAllBut(const std::unordered_set<const Texture*>& used);
   void clear();
   std::size_t size() const { return byName_.size(); }
 
