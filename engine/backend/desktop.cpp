@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/audio.hpp"
+#include "engine/backend/deferred_audio.hpp"
 #include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/renderer_choice.hpp"
 #include "engine/backend/sdl_audio.hpp"
@@ -28,7 +29,8 @@ int touchIdFor(SDL_FingerID finger) {
 
 class DesktopLoop {
  public:
-  DesktopLoop(Application& app, const DesktopOptions& o) : app_(app), options_(o) {}
+  DesktopLoop(Application& app, const DesktopOptions& o, std::function<void()> afterFirstFrame)
+      : app_(app), options_(o), afterFirstFrame_(std::move(afterFirstFrame)) {}
   ~DesktopLoop() {
     textures().releaseGpu();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -100,6 +102,10 @@ class DesktopLoop {
       if (options_.beforeFrame) options_.beforeFrame(director().time());
       director().tick(dt);
       draw(dt);
+      if (afterFirstFrame_) {
+        afterFirstFrame_();
+        afterFirstFrame_ = nullptr;
+      }
       pace(nowTicks, freq);
     }
     return 0;
@@ -249,6 +255,7 @@ class DesktopLoop {
 
   Application& app_;
   DesktopOptions options_;
+  std::function<void()> afterFirstFrame_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   RenderQueue queue_;
@@ -263,10 +270,14 @@ class DesktopLoop {
 }  // namespace
 
 int runDesktop(Application& app, const DesktopOptions& options) {
-  audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
+  // The audio device opens once the first frame is on screen.
+  auto deferred = std::make_unique<DeferredAudioBackend>(
+      [] { return std::make_unique<SdlMixerAudioBackend>(); });
+  DeferredAudioBackend* audioStart = deferred.get();
+  audio().setBackend(std::move(deferred));
   int status = 1;
   {
-    DesktopLoop loop(app, options);
+    DesktopLoop loop(app, options, [audioStart] { audioStart->start(); });
     if (loop.open()) status = loop.run();
     director().reset();  // scenes go while the renderer still exists
   }
