@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/texture.hpp"
+
 namespace eng {
 
 namespace {
@@ -13,6 +15,21 @@ bool axisAligned(const Quad& q) {
   const bool quarterTurn =
       v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y;
   return upright || quarterTurn;
+}
+
+// A picture shown upright at exactly its own size is blitted texel for pixel, and a
+// clip only cuts the blit without moving its grid: such quads can be clipped.
+bool blitsOneToOne(const Quad& q, const Texture* texture) {
+  if (!texture) return false;
+  const Vertex* v = q.v;
+  return v[1].x - v[0].x == static_cast<float>(texture->width()) &&
+         v[0].y - v[2].y == static_cast<float>(texture->height()) && v[0].u == 0.f &&
+         v[0].v == 1.f && v[3].u == 1.f && v[3].v == 0.f;
+}
+
+// Whether the quad must be drawn whole rather than cut to a box.
+bool drawnWhole(const Quad& q, const Texture* texture) {
+  return axisAligned(q) && !blitsOneToOne(q, texture);
 }
 
 bool meets(const Quad& q, const PixelBox& b) {
@@ -43,9 +60,9 @@ class BoxesSink : public DrawSink {
   void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override {
     int i = 0;
     while (i < count) {
-      const bool whole = !clip_ && axisAligned(quads[i]);
+      const bool whole = !clip_ && drawnWhole(quads[i], texture);
       int end = i + 1;
-      while (end < count && (!clip_ && axisAligned(quads[end])) == whole) ++end;
+      while (end < count && (!clip_ && drawnWhole(quads[end], texture)) == whole) ++end;
       if (whole)
         drawWhole(texture, blend, quads + i, end - i);
       else
