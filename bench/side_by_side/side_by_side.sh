@@ -11,7 +11,8 @@
 # PEBBLEPARK defaults to build/default/main/pebblepark. --only takes a comma-separated
 # subset of: pebblepark,gcompris,pysiogame,tuxpaint. Installs what it needs with apt-get
 # when run as root (the peers are never needed by the build or the tests). The app under
-# test gets PEBBLEPARK_ENV (e.g. "SDL_RENDER_DRIVER=opengl") added to its environment.
+# test gets PEBBLEPARK_ENV (e.g. "SDL_RENDER_DRIVER=opengl") added to its environment and
+# PEBBLEPARK_ARGS (e.g. "--script background.txt") to its command line.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,7 +103,7 @@ launch() {  # NAME HOME: starts the app in the background, prints its pid
   local name=$1 home=$2
   case "$name" in
     pebblepark)
-      env HOME="$home" ${PEBBLEPARK_ENV:-} "$pebblepark" --window "$size" --data-dir "$home" \
+      env HOME="$home" ${PEBBLEPARK_ENV:-} "$pebblepark" --window "$size" --data-dir "$home" ${PEBBLEPARK_ARGS:-} \
         >"$home/out.log" 2>&1 &
       ;;
     gcompris)

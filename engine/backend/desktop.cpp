@@ -23,6 +23,8 @@ namespace {
 using InputKind = Director::InputEvent::Kind;
 
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
+constexpr int kBackgroundWaitMs = 100;
+
 int touchIdFor(SDL_FingerID finger) {
   return 1 + static_cast<int>(finger & 0x3fffffff);
 }
@@ -117,6 +119,13 @@ class DesktopLoop {
   // wait on, and a fast screen's refresh would go above 60. Deadlines follow one another
   // so that a sleep cut to whole milliseconds does not add up to a faster rate.
   void pace(Uint64 frameStart, Uint64 freq) {
+    if (director().isPaused()) {
+      // Nothing runs while paused (the app is in the background): wake for the next
+      // event, or ten times a second for the game-thread queue and the time limit.
+      SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+      deadline_ = 0;
+      return;
+    }
     const auto interval =
         static_cast<Uint64>(director().frameInterval() * static_cast<double>(freq));
     const Uint64 now = SDL_GetPerformanceCounter();
