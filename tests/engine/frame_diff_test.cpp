@@ -30,19 +30,29 @@ Quad quadAt(const Texture* t, float x, float y) {
   return q;
 }
 
-// The reference frame: two pictures, a clip, a third quad under it.
-void baseFrame(RenderQueue& q, const Pictures& p) {
+// How a frame is laid out: two pictures, a clip, a third quad under it, then no clip.
+struct Layout {
+  float z[3] = {0, 0, 0};
+  float clipZ = 0;
+  Rect clip{0, 0, 8, 8};
+  bool withSecond = true;
+  std::function<void(Quad&, Quad&, Quad&)> edit = [](Quad&, Quad&, Quad&) {};
+};
+
+void build(RenderQueue& q, const Pictures& p, const Layout& l = {}) {
+  Quad a = quadAt(p.a.get(), 0, 0), b = quadAt(p.b.get(), 10, 0), c = quadAt(p.a.get(), 20, 0);
+  l.edit(a, b, c);
   q.clear();
-  q.addQuad(0, quadAt(p.a.get(), 0, 0));
-  q.addQuad(0, quadAt(p.b.get(), 10, 0));
-  q.addClip(0, Rect{0, 0, 8, 8});
-  q.addQuad(0, quadAt(p.a.get(), 20, 0));
-  q.addClip(0, std::nullopt);
+  q.addQuad(l.z[0], a);
+  if (l.withSecond) q.addQuad(l.z[1], b);
+  q.addClip(l.clipZ, l.clip);
+  q.addQuad(l.z[2], c);
+  q.addClip(l.clipZ, std::nullopt);
 }
 
 struct Change {
   std::string name;
-  std::function<void(RenderQueue&, Pictures&)> apply;
+  std::function<Layout(Pictures&)> layout;
   bool same;
 };
 
@@ -52,110 +62,79 @@ TEST_P(FrameDiffCases, ASecondFrameIsSameOnlyWhenNothingDrawnDiffers) {
   Pictures p;
   RenderQueue q;
   FrameDiff diff;
-  baseFrame(q, p);
+  build(q, p);
   EXPECT_FALSE(diff.sameAsLast(q)) << "nothing is on screen before the first frame";
   diff.remember();
-  baseFrame(q, p);
-  GetParam().apply(q, p);
+  build(q, p, GetParam().layout(p));
   EXPECT_EQ(diff.sameAsLast(q), GetParam().same);
 }
 
-RenderQueue& rebuilt(RenderQueue& q, const std::function<void(Quad&, Quad&, Quad&)>& edit,
-                     const Pictures& p) {
-  Quad a = quadAt(p.a.get(), 0, 0), b = quadAt(p.b.get(), 10, 0), c = quadAt(p.a.get(), 20, 0);
-  edit(a, b, c);
-  q.clear();
-  q.addQuad(0, a);
-  q.addQuad(0, b);
-  q.addClip(0, Rect{0, 0, 8, 8});
-  q.addQuad(0, c);
-  q.addClip(0, std::nullopt);
-  return q;
+Layout edited(std::function<void(Quad&, Quad&, Quad&)> edit) {
+  Layout l;
+  l.edit = std::move(edit);
+  return l;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, FrameDiffCases,
-    ::testing::Values(Change{"nothing", [](RenderQueue&, Pictures&) {}, true},
-                      Change{"a vertex moves by a hair",
-                             [](RenderQueue& q, Pictures& p) {
-                               rebuilt(
-                                   q, [](Quad&, Quad& b, Quad&) { b.v[3].x += 0.001f; }, p);
-                             },
-                             false},
-                      Change{"a colour",
-                             [](RenderQueue& q, Pictures& p) {
-                               rebuilt(
-                                   q, [](Quad&, Quad&, Quad& c) { c.v[0].a = 254; }, p);
-                             },
-                             false},
-                      Change{"texture coordinates",
-                             [](RenderQueue& q, Pictures& p) {
-                               rebuilt(
-                                   q, [](Quad& a, Quad&, Quad&) { a.v[2].u = 0.5f; }, p);
-                             },
-                             false},
-                      Change{"the blend",
-                             [](RenderQueue& q, Pictures& p) {
-                               rebuilt(
-                                   q, [](Quad& a, Quad&, Quad&) { a.blend = BlendMode::Additive; },
-                                   p);
-                             },
-                             false},
-                      Change{"the picture",
-                             [](RenderQueue& q, Pictures& p) {
-                               rebuilt(
-                                   q, [&p](Quad& a, Quad&, Quad&) { a.texture = p.b.get(); }, p);
-                             },
-                             false},
-                      Change{"a new picture at the same address",
-                             [](RenderQueue& q, Pictures& p) {
-                               // The allocator usually hands the freed address straight back; then
-                               // only the serial tells the pictures apart.
-                               p.a.reset();
-                               p.a = Texture::solid(4, 4, 0x0000ffff);
-                               rebuilt(
-                                   q, [](Quad&, Quad&, Quad&) {}, p);
-                             },
-                             false},
-                      Change{"a clip rectangle",
-                             [](RenderQueue& q, Pictures& p) {
-                               q.clear();
-                               q.addQuad(0, quadAt(p.a.get(), 0, 0));
-                               q.addQuad(0, quadAt(p.b.get(), 10, 0));
-                               q.addClip(0, Rect{0, 0, 8, 9});
-                               q.addQuad(0, quadAt(p.a.get(), 20, 0));
-                               q.addClip(0, std::nullopt);
-                             },
-                             false},
-                      Change{"a quad fewer",
-                             [](RenderQueue& q, Pictures& p) {
-                               q.clear();
-                               q.addQuad(0, quadAt(p.a.get(), 0, 0));
-                               q.addClip(0, Rect{0, 0, 8, 8});
-                               q.addQuad(0, quadAt(p.a.get(), 20, 0));
-                               q.addClip(0, std::nullopt);
-                             },
-                             false},
-                      Change{"global z puts the first quad on top",
-                             [](RenderQueue& q, Pictures& p) {
-                               q.clear();
-                               q.addQuad(1, quadAt(p.a.get(), 0, 0));
-                               q.addQuad(0, quadAt(p.b.get(), 10, 0));
-                               q.addClip(0, Rect{0, 0, 8, 8});
-                               q.addQuad(0, quadAt(p.a.get(), 20, 0));
-                               q.addClip(0, std::nullopt);
-                             },
-                             false},
-                      Change{"global z everywhere equal keeps the order",
-                             [](RenderQueue& q, Pictures& p) {
-                               q.clear();
-                               q.addQuad(2, quadAt(p.a.get(), 0, 0));
-                               q.addQuad(2, quadAt(p.b.get(), 10, 0));
-                               q.addClip(2, Rect{0, 0, 8, 8});
-                               q.addQuad(2, quadAt(p.a.get(), 20, 0));
-                               q.addClip(2, std::nullopt);
-                             },
-                             true}),
+    ::testing::Values(
+        Change{"nothing", [](Pictures&) { return Layout{}; }, true},
+        Change{"a vertex moves by a hair",
+               [](Pictures&) { return edited([](Quad&, Quad& b, Quad&) { b.v[3].x += 0.001f; }); },
+               false},
+        Change{"a colour",
+               [](Pictures&) { return edited([](Quad&, Quad&, Quad& c) { c.v[0].a = 254; }); },
+               false},
+        Change{"texture coordinates",
+               [](Pictures&) { return edited([](Quad& a, Quad&, Quad&) { a.v[2].u = 0.5f; }); },
+               false},
+        Change{"the blend",
+               [](Pictures&) {
+                 return edited([](Quad& a, Quad&, Quad&) { a.blend = BlendMode::Additive; });
+               },
+               false},
+        Change{"the picture",
+               [](Pictures& p) {
+                 return edited([&p](Quad& a, Quad&, Quad&) { a.texture = p.b.get(); });
+               },
+               false},
+        Change{"a new picture at the same address",
+               [](Pictures& p) {
+                 // The allocator usually hands the freed address straight back; then
+                 // only the serial tells the pictures apart.
+                 p.a.reset();
+                 p.a = Texture::solid(4, 4, 0x0000ffff);
+                 return Layout{};
+               },
+               false},
+        Change{"a clip rectangle",
+               [](Pictures&) {
+                 Layout l;
+                 l.clip = Rect{0, 0, 8, 9};
+                 return l;
+               },
+               false},
+        Change{"a quad fewer",
+               [](Pictures&) {
+                 Layout l;
+                 l.withSecond = false;
+                 return l;
+               },
+               false},
+        Change{"global z puts the first quad on top",
+               [](Pictures&) {
+                 Layout l;
+                 l.z[0] = 1;
+                 return l;
+               },
+               false},
+        Change{"global z everywhere equal keeps the order",
+               [](Pictures&) {
+                 Layout l;
+                 l.z[0] = l.z[1] = l.z[2] = l.clipZ = 2;
+                 return l;
+               },
+               true}),
     [](const auto& tc) {
       std::string n = tc.param.name;
       for (char& c : n)
@@ -167,10 +146,10 @@ TEST(FrameDiff, ForgettingTheScreenMakesTheNextFrameDifferent) {
   Pictures p;
   RenderQueue q;
   FrameDiff diff;
-  baseFrame(q, p);
+  build(q, p);
   diff.sameAsLast(q);
   diff.remember();
-  baseFrame(q, p);
+  build(q, p);
   EXPECT_TRUE(diff.sameAsLast(q));
   diff.forget();
   EXPECT_FALSE(diff.sameAsLast(q));
@@ -182,16 +161,52 @@ TEST(FrameDiff, OnlyARememberedFrameCounts) {
   Pictures p;
   RenderQueue q;
   FrameDiff diff;
-  baseFrame(q, p);
+  build(q, p);
   diff.sameAsLast(q);
   diff.remember();
   // A different frame compared but not drawn (not remembered) must not replace the
   // one on screen.
-  rebuilt(
-      q, [](Quad& a, Quad&, Quad&) { a.v[0].x = 3; }, p);
+  build(q, p, edited([](Quad& a, Quad&, Quad&) { a.v[0].x = 3; }));
   EXPECT_FALSE(diff.sameAsLast(q));
-  baseFrame(q, p);
+  build(q, p);
   EXPECT_TRUE(diff.sameAsLast(q));
+}
+
+// The boxes to draw again hold both where a changed quad was and where it is now, a
+// pixel of margin around each, and nothing that did not change.
+TEST(FrameDiffBoxes, CoverTheOldAndNewPlaceOfWhatChangedOnly) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  build(q, p, edited([](Quad& a, Quad&, Quad&) {
+          for (Vertex& v : a.v) v.y += 40;  // from rows 0..4 to 40..44
+        }));
+  ASSERT_FALSE(diff.sameAsLast(q));
+  const auto boxes = diff.changedBoxes(100, 100);
+  ASSERT_TRUE(boxes.has_value());
+  EXPECT_EQ(*boxes, (std::vector<PixelBox>{{0, 0, 5, 5}, {0, 39, 5, 45}}));
+}
+
+TEST(FrameDiffBoxes, TheWholeScreenWhenAClipChangesOrMostOfItChanges) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  EXPECT_FALSE(diff.changedBoxes(100, 100).has_value()) << "nothing remembered";
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  Layout clip;
+  clip.clip = Rect{0, 0, 9, 8};
+  build(q, p, clip);
+  diff.sameAsLast(q);
+  EXPECT_FALSE(diff.changedBoxes(100, 100).has_value());
+  build(q, p, edited([](Quad&, Quad& b, Quad&) { b.v[3].x += 1; }));
+  diff.sameAsLast(q);
+  EXPECT_TRUE(diff.changedBoxes(100, 100).has_value());
+  EXPECT_FALSE(diff.changedBoxes(100, 100, 0.001f).has_value()) << "more than the share given";
 }
 
 }  // namespace
