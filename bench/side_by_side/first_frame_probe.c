@@ -19,6 +19,13 @@ static double now(void) {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+/* A window can go between listing and asking about it: that is no error here. */
+static int ignoreXError(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
+
 static int anyViewable(Display* d, Window root) {
   Window r, p, *kids = NULL;
   unsigned int n = 0, i;
@@ -50,6 +57,7 @@ static int anyNonBlack(Display* d, Window root, int w, int h) {
 }
 
 int main(int argc, char** argv) {
+  XSetErrorHandler(ignoreXError);
   if (argc == 3 && argv[1][0] == '-') {
     Display* d = XOpenDisplay(NULL);
     if (!d) return 1;
