@@ -148,7 +148,8 @@ const char* usageText() {
   --help                  this text
   --verbose               say which renderer the window uses, and why: SDL's software
                           renderer where GL would be a software rasteriser (no GPU
-                          device), else SDL's default; SDL_RENDER_DRIVER overrides both
+                          device), else SDL's default; SDL_RENDER_DRIVER overrides both;
+                          at the end, how many frames were drawn, redrawn in part, skipped
 
 Script lines (times in seconds from launch, points in design coordinates):
   T tap X Y | T down X Y | T move X Y | T up X Y | T drag X1 Y1 X2 Y2 D | T back

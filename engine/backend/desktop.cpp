@@ -110,6 +110,17 @@ class DesktopLoop {
       }
       pace(nowTicks, freq);
     }
+    if (options_.verbose) {
+      const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+      std::fprintf(stderr,
+                   "frames: %llu in %.1f s (%.1f a second); drawn whole %ld, as changed boxes "
+                   "%ld, unchanged and skipped %ld\n",
+                   static_cast<unsigned long long>(director().frameCount()), seconds,
+                   seconds > 0 ? static_cast<double>(director().frameCount()) / seconds : 0.0,
+                   drawn_[static_cast<int>(DirtyRedraw::Outcome::Full)],
+                   drawn_[static_cast<int>(DirtyRedraw::Outcome::Boxes)],
+                   drawn_[static_cast<int>(DirtyRedraw::Outcome::Unchanged)]);
+    }
     return 0;
   }
 
@@ -149,6 +160,7 @@ class DesktopLoop {
     // A frame that shows exactly what is on screen is neither drawn nor presented.
     const DirtyRedraw::Result r =
         redraw_.draw(renderer_, queue_, keepsPixels_, SDL_GetWindowPixelFormat(window_));
+    ++drawn_[static_cast<int>(r.outcome)];
     if (r.outcome == DirtyRedraw::Outcome::Unchanged) return;
     director().setLastDrawCalls(r.drawCalls);
     SDL_RenderPresent(renderer_);
@@ -270,6 +282,7 @@ class DesktopLoop {
   RenderQueue queue_;
   DirtyRedraw redraw_;
   bool keepsPixels_ = false;
+  long drawn_[3] = {0, 0, 0};  // by DirtyRedraw::Outcome, for --verbose
   Uint64 deadline_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;
