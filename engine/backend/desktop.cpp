@@ -158,12 +158,19 @@ class DesktopLoop {
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
     // A frame that shows exactly what is on screen is neither drawn nor presented.
-    const DirtyRedraw::Result r =
-        redraw_.draw(renderer_, queue_, keepsPixels_, SDL_GetWindowPixelFormat(window_));
+    const DirtyRedraw::Result r = redraw_.draw(renderer_, queue_, keepsPixels_, screenFormat());
     ++drawn_[static_cast<int>(r.outcome)];
     if (r.outcome == DirtyRedraw::Outcome::Unchanged) return;
     director().setLastDrawCalls(r.drawCalls);
     SDL_RenderPresent(renderer_);
+  }
+
+  // The format of the pixels the renderer draws into: the window's surface for the
+  // software renderer (the scratch copy of changed boxes must blend exactly as it does).
+  Uint32 screenFormat() const {
+    if (keepsPixels_)
+      if (SDL_Surface* s = SDL_GetWindowSurface(window_)) return s->format->format;
+    return SDL_GetWindowPixelFormat(window_);
   }
 
   Vec2 mouseToDesign(int x, int y) const {
