@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_shell.hpp"
@@ -29,44 +31,113 @@ struct ScreenRun {
   std::string name;
   int code;  // a scene code; kMainScreen launches the whole app from its loading screen
   float width, height;
+  // The screen's pixel format: RGBA32 as the headless screenshots, or a window's XRGB.
+  Uint32 format = SDL_PIXELFORMAT_RGBA32;
 };
+
+// A surface of the given format with SDL's software renderer on it, as a window's.
+class Screen {
+ public:
+  Screen(int w, int h, Uint32 format)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)),
+        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {}
+  ~Screen() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+};
+
+std::string describePixel(const std::uint8_t* a, const std::uint8_t* b, int x, int y) {
+  return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a[0]) +
+         "," + std::to_string(a[1]) + "," + std::to_string(a[2]) + " instead of " +
+         std::to_string(b[0]) + "," + std::to_string(b[1]) + "," + std::to_string(b[2]);
+}
+
+// The first pixel where two same-sized surfaces of one format differ, or "". A byte no
+// channel uses (the X of XRGB) is the blitter's business and not compared.
+std::string differenceBetween(SDL_Surface* mine, SDL_Surface* full) {
+  const SDL_PixelFormat* f = mine->format;
+  const Uint32 used = f->Rmask | f->Gmask | f->Bmask | f->Amask;
+  for (int y = 0; y < mine->h; ++y)
+    for (int x = 0; x < mine->w; ++x) {
+      const auto* a = static_cast<const std::uint8_t*>(mine->pixels) + y * mine->pitch + x * 4;
+      const auto* b = static_cast<const std::uint8_t*>(full->pixels) + y * full->pitch + x * 4;
+      Uint32 pa = 0, pb = 0;
+      std::memcpy(&pa, a, 4);
+      std::memcpy(&pb, b, 4);
+      if ((pa & used) != (pb & used)) return describePixel(a, b, x, y);
+    }
+  return "";
+}
 
 class DirtyRedrawCanvas {
  public:
-  DirtyRedrawCanvas(int w, int h) : canvas_(w, h) {}
-  bool valid() const { return canvas_.valid(); }
+  // RGBA32 draws on the software canvas the headless screenshots use; another format on
+  // a plain surface of it.
+  DirtyRedrawCanvas(int w, int h, Uint32 format) : width_(w), height_(h), format_(format) {
+    if (format == SDL_PIXELFORMAT_RGBA32)
+      canvas_.emplace(w, h);
+    else
+      screen_.emplace(w, h, format);
+  }
+  bool valid() const { return renderer() != nullptr; }
 
   void drawFrame() {
-    const eng::Size design = eng::director().designSize();
-    const auto w = static_cast<float>(canvas_.width()), h = static_cast<float>(canvas_.height());
-    eng::director().buildFrame(queue_, {design.width, design.height, w, h});
-    const auto r = redraw_.draw(canvas_.renderer(), queue_, true, SDL_PIXELFORMAT_RGBA32);
-    SDL_RenderFlush(canvas_.renderer());
+    buildQueue();
+    const auto r = redraw_.draw(renderer(), queue_, true, format_);
+    SDL_RenderFlush(renderer());
     ++outcomes_[static_cast<int>(r.outcome)];
   }
   int count(eng::DirtyRedraw::Outcome o) const { return outcomes_[static_cast<int>(o)]; }
 
-  // The first pixel where the canvas and a full redraw differ, or "" when none does.
-  std::string differenceFromFullRedraw() const {
-    const eng::Image mine = canvas_.readRgba();
+  // The first pixel where the screen and a full redraw differ, or "" when none does. On
+  // RGBA32 the full redraw is the headless screenshot itself.
+  std::string differenceFromFullRedraw() {
+    if (canvas_) return differenceFromScreenshot();
+    Screen fresh(width_, height_, format_);
+    eng::DirtyRedraw full(eng::SdlDrawSink::Uploads::Private);
+    buildQueue();
+    full.draw(fresh.renderer(), queue_, false, format_);
+    SDL_RenderFlush(fresh.renderer());
+    return differenceBetween(screen_->surface(), fresh.surface());
+  }
+
+ private:
+  SDL_Renderer* renderer() const {
+    return canvas_ ? canvas_->renderer() : screen_ ? screen_->renderer() : nullptr;
+  }
+  void buildQueue() {
+    const eng::Size design = eng::director().designSize();
+    eng::director().buildFrame(queue_, {design.width, design.height, static_cast<float>(width_),
+                                        static_cast<float>(height_)});
+  }
+
+  std::string differenceFromScreenshot() const {
+    const eng::Image mine = canvas_->readRgba();
     const eng::Image full = eng::captureFrame();
     if (mine.width != full.width || mine.height != full.height) return "size differs";
     for (int y = 0; y < mine.height; ++y)
       for (int x = 0; x < mine.width; ++x) {
         const std::uint8_t* a = mine.pixel(x, y);
         const std::uint8_t* b = full.pixel(x, y);
-        if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2] || a[3] != b[3])
-          return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                 std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]) +
-                 " instead of " + std::to_string(b[0]) + "," + std::to_string(b[1]) + "," +
-                 std::to_string(b[2]);
+        if (std::memcmp(a, b, 4) != 0) return describePixel(a, b, x, y);
       }
     return "";
   }
 
- private:
-  eng::SoftwareCanvas canvas_;
-  // Private uploads: this canvas's renderer goes away before the pictures do.
+  int width_, height_;
+  Uint32 format_;
+  std::optional<eng::SoftwareCanvas> canvas_;
+  std::optional<Screen> screen_;
+  // Private uploads: this renderer goes away before the pictures do.
   eng::DirtyRedraw redraw_{eng::SdlDrawSink::Uploads::Private};
   eng::RenderQueue queue_;
   int outcomes_[3] = {0, 0, 0};
@@ -96,7 +167,7 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
     ASSERT_NE(factory, nullptr);
     headless.boot((*factory)());
   }
-  DirtyRedrawCanvas canvas(static_cast<int>(run.width), static_cast<int>(run.height));
+  DirtyRedrawCanvas canvas(static_cast<int>(run.width), static_cast<int>(run.height), run.format);
   ASSERT_TRUE(canvas.valid());
   int frame = 0;
   const double seconds = run.code == kMainScreen ? kTitleSeconds : kSeconds;
@@ -128,6 +199,13 @@ std::vector<ScreenRun> everyScreenAndGame() {
     for (int code : builtGames())
       runs.push_back({"Game" + std::to_string(code) + "_" + size, code, w, h});
   }
+  // A window's surface has no alpha: the changed boxes are composed in its format.
+  const std::pair<const char*, int> windowed[] = {{"Title", kMainScreen}, {"Picker", kLevelScreen},
+                                                  {"ParentsGate", -1},    {"Game1", 1},
+                                                  {"Game3", 3},           {"Game9", 9}};
+  for (const auto& [name, code] : windowed)
+    runs.push_back(
+        {std::string(name) + "_window_1280x720", code, 1280.f, 720.f, SDL_PIXELFORMAT_RGB888});
   return runs;
 }
 
