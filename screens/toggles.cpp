@@ -14,13 +14,12 @@ namespace {
 struct Toggle {
   const char* on;
   const char* off;
-  eng::Vec2 landscape;  // resting position before the edge offset
-  eng::Vec2 portrait;
+  Placed at;  // resting position before the edge offset
 };
 
 // clang-format off
-constexpr Toggle kSound = {"setting_Sound_On.png", "setting_Sound_Off.png", {969, 713}, {713, 969}};
-constexpr Toggle kMusic = {"setting_Music_On.png", "setting_Music_Off.png", {969, 608}, {713, 864}};
+constexpr Toggle kSound = {"setting_Sound_On.png", "setting_Sound_Off.png", {{969, 713}, {713, 969}}};
+constexpr Toggle kMusic = {"setting_Music_On.png", "setting_Music_Off.png", {{969, 608}, {713, 864}}};
 // clang-format on
 
 constexpr int kToggleZ = 5;
@@ -33,7 +32,7 @@ constexpr double kPulseHalf = 0.2;
 constexpr float kPulseScale = 0.9f;
 
 eng::Sprite* placeToggle(eng::Node* screen, const Toggle& t, bool on, float edgeOffset) {
-  eng::Vec2 p = byOrientation(t.landscape, t.portrait);
+  eng::Vec2 p = byOrientation(t.at);
   p.x += edgeOffset + kSlide;
   eng::Sprite* s = createSprite(screen, t.on, p, kToggleZ, 1, 1);
   if (!on) s->setPicture(t.off);

@@ -17,19 +17,18 @@ namespace {
 
 struct BarButton {
   const char* asset;
-  eng::Vec2 landscape;  // before the edge offset is applied
-  eng::Vec2 portrait;
+  Placed at;       // before the edge offset is applied
   float edgeSign;  // -1: pushed left by the edge offset, +1: right
   float scale;
 };
 
 // clang-format off
-constexpr BarButton kMenu   = {"setting_Menu.png",   {55, 713},    {55, 969},    -1, 1};
-constexpr BarButton kVideo  = {"setting_Video.png",  {16000, 713}, {16000, 969}, -1, 1};
-constexpr BarButton kCamera = {"setting_Camera.png", {55000, 613}, {55000, 869}, -1, 1};
-constexpr BarButton kBack   = {"setting_Back.png",   {969, 713},   {713, 969},   +1, 0};
+constexpr BarButton kMenu   = {"setting_Menu.png",   {{55, 713},    {55, 969}},    -1, 1};
+constexpr BarButton kVideo  = {"setting_Video.png",  {{16000, 713}, {16000, 969}}, -1, 1};
+constexpr BarButton kCamera = {"setting_Camera.png", {{55000, 613}, {55000, 869}}, -1, 1};
+constexpr BarButton kBack   = {"setting_Back.png",   {{969, 713},   {713, 969}},   +1, 0};
 // The dress-up game keeps its Camera in the bar, hidden at scale 0 until a dress-up is done.
-constexpr BarButton kDressupCamera = {"setting_Camera.png", {160, 713}, {160, 969}, -1, 0};
+constexpr BarButton kDressupCamera = {"setting_Camera.png", {{160, 713}, {160, 969}}, -1, 0};
 // clang-format on
 
 constexpr int kTopBarZ = 100;
@@ -66,7 +65,7 @@ bool MiniGame::createFrame() {
 
 void MiniGame::createTopBar() {
   auto place = [this](const BarButton& b) {
-    eng::Vec2 p = byOrientation(b.landscape, b.portrait);
+    eng::Vec2 p = byOrientation(b.at);
     p.x += b.edgeSign * edgeOffset;
     return createSprite(this, b.asset, p, kTopBarZ, b.scale, b.scale);
   };

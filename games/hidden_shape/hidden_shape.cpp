@@ -20,8 +20,7 @@ constexpr eng::Vec2 kParking = HiddenShape::kParkingPoint;
 
 struct Fixed {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
   int z;
 };
 
@@ -35,8 +34,8 @@ struct Picture {
 
 // clang-format off
 //                             asset          landscape   portrait    z
-constexpr Fixed kBackground = {"S_bg.png",    {512, 384}, {384, 512}, 0};
-constexpr Fixed kPanel      = {"S_panel.png", {512, 668}, {384, 924}, 0};
+constexpr Fixed kBackground = {"S_bg.png",    {{512, 384}, {384, 512}}, 0};
+constexpr Fixed kPanel      = {"S_panel.png", {{512, 668}, {384, 924}}, 0};
 
 // Index k is where tool k starts; tools 4 to 7 wait unseen until a place is freed.
 constexpr eng::Vec2 kPanelPlaces[kObjects] = {{320, 657}, {450, 657}, {580, 657}, {710, 657},
@@ -91,7 +90,7 @@ std::string pictureFile(const Picture& p, int number) {
 }
 
 eng::Vec2 at(const Fixed& f) {
-  return byOrientation(f.landscape, f.portrait);
+  return byOrientation(f.at);
 }
 
 double wiggleWait() {

@@ -18,17 +18,16 @@ namespace pp {
 
 namespace {
 
-struct Placed {
+struct Picture {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
   int z;
 };
 
 // clang-format off
-constexpr Placed kBackground = {"MS_background.png", {512, 384},  {384, 512},  0};
-constexpr Placed kTitle      = {"Ms_title.png",      {60, 1866},  {60, 1866},  4};
-constexpr Placed kPlay       = {"MS_Play.png",       {917, 1190}, {917, 1190}, 7};
+constexpr Picture kBackground = {"MS_background.png", {{512, 384},  {384, 512}},  0};
+constexpr Picture kTitle      = {"Ms_title.png",      {{60, 1866},  {60, 1866}},  4};
+constexpr Picture kPlay       = {"MS_Play.png",       {{917, 1190}, {917, 1190}}, 7};
 // clang-format on
 constexpr const char* kRays = "MS_rays.png";
 constexpr int kRaysZ = -1;  // behind the Play button, its parent
@@ -37,15 +36,14 @@ constexpr int kRaysZ = -1;  // behind the Play button, its parent
 // (and the edge offset further out) and slide in.
 struct SideButton {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
 };
 // clang-format off
 constexpr SideButton kSideButtons[] = {
     // asset                   landscape    portrait
-    {"setting_MoreApp.png",   {55, 713},   {55, 969}},  // more apps
-    {"setting_Share.png",     {55, 608},   {55, 864}},  // share
-    {"setting_Rate.png",      {55, 503},   {55, 759}},  // rate
+    {"setting_MoreApp.png",   {{55, 713},   {55, 969}}},  // more apps
+    {"setting_Share.png",     {{55, 608},   {55, 864}}},  // share
+    {"setting_Rate.png",      {{55, 503},   {55, 759}}},  // rate
 };
 // clang-format on
 constexpr int kSideButtonZ = 5;
@@ -81,9 +79,8 @@ double randomHopTime() {
   return 1.0 + 2.0 * static_cast<double>(platformRandom()) / 4294967296.0;
 }
 
-eng::Sprite* place(eng::Node* parent, const Placed& p) {
-  return createSprite(parent, p.asset, byOrientation(p.landscape, p.portrait),
-                      static_cast<unsigned>(p.z), 1, 1);
+eng::Sprite* place(eng::Node* parent, const Picture& p) {
+  return createSprite(parent, p.asset, byOrientation(p.at), static_cast<unsigned>(p.z), 1, 1);
 }
 
 }  // namespace
@@ -122,7 +119,7 @@ void MainScreen::createLayout() {
   eng::Sprite* side[std::size(kSideButtons)] = {};
   for (std::size_t i = 0; i < std::size(kSideButtons); ++i) {
     const SideButton& b = kSideButtons[i];
-    eng::Vec2 p = byOrientation(b.landscape, b.portrait);
+    eng::Vec2 p = byOrientation(b.at);
     p.x -= edgeOffset + kSlide;
     side[i] = createSprite(this, b.asset, p, kSideButtonZ, 1, 1);
   }

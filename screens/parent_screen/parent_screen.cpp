@@ -39,22 +39,21 @@ constexpr double kHeadingTintTime = 1.0;
 
 struct Key {
   int digit;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
 };
 // clang-format off
 constexpr Key kKeypad[] = {
     // digit  landscape     portrait
-    {1,      {242, 329},   {114, 457}},
-    {2,      {377, 329},   {249, 457}},
-    {3,      {512, 329},   {384, 457}},
-    {4,      {647, 329},   {519, 457}},
-    {5,      {782, 329},   {654, 457}},
-    {6,      {242, 184},   {114, 312}},
-    {7,      {377, 184},   {249, 312}},
-    {8,      {512, 184},   {384, 312}},
-    {9,      {647, 184},   {519, 312}},
-    {0,      {782, 184},   {654, 312}},
+    {1,      {{242, 329},   {114, 457}}},
+    {2,      {{377, 329},   {249, 457}}},
+    {3,      {{512, 329},   {384, 457}}},
+    {4,      {{647, 329},   {519, 457}}},
+    {5,      {{782, 329},   {654, 457}}},
+    {6,      {{242, 184},   {114, 312}}},
+    {7,      {{377, 184},   {249, 312}}},
+    {8,      {{512, 184},   {384, 312}}},
+    {9,      {{647, 184},   {519, 312}}},
+    {0,      {{782, 184},   {654, 312}}},
 };
 // clang-format on
 constexpr int kDigits = 10;
@@ -67,12 +66,8 @@ constexpr double kPressFlashTime = 0.1;
 
 constexpr const char* kNumberWords[kDigits] = {"zero", "one", "two",   "three", "four",
                                                "five", "six", "seven", "eight", "nine"};
-struct Prompt {
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
-};
 // clang-format off
-constexpr Prompt kPrompts[] = {
+constexpr Placed kPrompts[] = {
     // landscape    portrait
     {{212, 544},   {84, 672}},
     {{512, 544},   {384, 672}},
@@ -162,8 +157,8 @@ void ParentScreen::createKeypad() {
   for (int k = 0; k < kDigits; ++k) {
     const auto key = std::find_if(std::begin(kKeypad), std::end(kKeypad),
                                   [k](const Key& row) { return row.digit == k; });
-    eng::Label* label = addCentredLabel(*this, std::to_string(k), kDigitSize,
-                                        byOrientation(key->landscape, key->portrait));
+    eng::Label* label =
+        addCentredLabel(*this, std::to_string(k), kDigitSize, byOrientation(key->at));
     label->setTextColor(kDigitColor);
     digitDots.push_back(addDotBehind(*label, kDigitDotShift, k));
   }
@@ -176,10 +171,9 @@ void ParentScreen::createKeypad() {
 
 void ParentScreen::createPromptWords() {
   promptWords.clear();
-  for (const Prompt& p : kPrompts) {
+  for (const Placed& p : kPrompts) {
     const int digit = static_cast<int>(platformRandom() % kDigits);
-    eng::Label* word = addCentredLabel(*this, kNumberWords[digit], kWordSize,
-                                       byOrientation(p.landscape, p.portrait));
+    eng::Label* word = addCentredLabel(*this, kNumberWords[digit], kWordSize, byOrientation(p));
     word->setTextColor(kWordColor);
     word->setTag(digit);
     eng::Sprite* dot = addDotBehind(*word, kWordDotShift, -1);
