@@ -45,7 +45,7 @@ Vec2 Director::designToView(Vec2 design) const {
 
 void Director::showScene(Scene* s) {
   s->setRunningRecursive(true);
-  if (onSceneShown) onSceneShown(s);
+  sceneShown_.call(s);
 }
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {
@@ -118,7 +118,7 @@ void Director::applyPending() {
         events_.cancelAllTouches();
         if (!stack_.empty()) stack_.back()->setRunningRecursive(false);
         stack_.push_back(std::move(p.scene));
-        if (onScenePushed) onScenePushed(stack_.back().get());
+        scenePushed_.call(stack_.back().get());
         showScene(stack_.back().get());
         break;
       case Pending::Kind::Pop:
@@ -130,7 +130,7 @@ void Director::applyPending() {
         stack_.back()->setRunningRecursive(false);
         retire(std::move(stack_.back()));
         stack_.pop_back();
-        if (onScenePopped) onScenePopped();
+        scenePopped_.call();
         stack_.back()->setRunningRecursive(true);
         break;
       case Pending::Kind::End:
@@ -221,7 +221,7 @@ void Director::deliverInput() {
 void Director::createView(const std::string& name) {
   hasView_ = true;
   viewName_ = name;
-  if (onViewCreated) onViewCreated(name);
+  viewCreated_.call(name);
 }
 
 void Director::reset() {
@@ -243,10 +243,10 @@ void Director::reset() {
   hasView_ = false;
   viewName_.clear();
   showStats_ = false;
-  onSceneShown = nullptr;
-  onScenePopped = nullptr;
-  onScenePushed = nullptr;
-  onViewCreated = nullptr;
+  sceneShown_.clear();
+  scenePopped_.clear();
+  scenePushed_.clear();
+  viewCreated_.clear();
   frameInterval_ = 1.0 / 60.0;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "engine/hooks.hpp"
 #include "engine/math.hpp"
 #include "engine/render_queue.hpp"
 
@@ -40,10 +41,17 @@ class Director {
   Scene* runningScene() const;
   bool inTransition() const { return transition_.has_value(); }
   std::size_t sceneStackSize() const { return stack_.size(); }
-  // Called whenever a scene becomes the running scene (pushed, replaced, popped to).
-  std::function<void(Scene*)> onSceneShown;
-  std::function<void()> onScenePopped;
-  std::function<void(Scene*)> onScenePushed;
+  // Hooks, called in the order they were added, for as long as the returned handle
+  // lives. Shown: a scene became the running scene (pushed, replaced; not popped to).
+  [[nodiscard]] Subscription onSceneShown(std::function<void(Scene*)> fn) {
+    return sceneShown_.add(std::move(fn));
+  }
+  [[nodiscard]] Subscription onScenePopped(std::function<void()> fn) {
+    return scenePopped_.add(std::move(fn));
+  }
+  [[nodiscard]] Subscription onScenePushed(std::function<void(Scene*)> fn) {
+    return scenePushed_.add(std::move(fn));
+  }
 
   // --- view ---------------------------------------------------------------
   void setFrameSize(Size windowPixels) { frameSize_ = windowPixels; }
@@ -81,7 +89,9 @@ class Director {
   bool hasView() const { return hasView_; }
   void createView(const std::string& name);
   const std::string& viewName() const { return viewName_; }
-  std::function<void(const std::string&)> onViewCreated;
+  [[nodiscard]] Subscription onViewCreated(std::function<void(const std::string&)> fn) {
+    return viewCreated_.add(std::move(fn));
+  }
 
   // --- input --------------------------------------------------------------
   EventDispatcher& events() { return events_; }
@@ -144,6 +154,10 @@ class Director {
   std::vector<std::function<void()>> gameThreadQueue_;
 
   EventDispatcher events_;
+  HookList<Scene*> sceneShown_;
+  HookList<> scenePopped_;
+  HookList<Scene*> scenePushed_;
+  HookList<const std::string&> viewCreated_;
   std::vector<InputEvent> input_;
   bool hasView_ = false;
   std::string viewName_;

@@ -181,15 +181,10 @@ void DesktopHost::install() {
   setHost(this);
   installed_ = true;
   eng::Director& d = eng::director();
-  // Chain onto whatever is installed (the trace), keeping its order first.
-  d.onSceneShown = [state = state_, before = d.onSceneShown](eng::Scene* scene) {
-    if (before) before(scene);
-    addOverlays(*state, scene);
-  };
-  d.onScenePopped = [state = state_, before = d.onScenePopped] {
-    if (before) before();
-    addOverlays(*state, eng::director().runningScene());
-  };
+  // Added after the trace's hooks, so its lines come first.
+  shown_ = d.onSceneShown([state = state_](eng::Scene* scene) { addOverlays(*state, scene); });
+  popped_ =
+      d.onScenePopped([state = state_] { addOverlays(*state, eng::director().runningScene()); });
 }
 
 float DesktopHost::bannerScaleRatio(float designHeight) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "bridge/host.hpp"
+#include "engine/hooks.hpp"
 
 namespace pp {
 
@@ -101,6 +102,8 @@ class DesktopHost : public Host {
   Options options_;
   std::shared_ptr<State> state_;
   bool installed_ = false;
+  eng::Subscription shown_;
+  eng::Subscription popped_;
 };
 
 // A name the host accepts from outside input: a plain file name, no path.

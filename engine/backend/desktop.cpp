@@ -63,9 +63,8 @@ class DesktopLoop {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-    director().onViewCreated = [this](const std::string& name) {
-      SDL_SetWindowTitle(window_, name.c_str());
-    };
+    viewCreated_ = director().onViewCreated(
+        [this](const std::string& name) { SDL_SetWindowTitle(window_, name.c_str()); });
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
     return true;
   }
@@ -229,6 +228,7 @@ class DesktopLoop {
   bool mouseDown_ = false;
   bool inBackground_ = false;
   double fps_ = 60;
+  Subscription viewCreated_;  // names the window; goes with the loop
 };
 
 }  // namespace
