@@ -284,12 +284,14 @@ TEST_F(DressupFixture, AnIndexOutsideTheTableResetsScaleAndRotationAndMovesNothi
   const eng::Vec2 figureAt = g.figure()->position(), hatAt = g.slot(1)->position();
   g.slot(2)->setScale(3);
   for (int outside : {-1, 15}) {
+    g.slot(2)->setRotation(-5);  // as row 10 leaves it
     g.setItems(outside);
     EXPECT_EQ(g.figure()->position(), figureAt);
     EXPECT_EQ(g.slot(1)->position(), hatAt);
     EXPECT_FLOAT_EQ(g.figure()->rotation(), 0);
     EXPECT_FLOAT_EQ(g.figure()->scale(), 1.5f);
     EXPECT_FLOAT_EQ(g.slot(2)->scale(), 0.8f);
+    EXPECT_FLOAT_EQ(g.slot(2)->rotation(), 0);
   }
 }
 
