@@ -27,8 +27,6 @@ constexpr BarButton kMenu   = {"setting_Menu.png",   {{55, 713},    {55, 969}}, 
 constexpr BarButton kVideo  = {"setting_Video.png",  {{16000, 713}, {16000, 969}}, -1, 1};
 constexpr BarButton kCamera = {"setting_Camera.png", {{55000, 613}, {55000, 869}}, -1, 1};
 constexpr BarButton kBack   = {"setting_Back.png",   {{969, 713},   {713, 969}},   +1, 0};
-// The dress-up game keeps its Camera in the bar, hidden at scale 0 until a dress-up is done.
-constexpr BarButton kDressupCamera = {"setting_Camera.png", {{160, 713}, {160, 969}}, -1, 0};
 // clang-format on
 
 constexpr int kTopBarZ = 100;
@@ -48,19 +46,18 @@ MiniGame::MiniGame(FrameTraits traits) : traits_(traits) {}
 
 MiniGame::~MiniGame() = default;
 
-bool MiniGame::createFrame() {
+void MiniGame::createFrame() {
   name = traits_.className;
   trace::emit("scene", name);
   edgeOffset = applyTallScreenAdjustment(this);
   if (traits_.blackBand) AddBlackPartAtBottom(this);
   createContent();
   createTopBar();
-  if (isDoneOnce && !traits_.dressupTopBar) showBackPictureOnMenu();
+  if (isDoneOnce && traits_.frameShowsBackPicture) showBackPictureOnMenu();
   if (traits_.registration)
     scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
   else
     registerInput();
-  return true;
 }
 
 void MiniGame::createTopBar() {
@@ -71,7 +68,12 @@ void MiniGame::createTopBar() {
   };
   menuButton = place(kMenu);
   videoButton = place(kVideo);
-  cameraButton = place(traits_.dressupTopBar ? kDressupCamera : kCamera);
+  BarButton camera = kCamera;
+  if (traits_.camera) {
+    camera.at = traits_.camera->at;
+    camera.scale = traits_.camera->scale;
+  }
+  cameraButton = place(camera);
   backButton = place(kBack);
 }
 

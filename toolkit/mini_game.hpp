@@ -30,15 +30,25 @@ struct Gesture {
   eng::Vec2 to;
 };
 
+// Where a game keeps its Camera button in the top bar (before the edge offset), and at
+// what scale it starts.
+struct CameraPlace {
+  Placed at;
+  float scale;
+};
+
+// Written with designated initialisers: {.className = "...", .registration = ...}.
 struct FrameTraits {
   const char* className;
   // The name the game's registration step goes by; nullptr: it registers at creation.
   const char* registration;
   bool blackBand;
   bool holdTouch;
-  // The dress-up game's variant: its Camera button stands in the bar at scale 0 and it
-  // decides itself when the Menu button turns into the Back picture.
-  bool dressupTopBar = false;
+  // Nothing: the Camera button stands where the frame keeps it, out of sight.
+  std::optional<CameraPlace> camera = std::nullopt;
+  // True: the frame turns the Menu button into the Back picture on every view after a
+  // completed one; false: the game decides when (showBackPictureOnMenu).
+  bool frameShowsBackPicture = true;
 };
 
 class MiniGame : public eng::Layer {
@@ -69,8 +79,8 @@ class MiniGame : public eng::Layer {
   explicit MiniGame(FrameTraits traits);
 
   // Creation steps after the layer's own initialisation; calls createContent() where
-  // the background and the game's content belong. False when creation fails.
-  bool createFrame();
+  // the background and the game's content belong.
+  void createFrame();
   virtual void createContent() = 0;
   // A fresh view of the same game, for the completion step.
   virtual std::unique_ptr<eng::Scene> nextView() const = 0;
@@ -127,11 +137,11 @@ template <class Game>
 class GameView : public MiniGame {
  public:
   static std::unique_ptr<eng::Scene> scene() { return makeGameScene<Game>(); }
-  // The game's view after its creation steps, or nothing when they fail.
+  // The game's view after its creation steps.
   static std::unique_ptr<Game> create() {
     auto game = std::make_unique<Game>();
     GameView& frame = *game;
-    if (!frame.createFrame()) return nullptr;
+    frame.createFrame();
     return game;
   }
 

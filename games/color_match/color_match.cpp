@@ -14,7 +14,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"ColorMatch", "setTouchRegister", false, true};
+constexpr FrameTraits kTraits{.className = "ColorMatch",
+                              .registration = "setTouchRegister",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kJellies = ColorMatch::kJellyCount;
 

@@ -14,7 +14,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"Counting", "registerTouch", true, false};
+constexpr FrameTraits kTraits{.className = "Counting",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false};
 
 constexpr int kBaskets = Counting::kBasketCount;
 constexpr int kGroups = Counting::kGroupCount;

@@ -15,7 +15,15 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"Dressup", "registerTouch", true, false, true};
+// The Camera stands in the bar, hidden at scale 0 until a dress-up is done, and the game
+// turns the Menu button into the Back picture itself.
+constexpr CameraPlace kCameraInBar{{{160, 713}, {160, 969}}, 0};
+constexpr FrameTraits kTraits{.className = "Dressup",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false,
+                              .camera = kCameraInBar,
+                              .frameShowsBackPicture = false};
 
 constexpr int kFigures = Dressup::kFigureCount;
 constexpr int kCategories = Dressup::kCategoryCount;

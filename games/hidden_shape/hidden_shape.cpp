@@ -13,7 +13,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"HiddenShape", "setTouchRegister", false, true};
+constexpr FrameTraits kTraits{.className = "HiddenShape",
+                              .registration = "setTouchRegister",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kObjects = HiddenShape::kObjectCount;
 constexpr eng::Vec2 kParking = HiddenShape::kParkingPoint;

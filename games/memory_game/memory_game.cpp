@@ -12,7 +12,8 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"MemoryGame", nullptr, false, false};
+constexpr FrameTraits kTraits{
+    .className = "MemoryGame", .registration = nullptr, .blackBand = false, .holdTouch = false};
 
 constexpr int kCards = MemoryGame::kCardCount;
 

@@ -16,7 +16,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"MessySort", "registerTouch", false, false};
+constexpr FrameTraits kTraits{.className = "MessySort",
+                              .registration = "registerTouch",
+                              .blackBand = false,
+                              .holdTouch = false};
 
 constexpr int kBaskets = MessySort::kBasketCount;
 

@@ -16,7 +16,8 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"Puzzle", "registerTouch", false, false};
+constexpr FrameTraits kTraits{
+    .className = "Puzzle", .registration = "registerTouch", .blackBand = false, .holdTouch = false};
 
 constexpr int kParts = Puzzle::kPartCount;
 

@@ -15,7 +15,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"SizeMatch", "setTouchRegister", false, true};
+constexpr FrameTraits kTraits{.className = "SizeMatch",
+                              .registration = "setTouchRegister",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kSlots = SizeMatch::kSlotCount;
 

@@ -16,7 +16,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"SkipNumber", "registerTouch", false, true};
+constexpr FrameTraits kTraits{.className = "SkipNumber",
+                              .registration = "registerTouch",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kWagons = SkipNumber::kWagonCount;
 constexpr int kWheels = SkipNumber::kWheelCount;

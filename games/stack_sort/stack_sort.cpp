@@ -17,7 +17,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"StackSort", "registerTouch", true, false};
+constexpr FrameTraits kTraits{.className = "StackSort",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false};
 
 constexpr int kTubes = StackSort::kTubeCount;
 constexpr int kItems = StackSort::kItemCount;
