@@ -17,17 +17,14 @@
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/settings.hpp"
+#include "games/games.hpp"
 #include "host/desktop_host.hpp"
+#include "main/autoplay.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
 #include "main/trace_printer.hpp"
 #include "screens/screens.hpp"
 #include "toolkit/random.hpp"
-
-#ifdef PP_HAVE_GAMES
-#include "games/games.hpp"
-#include "main/autoplay.hpp"
-#endif
 
 namespace pp::program {
 
@@ -81,49 +78,34 @@ class Observers {
       trace_ = std::make_unique<TracePrinter>(stdout);
       trace_->install();
     }
-#ifdef PP_HAVE_GAMES
     if (o.autoplay) {
       Autoplay::Options a;
       a.viewsPerVisit = o.autoplayViews;
       autoplay_ =
           std::make_unique<Autoplay>(a, [&host](bool leave) { return host.answerPopup(leave); });
     }
-#else
-    if (o.autoplay)
-      std::fprintf(stderr, "pebblepark: autoplay: no game is built yet; running without it\n");
-#endif
     trace::setSink([this](const std::string& kind, const std::string& details) {
       if (trace_) trace_->line(kind, details);
-#ifdef PP_HAVE_GAMES
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
-#endif
     });
   }
-  ~Observers() {
-    trace::setSink(nullptr);
-  }
+  ~Observers() { trace::setSink(nullptr); }
   Observers(const Observers&) = delete;
   Observers& operator=(const Observers&) = delete;
 
   // Before the frame whose clock will read `frameTime`.
-  void beforeFrame([[maybe_unused]] double frameTime) {
-#ifdef PP_HAVE_GAMES
+  void beforeFrame(double frameTime) {
     if (autoplay_) autoplay_->beforeFrame(frameTime);
-#endif
     if (trace_ && windowed_) trace_->flush();
   }
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
   }
-  void setWindowed() {
-    windowed_ = true;
-  }
+  void setWindowed() { windowed_ = true; }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
-#ifdef PP_HAVE_GAMES
   std::unique_ptr<Autoplay> autoplay_;
-#endif
   bool windowed_ = false;
 };
 
@@ -182,9 +164,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
 
 void registerEverything() {
   registerScreens();
-#ifdef PP_HAVE_GAMES
   registerGames();
-#endif
 }
 
 int run(const std::vector<std::string>& args) {

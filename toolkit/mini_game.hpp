@@ -132,7 +132,7 @@ std::unique_ptr<eng::Scene> makeGameScene() {
 }
 
 // The factories every game has, and its next view as a fresh one of the same game:
-// `class ColorMatch : public GameView<ColorMatch>`.
+// `class Tiles : public GameView<Tiles>`.
 template <class Game>
 class GameView : public MiniGame {
  public:
