@@ -111,8 +111,7 @@ const RowZ& zOf(int i) {
 }
 
 double wobbleHalf() {
-  constexpr double kMaxRandom = 4294967295.0;
-  return kWobbleMin + kWobbleSpread * platformRandom() / kMaxRandom;
+  return kWobbleMin + kWobbleSpread * randomUnit();
 }
 
 }  // namespace

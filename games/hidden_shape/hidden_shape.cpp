@@ -97,8 +97,7 @@ eng::Vec2 at(const Fixed& f) {
 }
 
 double wiggleWait() {
-  constexpr double kMaxRandom = 4294967295.0;
-  return kWiggleWaitMin + kWiggleWaitSpread * (platformRandom() / kMaxRandom);
+  return kWiggleWaitMin + kWiggleWaitSpread * randomUnit();
 }
 
 }  // namespace

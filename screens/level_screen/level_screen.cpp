@@ -58,7 +58,7 @@ constexpr double kBackDelay = 0.1;
 
 // Each icon's pause between pulses, drawn once for that icon: 1 to 4 s.
 double idleWait() {
-  return 1.0 + 3.0 * static_cast<double>(platformRandom()) / 4294967296.0;
+  return 1.0 + 3.0 * randomUnit();
 }
 
 std::unique_ptr<eng::TimedAction> pressPulse() {

@@ -73,10 +73,10 @@ constexpr float kPressScale = 0.9f;
 
 // Waits that vary from screen to screen: each is drawn once and kept for every repetition.
 double randomWait(double least, double spread) {
-  return least + spread * static_cast<double>(platformRandom()) / 4294967295.0;
+  return least + spread * randomUnit();
 }
 double randomHopTime() {
-  return 1.0 + 2.0 * static_cast<double>(platformRandom()) / 4294967296.0;
+  return 1.0 + 2.0 * randomUnit();
 }
 
 eng::Sprite* place(eng::Node* parent, const Picture& p) {
