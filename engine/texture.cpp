@@ -54,9 +54,10 @@ std::unique_ptr<Texture> Texture::placeholder() {
 std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
-  SDL_FillRect(s, nullptr,
-               SDL_MapRGBA(s->format, (rgba >> 24) & 255, (rgba >> 16) & 255, (rgba >> 8) & 255,
-                           rgba & 255));
+  SDL_FillRect(
+      s, nullptr,
+      SDL_MapRGBA(s->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                  static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)));
   return std::make_unique<Texture>(s);
 }
 

@@ -78,10 +78,12 @@ class DesktopLoop {
     while (!director().hasEnded()) {
       const Uint64 nowTicks = SDL_GetPerformanceCounter();
       // A long stall (a dragged window, a debugger) must not jump the game ahead.
-      const double dt = first ? 0.0 : std::min(0.1, static_cast<double>(nowTicks - last) / freq);
+      const double dt =
+          first ? 0.0
+                : std::min(0.1, static_cast<double>(nowTicks - last) / static_cast<double>(freq));
       first = false;
       last = nowTicks;
-      const double now = static_cast<double>(nowTicks - start) / freq;
+      const double now = static_cast<double>(nowTicks - start) / static_cast<double>(freq);
       if (options_.seconds > 0 && now >= options_.seconds) break;
       if (!pollEvents()) break;
       if (options_.beforeFrame) options_.beforeFrame(director().time());
@@ -94,7 +96,8 @@ class DesktopLoop {
 
  private:
   void waitForFrame(Uint64 frameStart, Uint64 freq) {
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
     const double rest = director().frameInterval() - spent;
     if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
   }

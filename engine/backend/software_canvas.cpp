@@ -79,13 +79,13 @@ Image SoftwareCanvas::readRgba() const {
   SDL_RenderFlush(renderer_);
   image.width = width_;
   image.height = height_;
-  image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
   const std::size_t row = static_cast<std::size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y)
-    std::memcpy(image.rgba.data() + y * row, src + static_cast<std::size_t>(y) * surface_->pitch,
-                row);
+    std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * row,
+                src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch), row);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   unpremultiply(image);
   return image;
@@ -97,7 +97,8 @@ bool SoftwareCanvas::savePng(const std::string& path) const {
 
 bool savePng(const Image& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+      image.rgba.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return false;
   // The surface only borrows the bytes; IMG_SavePNG does not write to them.
   SDL_Surface* view =
