@@ -89,7 +89,9 @@ class Observers {
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
     });
   }
-  ~Observers() { trace::setSink(nullptr); }
+  ~Observers() {
+    trace::setSink(nullptr);
+  }
   Observers(const Observers&) = delete;
   Observers& operator=(const Observers&) = delete;
 
@@ -101,7 +103,9 @@ class Observers {
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
   }
-  void setWindowed() { windowed_ = true; }
+  void setWindowed() {
+    windowed_ = true;
+  }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
