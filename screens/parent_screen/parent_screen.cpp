@@ -11,6 +11,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
@@ -252,7 +253,7 @@ void ParentScreen::pressDigit(int digit) {
     close();
 }
 
-void ParentScreen::performAction() const {
+void ParentScreen::performAction() {
   switch (actionCode) {
     case kMoreApps:
       BridgeClass::moreApps();
@@ -262,6 +263,9 @@ void ParentScreen::performAction() const {
       break;
     case kShare:
       BridgeClass::shareImage();
+      break;
+    case kSettings:
+      leadsTo_ = SettingsScreen::scene();
       break;
     default:
       break;  // an unknown code lets the gate be passed without a host call
@@ -286,6 +290,7 @@ void ParentScreen::close() {
   if (closing_) return;
   closing_ = true;
   eng::director().popScene();
+  if (leadsTo_) eng::director().pushScene(std::move(leadsTo_));
 }
 
 }  // namespace pp
