@@ -21,6 +21,7 @@ constexpr const char* kCloseButton = "setting_Close.png";
 
 constexpr eng::Color3 kVeil{255, 248, 225};
 constexpr std::uint8_t kVeilOpacity = 215;  // the title art shows through, text stays readable
+constexpr float kBeyondEdges = 2.0f;
 constexpr eng::Color3 kInk{59, 51, 92};
 constexpr eng::Color3 kChosen{92, 199, 92};
 constexpr eng::Color3 kNotChosen{230, 230, 236};
@@ -50,8 +51,8 @@ constexpr float kTitleSize = 38;
 constexpr float kTitleWidth = 470;
 constexpr float kChipsRight = 40;  // from the right edge to the last chip's edge
 constexpr float kChipStep = 134;
-constexpr float kChoiceSize = 34;
-constexpr float kChoiceWidth = 108;
+constexpr float kChoiceSize = 30;
+constexpr float kChoiceWidth = 114;
 
 constexpr eng::Vec2 kCloseL{969, 713}, kCloseP{713, 969};
 constexpr unsigned kCloseZ = 100;
@@ -97,8 +98,10 @@ bool SettingsScreen::init() {
   edgeOffset = applyTallScreenAdjustment(this);
   AddBlackPartAtBottom(this);
   const eng::Size design = eng::director().designSize();
+  // The screen beneath must not show past the squeezed edges.
+  addChild(eng::ColorLayer::create(kVeil, 255), -1)->setScale(kBeyondEdges);
   createSprite(this, kBackground, {design.width / 2, design.height / 2}, 0, 1, 1);
-  addChild(eng::ColorLayer::create(kVeil, kVeilOpacity), 1);
+  addChild(eng::ColorLayer::create(kVeil, kVeilOpacity), 1)->setScale(kBeyondEdges);
   eng::Label* heading = addLabel(*this, kHeadingText, kHeadingSize,
                                  {design.width / 2, design.height - kHeadingFromTop},
                                  eng::TextHAlign::Centre, {design.width - 260, 90});
