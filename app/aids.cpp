@@ -115,7 +115,8 @@ std::optional<AidChoices> parseAidChoices(const std::string& text, std::string& 
     const std::size_t eq = pair.find('=');
     const std::string key = pair.substr(0, eq);
     const auto& t = aidTable();
-    const auto info = std::find_if(t.begin(), t.end(), [&](const AidInfo& i) { return key == i.key; });
+    const auto info =
+        std::find_if(t.begin(), t.end(), [&](const AidInfo& i) { return key == i.key; });
     if (eq == std::string::npos || info == t.end()) {
       error = "unknown setting '" + pair + "'";
       return std::nullopt;

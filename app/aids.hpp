@@ -30,9 +30,9 @@ const std::string& aidChoice(Aid aid);
 void storeAidChoice(Aid aid, const std::string& value);
 
 // The values in force as numbers.
-bool aidOn(Aid aid);               // any choice but the default "off"
-int hintHandSeconds();             // 0 when off
-int playLimitMinutes();            // 0 when off
+bool aidOn(Aid aid);     // any choice but the default "off"
+int hintHandSeconds();   // 0 when off
+int playLimitMinutes();  // 0 when off
 
 // `KEY=VALUE[,KEY=VALUE...]` for this run only; nullopt with `error` filled when a key or a
 // value is not one of the table's. Later pairs win.

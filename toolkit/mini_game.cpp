@@ -1,5 +1,6 @@
 #include "toolkit/mini_game.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
@@ -10,6 +11,7 @@
 #include "engine/render_target.hpp"
 #include "engine/sprite.hpp"
 #include "toolkit/feedback.hpp"
+#include "toolkit/hint_hand.hpp"
 
 namespace pp {
 
@@ -56,6 +58,8 @@ bool MiniGame::createFrame() {
   if (traits_.blackBand) AddBlackPartAtBottom(this);
   createContent();
   createTopBar();
+  if (const int wait = hintHandSeconds())
+    hintHand_ = HintHand::attach(*this, static_cast<float>(wait));
   if (isDoneOnce && !traits_.dressupTopBar) showBackPictureOnMenu();
   if (traits_.registration)
     scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
@@ -92,6 +96,7 @@ void MiniGame::registerInput() {
   };
   h.ended = [this](eng::Vec2 p) {
     touchPoint = p;
+    if (hintHand_) hintHand_->touched();
     touchEnded();
   };
   h.back = [this] { onBack(); };
@@ -100,6 +105,7 @@ void MiniGame::registerInput() {
 
 void MiniGame::onBegan(eng::Vec2 local) {
   touchPoint = local;
+  if (hintHand_) hintHand_->touched();
   touchStarted();
   if (menuButton->opacity() != 255) return;
   if (pressTopBarButton()) return;

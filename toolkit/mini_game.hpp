@@ -21,6 +21,8 @@ class Sprite;
 
 namespace pp {
 
+class HintHand;
+
 // One correct next move, in design coordinates of the screen: a tap at `from`, or a
 // drag from `from` to `to`.
 struct Gesture {
@@ -113,6 +115,7 @@ class MiniGame : public eng::Layer {
 
   FrameTraits traits_;
   ScreenInput input_;
+  HintHand* hintHand_ = nullptr;  // only while the parents turned the hint hand on
 };
 
 // The scene factory every game shares: a new scene holding a new view of the game.

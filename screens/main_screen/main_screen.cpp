@@ -171,11 +171,10 @@ void MainScreen::onTouchBegan(eng::Vec2 local) {
   touchLocation = local;
   if (playButton->opacity() != 255) return;
   if (playButton->boundingBox().contains(local)) return pressPlay();
-  const std::pair<eng::Sprite*, int> parentsButtons[] = {
-      {moreAppsButton, kMoreAppsAction},
-      {rateButton, kRateAction},
-      {shareButton, kShareAction},
-      {settingsButton, kSettingsAction}};
+  const std::pair<eng::Sprite*, int> parentsButtons[] = {{moreAppsButton, kMoreAppsAction},
+                                                         {rateButton, kRateAction},
+                                                         {shareButton, kShareAction},
+                                                         {settingsButton, kSettingsAction}};
   for (auto [button, code] : parentsButtons)
     if (button->boundingBox().contains(local)) return pressParentsButton(button, code);
   if (toggles.press(local, playButton)) return;

@@ -109,7 +109,8 @@ bool SettingsScreen::init() {
   createRows();
   showChoices();
   const eng::Vec2 closeAt = byOrientation(kCloseL, kCloseP);
-  closeButton = createSprite(this, kCloseButton, {closeAt.x + edgeOffset, closeAt.y}, kCloseZ, 1, 1);
+  closeButton =
+      createSprite(this, kCloseButton, {closeAt.x + edgeOffset, closeAt.y}, kCloseZ, 1, 1);
   ScreenHandlers h;
   h.began = [this](eng::Vec2 p) { onTouchBegan(p); };
   h.back = [this] {
@@ -125,16 +126,16 @@ void SettingsScreen::createRows() {
   const eng::Size design = eng::director().designSize();
   float y = design.height - kFirstRowFromTop;
   for (const Row& row : kRows) {
-    addLabel(*this, row.title, kTitleSize, {kTitleX + kTitleWidth / 2, y},
-             eng::TextHAlign::Left, {kTitleWidth, kRowStep - 10});
+    addLabel(*this, row.title, kTitleSize, {kTitleX + kTitleWidth / 2, y}, eng::TextHAlign::Left,
+             {kTitleWidth, kRowStep - 10});
     const std::vector<std::string>& choices = aidInfo(row.aid).choices;
     float x = design.width - kChipsRight - kChipStep / 2 -
               kChipStep * static_cast<float>(choices.size() - 1);
     for (const std::string& choice : choices) {
       eng::Sprite* chip = createSprite(this, kChip, {x, y}, kContentZ, 1, 1);
       const eng::Size cs = chip->contentSize();
-      eng::Label* text = chip->addChild(eng::Label::create(choiceText(row.aid, choice), kFont,
-                                                           kChoiceSize));
+      eng::Label* text =
+          chip->addChild(eng::Label::create(choiceText(row.aid, choice), kFont, kChoiceSize));
       text->setAlignment(eng::TextHAlign::Centre, eng::TextVAlign::Centre);
       text->setDimensions({kChoiceWidth, cs.height});
       text->setOverflow(eng::TextOverflow::Shrink);

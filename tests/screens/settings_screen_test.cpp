@@ -122,9 +122,9 @@ TEST_F(Settings, EveryAidIsOffUntilChosenAndAChoiceIsStoredAtOnceAndSurvivesARes
 
 TEST_F(Settings, AStoredValueAnAidDoesNotTakeReadsAsItsDefault) {
   eng::Settings& s = eng::settings();
-  s.setFloat("aid-hint-hand", 9);        // not one of off / 8 / 15
-  s.setFloat("aid-play-limit", -10);     // nor off / 10 / 20 / 30
-  s.setFloat("aid-tap-to-move", 1);      // a number where a switch belongs
+  s.setFloat("aid-hint-hand", 9);          // not one of off / 8 / 15
+  s.setFloat("aid-play-limit", -10);       // nor off / 10 / 20 / 30
+  s.setFloat("aid-tap-to-move", 1);        // a number where a switch belongs
   s.setBool("aid-colour-patterns", true);  // a good one beside them
   EXPECT_EQ(aidChoice(Aid::HintHand), "off");
   EXPECT_EQ(aidChoice(Aid::PlayLimit), "off");
