@@ -142,6 +142,23 @@ void clearAidOverrides() {
   overrides().clear();
 }
 
+void addPlayTime(double seconds) {
+  playSeconds += seconds;
+}
+
+double playTimeUsed() {
+  return playSeconds;
+}
+
+bool playTimeIsUp() {
+  const int minutes = playLimitMinutes();
+  return minutes > 0 && playSeconds >= minutes * 60.0;
+}
+
+void startPlayTimeOver() {
+  playSeconds = 0;
+}
+
 void rememberSoundSwitches() {
   if (!aidOn(Aid::RememberSound)) return;
   eng::settings().setBool(kMusicKey, Music == 1);

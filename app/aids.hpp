@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/routes.hpp"
+
 namespace pp {
 
 enum class Aid { RememberSound, HintHand, TapToMove, ColourPatterns, PlayLimit };
@@ -40,6 +42,14 @@ using AidChoices = std::vector<std::pair<Aid, std::string>>;
 std::optional<AidChoices> parseAidChoices(const std::string& text, std::string& error);
 void setAidOverrides(const AidChoices& choices);
 void clearAidOverrides();
+
+// The play-time limit's clock: seconds played in the game views (in the foreground)
+// since launch or since the last break ended.
+inline constexpr SceneCode kBreakScreen = 101;
+void addPlayTime(double seconds);
+double playTimeUsed();
+bool playTimeIsUp();  // false while the limit is off
+void startPlayTimeOver();
 
 // The title screen's music and sound switches as last left, kept only while "remember
 // sound" is on. restoreRememberedSound sets Music and Sound from them (nothing when off).

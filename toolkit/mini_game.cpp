@@ -2,6 +2,7 @@
 
 #include "app/aids.hpp"
 #include "app/globals.hpp"
+#include "app/routes.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
 #include "bridge/bridge_class.hpp"
@@ -44,6 +45,8 @@ constexpr double kPressHalf = 0.2;
 constexpr float kCompletionFade = 1.0f;
 constexpr const char* kEnableTouchKey = "EnableTouch";
 constexpr const char* kSnapshotFile = "saveImage.png";
+constexpr const char* kPlayClockKey = "playClock";
+constexpr const char* kBreakCheckKey = "playBreak";
 
 }  // namespace
 
@@ -60,12 +63,27 @@ bool MiniGame::createFrame() {
   createTopBar();
   if (const int wait = hintHandSeconds())
     hintHand_ = HintHand::attach(*this, static_cast<float>(wait));
+  if (playLimitMinutes() > 0) watchPlayTime();
   if (isDoneOnce && !traits_.dressupTopBar) showBackPictureOnMenu();
   if (traits_.registration)
     scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
   else
     registerInput();
   return true;
+}
+
+void MiniGame::watchPlayTime() {
+  // Timers run only while the view is the running scene in the foreground, which is
+  // what counts as play. The first check waits for the view to be shown, so a break is
+  // pushed over this view, never over the one it replaces.
+  schedule([](float dt) { addPlayTime(dt); }, 0, 0, kPlayClockKey);
+  scheduleOnce(
+      [] {
+        if (!playTimeIsUp()) return;
+        if (const SceneFactory* breakScreen = sceneFactory(kBreakScreen))
+          eng::director().pushScene((*breakScreen)());
+      },
+      0, kBreakCheckKey);
 }
 
 void MiniGame::createTopBar() {

@@ -107,6 +107,8 @@ class MiniGame : public eng::Layer {
 
  private:
   void createTopBar();
+  // The play-time limit: counts this view's time and, once time is up, pushes the break.
+  void watchPlayTime();
   void registerInput();
   void onBegan(eng::Vec2 local);
   void onBack();

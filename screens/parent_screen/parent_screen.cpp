@@ -11,6 +11,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "screens/break_screen/break_screen.hpp"
 #include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
@@ -267,6 +268,10 @@ void ParentScreen::performAction() {
     case kSettings:
       leadsTo_ = SettingsScreen::scene();
       break;
+    case kEndBreak:
+      BreakScreen::endBreak();
+      alsoPopBeneath_ = true;
+      break;
     default:
       break;  // an unknown code lets the gate be passed without a host call
   }
@@ -290,6 +295,7 @@ void ParentScreen::close() {
   if (closing_) return;
   closing_ = true;
   eng::director().popScene();
+  if (alsoPopBeneath_) eng::director().popScene();
   if (leadsTo_) eng::director().pushScene(std::move(leadsTo_));
 }
 

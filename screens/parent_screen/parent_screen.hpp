@@ -21,12 +21,13 @@ namespace pp {
 
 class ParentScreen : public eng::Layer {
  public:
-  // Action codes: 1 more apps, 2 rate, 3 share, 5 the parents' settings; any other code
-  // performs nothing.
+  // Action codes: 1 more apps, 2 rate, 3 share, 5 the parents' settings, 6 the end of a
+  // play-time break; any other code performs nothing.
   static constexpr int kMoreApps = 1;
   static constexpr int kRateUs = 2;
   static constexpr int kShare = 3;
   static constexpr int kSettings = 5;
+  static constexpr int kEndBreak = 6;  // the play-time limit's break is over
 
   static std::unique_ptr<eng::Scene> scene(int actionCode);
   static std::unique_ptr<ParentScreen> create(int actionCode);
@@ -71,6 +72,7 @@ class ParentScreen : public eng::Layer {
   ScreenInput input_;
   bool closing_ = false;
   std::unique_ptr<eng::Scene> leadsTo_;
+  bool alsoPopBeneath_ = false;  // a passed break gate takes the break screen with it
 };
 
 }  // namespace pp
