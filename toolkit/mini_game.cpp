@@ -13,6 +13,7 @@
 #include "engine/sprite.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/hint_hand.hpp"
+#include "toolkit/tap_to_move.hpp"
 
 namespace pp {
 
@@ -64,6 +65,7 @@ bool MiniGame::createFrame() {
   if (const int wait = hintHandSeconds())
     hintHand_ = HintHand::attach(*this, static_cast<float>(wait));
   if (playLimitMinutes() > 0) watchPlayTime();
+  if (aidOn(Aid::TapToMove)) tapToMove_ = std::make_unique<TapToMove>();
   if (isDoneOnce && !traits_.dressupTopBar) showBackPictureOnMenu();
   if (traits_.registration)
     scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
@@ -110,11 +112,13 @@ void MiniGame::registerInput() {
   h.began = [this](eng::Vec2 p) { onBegan(p); };
   h.moved = [this](eng::Vec2 p) {
     touchPoint = p;
+    if (tapToMove_) tapToMove_->moved(p);
     touchMoved();
   };
   h.ended = [this](eng::Vec2 p) {
     touchPoint = p;
     if (hintHand_) hintHand_->touched();
+    if (tapToMove_ && tapToMove_->lifts(p, heldPiece())) return;
     touchEnded();
   };
   h.back = [this] { onBack(); };
@@ -124,6 +128,8 @@ void MiniGame::registerInput() {
 void MiniGame::onBegan(eng::Vec2 local) {
   touchPoint = local;
   if (hintHand_) hintHand_->touched();
+  // A lifted piece goes where this touch lands, as the drag it continues moved there.
+  if (tapToMove_ && tapToMove_->dropping(local, heldPiece())) return touchMoved();
   touchStarted();
   if (menuButton->opacity() != 255) return;
   if (pressTopBarButton()) return;

@@ -22,6 +22,7 @@ class Sprite;
 namespace pp {
 
 class HintHand;
+class TapToMove;
 
 // One correct next move, in design coordinates of the screen: a tap at `from`, or a
 // drag from `from` to `to`.
@@ -53,6 +54,8 @@ class MiniGame : public eng::Layer {
   // Menu at 255, listeners registered and touches on.
   bool acceptsTouches() const;
   const FrameTraits& traits() const { return traits_; }
+  // The piece a drag (or a tap, with tap to move) holds now, if any.
+  const eng::Node* pieceInHand() const { return heldPiece(); }
 
   void EnableTouch();
   void DisableTouch();
@@ -87,6 +90,9 @@ class MiniGame : public eng::Layer {
   // Every touch as it begins, before the gate and the top bar (touchPoint is set), for
   // a game that measures a gesture from where it started whatever the gate says.
   virtual void touchStarted() {}
+  // The piece a drag holds now, for tap to move; null when nothing is held (the default:
+  // a game without drags).
+  virtual eng::Node* heldPiece() const { return nullptr; }
   // The Camera was pressed and its tap sound played; the snapshot follows.
   virtual void cameraPressed() {}
   // What the snapshot leaves out besides the top bar.
@@ -117,7 +123,8 @@ class MiniGame : public eng::Layer {
 
   FrameTraits traits_;
   ScreenInput input_;
-  HintHand* hintHand_ = nullptr;  // only while the parents turned the hint hand on
+  HintHand* hintHand_ = nullptr;          // only while the parents turned the hint hand on
+  std::unique_ptr<TapToMove> tapToMove_;  // likewise
 };
 
 // The scene factory every game shares: a new scene holding a new view of the game.

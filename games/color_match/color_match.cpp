@@ -269,4 +269,8 @@ std::optional<Gesture> ColorMatch::nextMove() const {
   return std::nullopt;
 }
 
+eng::Node* ColorMatch::heldPiece() const {
+  return heldItem_ != 0 ? jellies_[static_cast<std::size_t>(heldItem_ - 1)] : nullptr;
+}
+
 }  // namespace pp
