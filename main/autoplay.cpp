@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
@@ -134,10 +135,15 @@ void Autoplay::playGame(double now) {
     return;
   }
   if (!g) return;
-  if (g->kind == Gesture::Kind::Tap)
+  if (g->kind == Gesture::Kind::Tap) {
     tap(now, g->from);
-  else
+  } else if (aidOn(Aid::TapToMove)) {
+    // As a child who taps: the piece, then its place.
+    tap(now, g->from);
+    tap(now + options_.dragSeconds, g->to);
+  } else {
     drag(now, g->from, g->to);
+  }
 }
 
 void Autoplay::pickGame(double now) {
