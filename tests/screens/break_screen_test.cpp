@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "aid_fixture.hpp"
 #include "app/aids.hpp"
 #include "app/app_shell.hpp"
-#include "app_fixture.hpp"
 #include "engine/audio.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
@@ -22,7 +22,7 @@
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::AidFixture;
 
 // A plain game whose view the test completes when it likes.
 class PlainGame : public GameView<PlainGame> {
@@ -37,25 +37,11 @@ class PlainGame : public GameView<PlainGame> {
   }
 };
 
-eng::Vec2 onScreen(const eng::Node* n) {
-  return n->parent()->convertToWorldSpace(n->position());
-}
-
-class PlayLimit : public AppFixture {
+class PlayLimit : public AidFixture {
  protected:
   PlayLimit() {
-    isIphone5 = true;
     registerScreens();
-    clearAidOverrides();
-    std::string error;
-    setAidOverrides(*parseAidChoices("play-limit=10", error));
-  }
-  ~PlayLimit() override { clearAidOverrides(); }
-
-  template <class Screen>
-  Screen* top() const {
-    eng::Scene* s = eng::director().runningScene();
-    return s && !s->children().empty() ? dynamic_cast<Screen*>(s->children()[0].get()) : nullptr;
+    testing::chooseAids("play-limit=10");
   }
   // The music volumes asked for since the recorder was last cleared.
   std::vector<float> musicVolumes() {
@@ -63,15 +49,6 @@ class PlayLimit : public AppFixture {
     for (const eng::AudioEvent& e : headless.audio().events())
       if (e.kind == eng::AudioEvent::Kind::MusicVolume) out.push_back(e.value);
     return out;
-  }
-  void answerGate(bool right) {
-    for (int i = 0; i < 3 && top<ParentScreen>(); ++i) {
-      ParentScreen* g = top<ParentScreen>();
-      const int word = g->promptWords[static_cast<std::size_t>(right ? g->found : 0)]->tag();
-      const int digit = right ? word : (word + 1) % 10;
-      headless.tap(onScreen(g->digitDots[static_cast<std::size_t>(digit)]));
-    }
-    headless.step();
   }
 
   AppShell app;  // its background and foreground hooks, as the host calls them
@@ -110,7 +87,7 @@ TEST_F(PlayLimit, TimeUpFinishesTheViewThenTheBreakStaysUntilTheGateIsAnswered) 
   EXPECT_NE(top<BreakScreen>(), nullptr);
 
   // A wrong answer leaves the break where it was.
-  headless.tap(onScreen(top<BreakScreen>()->parentsButton));
+  headless.tap(centreOf(top<BreakScreen>()->parentsButton));
   headless.step();
   ASSERT_NE(top<ParentScreen>(), nullptr);
   EXPECT_EQ(top<ParentScreen>()->actionCode, ParentScreen::kEndBreak);
@@ -118,7 +95,7 @@ TEST_F(PlayLimit, TimeUpFinishesTheViewThenTheBreakStaysUntilTheGateIsAnswered) 
   EXPECT_NE(top<BreakScreen>(), nullptr);
 
   headless.advance(1.1);  // the parents' button's 1 s gate
-  headless.tap(onScreen(top<BreakScreen>()->parentsButton));
+  headless.tap(centreOf(top<BreakScreen>()->parentsButton));
   headless.step();
   headless.audio().clear();
   answerGate(true);

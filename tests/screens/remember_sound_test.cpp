@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "aid_fixture.hpp"
 #include "app/aids.hpp"
 #include "app/app_shell.hpp"
-#include "app_fixture.hpp"
 #include "engine/audio.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
@@ -19,21 +19,14 @@
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::AidFixture;
 
-eng::Vec2 onScreen(const eng::Node* n) {
-  const eng::Rect box = n->boundingBox();
-  return n->parent()->convertToWorldSpace({box.midX(), box.midY()});
-}
-
-class RememberSound : public AppFixture {
+class RememberSound : public AidFixture {
  protected:
   RememberSound() {
     registerScreens();
     registerStubs({kLevelScreen});
-    clearAidOverrides();
   }
-  ~RememberSound() override { clearAidOverrides(); }
 
   // A launch as the host makes it, with the store read from its file as at a real start;
   // returns the music and effects volumes set in the launch frame.
@@ -56,9 +49,9 @@ class RememberSound : public AppFixture {
     headless.advanceTo(6);
     auto* title = dynamic_cast<MainScreen*>(eng::director().runningScene()->children()[0].get());
     ASSERT_NE(title, nullptr);
-    headless.tap(onScreen(title->toggles.music));
+    headless.tap(centreOf(title->toggles.music));
     headless.advance(1.1);
-    headless.tap(onScreen(title->toggles.sound));
+    headless.tap(centreOf(title->toggles.sound));
     headless.step();
     EXPECT_EQ(Music, 0);
     EXPECT_EQ(Sound, 0);

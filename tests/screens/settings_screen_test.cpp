@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "aid_fixture.hpp"
 #include "app/aids.hpp"
-#include "app_fixture.hpp"
 #include "engine/label.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
@@ -22,44 +22,19 @@
 namespace pp {
 namespace {
 
-using testing::AppFixture;
+using testing::AidFixture;
 
-eng::Vec2 onScreen(const eng::Node* n) {
-  const eng::Rect box = n->boundingBox();
-  return n->parent()->convertToWorldSpace({box.midX(), box.midY()});
-}
-
-class Settings : public AppFixture {
+class Settings : public AidFixture {
  protected:
   Settings() {
-    isIphone5 = true;
-    clearAidOverrides();
     registerScreens();
-    registerStubs({20});
-  }
-  ~Settings() override { clearAidOverrides(); }
-
-  template <class Screen>
-  Screen* top() const {
-    eng::Scene* s = eng::director().runningScene();
-    return s && !s->children().empty() ? dynamic_cast<Screen*>(s->children()[0].get()) : nullptr;
+    registerStubs({kLevelScreen});
   }
   // The title screen, its gear pressed once input is live.
   void pressGear() {
     headless.boot(MainScreen::scene());
     headless.advance(2.5);
-    headless.tap(onScreen(top<MainScreen>()->settingsButton));
-    headless.step();
-  }
-  // Answers the gate: every word right, or three wrong digits.
-  void answerGate(bool right) {
-    for (int i = 0; i < 3; ++i) {
-      ParentScreen* g = top<ParentScreen>();
-      ASSERT_NE(g, nullptr);
-      const int word = g->promptWords[static_cast<std::size_t>(right ? g->found : 0)]->tag();
-      const int digit = right ? word : (word + 1) % 10;
-      headless.tap(onScreen(g->digitDots[static_cast<std::size_t>(digit)]));
-    }
+    headless.tap(centreOf(top<MainScreen>()->settingsButton));
     headless.step();
   }
   SettingsScreen::Chip chip(Aid aid, const std::string& choice) {
@@ -78,7 +53,7 @@ TEST_F(Settings, TheGearLeadsToTheSettingsScreenOnlyThroughTheGate) {
   ASSERT_NE(top<SettingsScreen>(), nullptr);
   EXPECT_EQ(eng::director().sceneStackSize(), 2u);  // over the title screen, gate gone
   EXPECT_TRUE(host.calls.empty());
-  headless.tap(onScreen(top<SettingsScreen>()->closeButton));
+  headless.tap(centreOf(top<SettingsScreen>()->closeButton));
   headless.advance(0.5);  // the close button's pulse, then the pop
   EXPECT_EQ(eng::director().sceneStackSize(), 1u);
   EXPECT_NE(top<MainScreen>(), nullptr);
@@ -103,7 +78,7 @@ TEST_F(Settings, EveryAidIsOffUntilChosenAndAChoiceIsStoredAtOnceAndSurvivesARes
                                                  {Aid::ColourPatterns, "on"},
                                                  {Aid::RememberSound, "on"}};
   for (auto [aid, choice] : presses) {
-    headless.tap(onScreen(chip(aid, choice).sprite));
+    headless.tap(centreOf(chip(aid, choice).sprite));
     headless.advance(0.4);
     EXPECT_EQ(aidChoice(aid), choice);
     EXPECT_EQ(chip(aid, choice).sprite->color(), (eng::Color3{92, 199, 92}));
@@ -168,7 +143,7 @@ TEST_F(Settings, CommandLineChoicesHoldForTheRunUntilAParentChoosesAgain) {
 
   headless.boot(SettingsScreen::scene());
   EXPECT_EQ(chip(Aid::HintHand, "8").sprite->color(), (eng::Color3{92, 199, 92}));
-  headless.tap(onScreen(chip(Aid::HintHand, "off").sprite));
+  headless.tap(centreOf(chip(Aid::HintHand, "off").sprite));
   headless.step();
   EXPECT_EQ(hintHandSeconds(), 0);
   EXPECT_TRUE(eng::settings().has("aid-hint-hand"));
