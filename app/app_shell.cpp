@@ -1,5 +1,6 @@
 #include "app/app_shell.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "app/routes.hpp"
 #include "engine/audio.hpp"
@@ -44,7 +45,9 @@ bool AppShell::onLaunch() {
   eng::settings().setBool("isAdLoaded", false);
   eng::settings().flush();
 
-  eng::audio().setMusicVolume(kMusicOnVolume);
+  restoreRememberedSound();
+  eng::audio().setMusicVolume(Music == 1 ? kMusicOnVolume : kSilentVolume);
+  if (Sound != 1) eng::audio().setEffectsVolume(kSilentVolume);
   eng::audio().playMusic(kMusic, true);
 
   d.runWithScene(loadingScene(kMainScreen, false));

@@ -195,6 +195,7 @@ int run(const std::vector<std::string>& args) {
   if (!o.assetsDir.empty()) eng::files().setAssetsDir(o.assetsDir);
   if (!assetsPresent()) return kStartError;
   if (o.seed) seedPlatformRandom(*o.seed);
+  setAidOverrides(o.settings);
   registerEverything();
   return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));
 }

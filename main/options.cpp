@@ -97,6 +97,15 @@ const std::map<std::string, Flag>& flags() {
         [](Options& o, const std::string& v) {
           return parseNumber(v, o.autoplayViews) && o.autoplayViews > 0;
         }}},
+      {"--settings",
+       {true,
+        [](Options& o, const std::string& v) {
+          std::string error;
+          auto choices = parseAidChoices(v, error);
+          if (!choices) return false;
+          o.settings.insert(o.settings.end(), choices->begin(), choices->end());
+          return true;
+        }}},
   };
   return table;
 }
@@ -145,6 +154,10 @@ const char* usageText() {
   --autoplay              the app plays itself
   --autoplay-views N      leave a game after N completed views (default 3)
   --help                  this text
+  --settings KEY=VALUE[,KEY=VALUE...]
+                          the parents' aids for this run: remember-sound=on|off,
+                          hint-hand=off|8|15, tap-to-move=on|off, colour-patterns=on|off,
+                          play-limit=off|10|20|30 (minutes)
 
 Script lines (times in seconds from launch, points in design coordinates):
   T tap X Y | T down X Y | T move X Y | T up X Y | T drag X1 Y1 X2 Y2 D | T back

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/aids.hpp"
 #include "engine/math.hpp"
 #include "host/desktop_host.hpp"
 
@@ -25,6 +26,7 @@ struct Options {
   bool autoplay = false;
   int autoplayViews = 3;
   bool help = false;
+  AidChoices settings;  // --settings: the parents' aids for this run
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;

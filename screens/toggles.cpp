@@ -1,5 +1,6 @@
 #include "screens/toggles.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "app/scene_helpers.hpp"
 #include "engine/actions.hpp"
@@ -83,6 +84,7 @@ void SoundToggles::flipMusic() const {
   Music = on ? 1 : 0;
   music->setPicture(on ? kMusic.on : kMusic.off);
   eng::audio().setMusicVolume(on ? kMusicOnVolume : kSilentVolume);
+  rememberSoundSwitches();
 }
 
 void SoundToggles::flipSound() const {
@@ -90,6 +92,7 @@ void SoundToggles::flipSound() const {
   Sound = on ? 1 : 0;
   sound->setPicture(on ? kSound.on : kSound.off);
   eng::audio().setEffectsVolume(on ? kEffectsOnVolume : kSilentVolume);
+  rememberSoundSwitches();
 }
 
 }  // namespace pp

@@ -1,6 +1,8 @@
 #include "toolkit/mini_game.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
+#include "app/routes.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
 #include "bridge/bridge_class.hpp"
@@ -10,6 +12,8 @@
 #include "engine/render_target.hpp"
 #include "engine/sprite.hpp"
 #include "toolkit/feedback.hpp"
+#include "toolkit/hint_hand.hpp"
+#include "toolkit/tap_to_move.hpp"
 
 namespace pp {
 
@@ -39,6 +43,8 @@ constexpr double kPressHalf = 0.2;
 constexpr float kCompletionFade = 1.0f;
 constexpr const char* kEnableTouchKey = "EnableTouch";
 constexpr const char* kSnapshotFile = "saveImage.png";
+constexpr const char* kPlayClockKey = "playClock";
+constexpr const char* kBreakCheckKey = "playBreak";
 
 }  // namespace
 
@@ -53,11 +59,29 @@ void MiniGame::createFrame() {
   if (traits_.blackBand) AddBlackPartAtBottom(this);
   createContent();
   createTopBar();
+  if (const int wait = hintHandSeconds())
+    hintHand_ = HintHand::attach(*this, static_cast<float>(wait));
+  if (playLimitMinutes() > 0) watchPlayTime();
+  if (aidOn(Aid::TapToMove)) tapToMove_ = std::make_unique<TapToMove>();
   if (isDoneOnce && traits_.frameShowsBackPicture) showBackPictureOnMenu();
   if (traits_.registration)
     scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
   else
     registerInput();
+}
+
+void MiniGame::watchPlayTime() {
+  // Timers run only while the view is the running scene in the foreground, which is
+  // what counts as play. The first check waits for the view to be shown, so a break is
+  // pushed over this view, never over the one it replaces.
+  schedule([](float dt) { addPlayTime(dt); }, 0, 0, kPlayClockKey);
+  scheduleOnce(
+      [] {
+        if (!playTimeIsUp()) return;
+        if (const SceneFactory* breakScreen = sceneFactory(kBreakScreen))
+          eng::director().pushScene((*breakScreen)());
+      },
+      0, kBreakCheckKey);
 }
 
 void MiniGame::createTopBar() {
@@ -89,10 +113,13 @@ void MiniGame::registerInput() {
   h.began = [this](eng::Vec2 p) { onBegan(p); };
   h.moved = [this](eng::Vec2 p) {
     touchPoint = p;
+    if (tapToMove_) tapToMove_->moved(p);
     touchMoved();
   };
   h.ended = [this](eng::Vec2 p) {
     touchPoint = p;
+    if (hintHand_) hintHand_->touched();
+    if (tapToMove_ && tapToMove_->lifts(p, heldPiece())) return;
     touchEnded();
   };
   h.back = [this] { onBack(); };
@@ -101,6 +128,9 @@ void MiniGame::registerInput() {
 
 void MiniGame::onBegan(eng::Vec2 local) {
   touchPoint = local;
+  if (hintHand_) hintHand_->touched();
+  // A lifted piece goes where this touch lands, as the drag it continues moved there.
+  if (tapToMove_ && tapToMove_->dropping(local, heldPiece())) return touchMoved();
   touchStarted();
   if (menuButton->opacity() != 255) return;
   if (pressTopBarButton()) return;

@@ -21,6 +21,9 @@ class Sprite;
 
 namespace pp {
 
+class HintHand;
+class TapToMove;
+
 // One correct next move, in design coordinates of the screen: a tap at `from`, or a
 // drag from `from` to `to`.
 struct Gesture {
@@ -61,6 +64,8 @@ class MiniGame : public eng::Layer {
   // Menu at 255, listeners registered and touches on.
   bool acceptsTouches() const;
   const FrameTraits& traits() const { return traits_; }
+  // The piece a drag (or a tap, with tap to move) holds now, if any.
+  const eng::Node* pieceInHand() const { return heldPiece(); }
 
   void EnableTouch();
   void DisableTouch();
@@ -95,6 +100,9 @@ class MiniGame : public eng::Layer {
   // Every touch as it begins, before the gate and the top bar (touchPoint is set), for
   // a game that measures a gesture from where it started whatever the gate says.
   virtual void touchStarted() {}
+  // The piece a drag holds now, for tap to move; null when nothing is held (the default:
+  // a game without drags).
+  virtual eng::Node* heldPiece() const { return nullptr; }
   // The Camera was pressed and its tap sound played; the snapshot follows.
   virtual void cameraPressed() {}
   // What the snapshot leaves out besides the top bar.
@@ -115,6 +123,8 @@ class MiniGame : public eng::Layer {
 
  private:
   void createTopBar();
+  // The play-time limit: counts this view's time and, once time is up, pushes the break.
+  void watchPlayTime();
   void registerInput();
   void onBegan(eng::Vec2 local);
   void onBack();
@@ -123,6 +133,8 @@ class MiniGame : public eng::Layer {
 
   FrameTraits traits_;
   ScreenInput input_;
+  HintHand* hintHand_ = nullptr;          // only while the parents turned the hint hand on
+  std::unique_ptr<TapToMove> tapToMove_;  // likewise
 };
 
 // The scene factory every game shares: a new scene holding a new view of the game.

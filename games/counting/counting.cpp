@@ -289,4 +289,8 @@ std::optional<Gesture> Counting::nextMove() const {
   return std::nullopt;
 }
 
+eng::Node* Counting::heldPiece() const {
+  return dragging_ ? groups_[static_cast<std::size_t>(selectedGroup_)] : nullptr;
+}
+
 }  // namespace pp

@@ -240,4 +240,9 @@ std::optional<Gesture> HiddenShape::nextMove() const {
   return std::nullopt;
 }
 
+eng::Node* HiddenShape::heldPiece() const {
+  // Until the first move the piece in the panel is the one in the hand.
+  return held_ != 0 ? tools_[static_cast<std::size_t>(held_ - 1)] : nullptr;
+}
+
 }  // namespace pp

@@ -306,4 +306,8 @@ std::optional<Gesture> MessySort::nextMove() const {
   return std::nullopt;
 }
 
+eng::Node* MessySort::heldPiece() const {
+  return heldBasket_ != 0 && heldItem_ != 0 ? roomItem(heldBasket_, heldItem_ - 1) : nullptr;
+}
+
 }  // namespace pp

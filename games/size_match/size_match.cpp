@@ -240,4 +240,8 @@ std::optional<Gesture> SizeMatch::nextMove() const {
   return std::nullopt;
 }
 
+eng::Node* SizeMatch::heldPiece() const {
+  return heldItem_ != 0 ? item(heldItem_) : nullptr;
+}
+
 }  // namespace pp

@@ -262,4 +262,8 @@ std::optional<Gesture> SkipNumber::nextMove() const {
                  toScreen(eng::Vec2{gap.x, gap.y - box.size.height / 2})};
 }
 
+eng::Node* SkipNumber::heldPiece() const {
+  return heldItem_ != 0 && !solved_ ? answer(heldItem_) : nullptr;
+}
+
 }  // namespace pp

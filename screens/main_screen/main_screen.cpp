@@ -44,6 +44,7 @@ constexpr SideButton kSideButtons[] = {
     {"setting_MoreApp.png",   {{55, 713},   {55, 969}}},  // more apps
     {"setting_Share.png",     {{55, 608},   {55, 864}}},  // share
     {"setting_Rate.png",      {{55, 503},   {55, 759}}},  // rate
+    {"setting_Gear.png",      {{55, 398},   {55, 654}}},  // the parents' settings
 };
 // clang-format on
 constexpr int kSideButtonZ = 5;
@@ -51,6 +52,7 @@ constexpr int kSideButtonZ = 5;
 constexpr int kMoreAppsAction = 1;
 constexpr int kRateAction = 2;
 constexpr int kShareAction = 3;
+constexpr int kSettingsAction = 5;
 
 constexpr eng::Vec2 kTitleRestL{482, 120};
 constexpr eng::Vec2 kTitleRestP{354, 120};
@@ -126,6 +128,7 @@ void MainScreen::createLayout() {
   moreAppsButton = side[0];
   shareButton = side[1];
   rateButton = side[2];
+  settingsButton = side[3];
   toggles.create(this, edgeOffset);
 }
 
@@ -147,7 +150,7 @@ void MainScreen::startAnimations() {
 
   rays_->runAction(repeatForever(seq(rotateBy(4, 360), rotateBy(1, -90))));
 
-  for (Sprite* b : {moreAppsButton, shareButton, rateButton}) {
+  for (Sprite* b : {moreAppsButton, shareButton, rateButton, settingsButton}) {
     b->runAction(seq(delay(kSlideWait), elasticOut(moveBy(kSlideTime, {kSlide, 0}), kSlidePeriod)));
   }
 }
@@ -165,8 +168,10 @@ void MainScreen::onTouchBegan(eng::Vec2 local) {
   touchLocation = local;
   if (playButton->opacity() != 255) return;
   if (playButton->boundingBox().contains(local)) return pressPlay();
-  const std::pair<eng::Sprite*, int> parentsButtons[] = {
-      {moreAppsButton, kMoreAppsAction}, {rateButton, kRateAction}, {shareButton, kShareAction}};
+  const std::pair<eng::Sprite*, int> parentsButtons[] = {{moreAppsButton, kMoreAppsAction},
+                                                         {rateButton, kRateAction},
+                                                         {shareButton, kShareAction},
+                                                         {settingsButton, kSettingsAction}};
   for (auto [button, code] : parentsButtons)
     if (button->boundingBox().contains(local)) return pressParentsButton(button, code);
   if (toggles.press(local, playButton)) return;

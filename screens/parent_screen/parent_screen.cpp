@@ -11,6 +11,8 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "screens/break_screen/break_screen.hpp"
+#include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
@@ -246,7 +248,7 @@ void ParentScreen::pressDigit(int digit) {
     close();
 }
 
-void ParentScreen::performAction() const {
+void ParentScreen::performAction() {
   switch (actionCode) {
     case kMoreApps:
       BridgeClass::moreApps();
@@ -256,6 +258,13 @@ void ParentScreen::performAction() const {
       break;
     case kShare:
       BridgeClass::shareImage();
+      break;
+    case kSettings:
+      leadsTo_ = SettingsScreen::scene();
+      break;
+    case kEndBreak:
+      BreakScreen::endBreak();
+      alsoPopBeneath_ = true;
       break;
     default:
       break;  // an unknown code lets the gate be passed without a host call
@@ -280,6 +289,8 @@ void ParentScreen::close() {
   if (closing_) return;
   closing_ = true;
   eng::director().popScene();
+  if (alsoPopBeneath_) eng::director().popScene();
+  if (leadsTo_) eng::director().pushScene(std::move(leadsTo_));
 }
 
 }  // namespace pp

@@ -21,10 +21,13 @@ namespace pp {
 
 class ParentScreen : public eng::Layer {
  public:
-  // Action codes: 1 more apps, 2 rate, 3 share; any other code performs nothing.
+  // Action codes: 1 more apps, 2 rate, 3 share, 5 the parents' settings, 6 the end of a
+  // play-time break; any other code performs nothing.
   static constexpr int kMoreApps = 1;
   static constexpr int kRateUs = 2;
   static constexpr int kShare = 3;
+  static constexpr int kSettings = 5;
+  static constexpr int kEndBreak = 6;  // the play-time limit's break is over
 
   static std::unique_ptr<eng::Scene> scene(int actionCode);
   static std::unique_ptr<ParentScreen> create(int actionCode);
@@ -61,12 +64,15 @@ class ParentScreen : public eng::Layer {
   bool pressCloseButton();
   std::optional<int> digitAt(eng::Vec2 local) const;
   void pressDigit(int digit);
-  void performAction() const;
-  // Pops this scene, once however many ways out are taken in one frame.
+  void performAction();
+  // Pops this scene, once however many ways out are taken in one frame, and pushes the
+  // scene the passed gate leads to, if any.
   void close();
 
   ScreenInput input_;
   bool closing_ = false;
+  std::unique_ptr<eng::Scene> leadsTo_;
+  bool alsoPopBeneath_ = false;  // a passed break gate takes the break screen with it
 };
 
 }  // namespace pp

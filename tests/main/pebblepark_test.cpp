@@ -305,14 +305,14 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
   EXPECT_NEAR(timeOf(r.lines, "scene ColorMatch"), loadingGame + 3, 0.02) << r.out;
 }
 
-TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
-  // Long enough to go once round every game on the picker.
-  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700"});
-  ASSERT_EQ(r.status, 0) << r.err;
+// What every self-played run shows: each visit but the last (cut off by the time limit)
+// showed its views before leaving for the picker, the picker moved on each time, and
+// every built game was visited. Screens other than games do not count as visits.
+void expectEveryGameVisited(const Outcome& r) {
   // Visits in order: the game and how many views of it were shown in a row.
   std::vector<std::pair<std::string, int>> visits;
-  const std::set<std::string> screens = {"LoadingScreen", "MainScreen", "LevelScreen",
-                                         "ParentScreen"};
+  const std::set<std::string> screens = {"LoadingScreen", "MainScreen",     "LevelScreen",
+                                         "ParentScreen",  "SettingsScreen", "BreakScreen"};
   for (const auto& [t, name] : pp_e2e::scenes(r.lines)) {
     if (screens.count(name)) continue;
     if (!visits.empty() && visits.back().first == name)
@@ -331,4 +331,37 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
     EXPECT_NE(visits[i].first, visits[i + 1].first);
   }
   EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
+}
+
+TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
+  // Long enough to go once round every game on the picker.
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectEveryGameVisited(r);
+}
+
+TEST_F(Program, AutoplayWithEveryAidOnStillCompletesEveryGame) {
+  // Drags are played as two taps; the play-time limit's break comes and the self-player
+  // answers its gate as a parent would, and play goes on.
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700", "--settings",
+                         "remember-sound=on,hint-hand=8,tap-to-move=on,colour-patterns=on,"
+                         "play-limit=10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectEveryGameVisited(r);
+  const double pushed = pp_e2e::timeOf(r.lines, "push BreakScreen");
+  EXPECT_GT(pushed, 600) << r.out;  // ten minutes in the games take longer in the app
+  const double gate = pp_e2e::timeOf(r.lines, "push ParentScreen", pushed);
+  EXPECT_GT(gate, pushed) << r.out;
+  EXPECT_GT(pp_e2e::timeOf(r.lines, "pop", gate), gate) << r.out;
+}
+
+TEST_F(Program, BadSettingsAreAUsageError) {
+  for (const char* bad : {"hint-hand=9", "tap-to-move", "sparkles=on", "play-limit=10,"}) {
+    SCOPED_TRACE(bad);
+    const Outcome r = run({"--headless", "--settings", bad});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string("bad value '") + bad + "' for --settings"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("hint-hand=off|8|15"), std::string::npos) << r.err;  // the usage
+  }
 }

@@ -184,7 +184,8 @@ TEST_F(Title, EachParentsButtonPushesTheParentsScreenWithItsActionCode) {
   };
   const Case cases[] = {{"more apps", &MainScreen::moreAppsButton, 1},
                         {"rate", &MainScreen::rateButton, 2},
-                        {"share", &MainScreen::shareButton, 3}};
+                        {"share", &MainScreen::shareButton, 3},
+                        {"settings", &MainScreen::settingsButton, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boot();

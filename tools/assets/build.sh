@@ -41,6 +41,7 @@ find "$ASSETS" -maxdepth 1 -type f \( -name '*.png' -o -name '*.mp3' \
 
 export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 "$PY" "$HERE/build_pictures.py" "$ASSETS" "$WORK" "$HERE/README.md"
+"$PY" "$HERE/patterns.py" "$ASSETS" "$WORK"
 "$PY" "$HERE/sounds.py" "$ASSETS" "$WORK/sound"
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
