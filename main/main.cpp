@@ -18,6 +18,7 @@
 #include "engine/files.hpp"
 #include "engine/settings.hpp"
 #include "host/desktop_host.hpp"
+#include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
 #include "main/trace_printer.hpp"
@@ -36,6 +37,12 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr const char* kMusic = "music.mp3";
+constexpr const char* kWindowTitle = "Pebble Park Playtime";
+constexpr const char* kAppId = "org.pebblepark.playtime";  // the desktop entry's name
+// The 64-pixel desktop icon's PNG bytes, generated from packaging/icons at configure time.
+constexpr unsigned char kWindowIcon[] = {
+#include "main/window_icon.inc"
+};
 
 bool assetsPresent() {
   namespace fs = std::filesystem;
@@ -68,6 +75,7 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.
   if (!windowed) h.openUrl = [](const std::string&) { return true; };
+  if (o.kiosk) h.guardQuit = parentsGateBeforeQuit();
   return h;
 }
 
@@ -136,7 +144,7 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   DesktopHost host(hostOptions(o, false));
   Observers observers(o, host);
   host.install();
-  AppShell app;
+  ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { headless.enterBackground(); }, [&] { headless.enterForeground(); },
                        [&](const std::string& path) { return headless.screenshot(path); }, &host});
@@ -155,13 +163,17 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
 }
 
 int runWindowed(const Options& o, std::vector<ScriptLine> script) {
-  if (!o.dataDir.empty()) eng::files().setWritableDir(o.dataDir);
-  eng::settings().useDefaultFile();
+  if (!o.dataDir.empty()) {
+    eng::files().setWritableDir(o.dataDir);
+    eng::settings().useDefaultFile();
+  } else {
+    eng::settings().setFile(eng::files().userSettingsFile());
+  }
   DesktopHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();
   host.install();
-  AppShell app;
+  ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { app.onEnterBackground(); }, [&] { app.onEnterForeground(); },
                        windowScreenshot, &host});
@@ -169,6 +181,11 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   eng::DesktopOptions d;
   d.window = o.window;
   d.seconds = o.seconds.value_or(0);
+  d.title = kWindowTitle;
+  d.appId = kAppId;
+  d.icon = kWindowIcon;
+  d.fullscreen = o.fullscreen;
+  d.kiosk = o.kiosk;
   d.beforeFrame = [&](double now) {
     lastFrame = now;
     runner.afterFrame(now);
@@ -190,12 +207,16 @@ void registerEverything() {
 int run(const std::vector<std::string>& args) {
   const Parsed parsed = parseOptions(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "pebblepark: %s\n\n%s", parsed.error.c_str(), usageText());
+    std::fprintf(stderr, "pebblepark: %s\n%s", parsed.error.c_str(), usageHint());
     return kUsageError;
   }
   const Options& o = *parsed.options;
   if (o.help) {
     std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("pebblepark %s\n", PP_VERSION);
     return 0;
   }
   std::vector<ScriptLine> script;

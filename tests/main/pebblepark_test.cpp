@@ -162,6 +162,50 @@ TEST_F(Program, BadCommandLinesExitWithStatusTwoAndTheUsage) {
   EXPECT_NE(help.out.find("--ads off|sim[:S]|never"), std::string::npos);
 }
 
+TEST_F(Program, ABadCommandLineGetsOneLineAndAHintNotTheWholeUsage) {
+  const Outcome r = run({"--bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "pebblepark: unknown option '--bogus'\n"
+            "usage: pebblepark [options] (pebblepark --help lists them)\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Program, HelpVersionAndTheDesktopFlags) {
+  const Outcome help = run({"--help"});
+  const Outcome shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  for (const char* listed :
+       {"--version", "--fullscreen", "--kiosk", "PEBBLEPARK_ASSETS", "PEBBLEPARK_MORE_APPS_URL",
+        "XDG_CONFIG_HOME", "XDG_PICTURES_DIR", "Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
+    EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "pebblepark " PP_VERSION "\n");
+
+  for (const char* flag : {"--fullscreen", "--kiosk"}) {
+    SCOPED_TRACE(flag);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "4", flag});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+    EXPECT_EQ(run({std::string(flag) + "=yes"}).status, 2);
+  }
+}
+
+TEST_F(Program, RunsWithNoAssetFlagFromAnyFolder) {
+  // Beside the program, the build tree stands in for share/pebblepark.
+  const char* saved = std::getenv("PEBBLEPARK_ASSETS");
+  const std::string keep = saved ? saved : "";
+  unsetenv("PEBBLEPARK_ASSETS");
+  const Outcome r = run({"--headless", "--trace", "--seconds", "4"});
+  if (saved) setenv("PEBBLEPARK_ASSETS", keep.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no missing picture or sound
+  EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+}
+
 TEST_F(Program, AMissingAssetDirectoryIsAnErrorAtStart) {
   const Outcome r = run({"--headless", "--assets", (dir / "nowhere").string()});
   EXPECT_EQ(r.status, 1);
