@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "shell.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,18 +38,7 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
-// For the shell: in single quotes, each single quote as '\''.
-std::string quoted(const std::string& arg) {
-  std::string q(1, '\'');
-  for (char c : arg) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  q += '\'';
-  return q;
-}
+using pp::testing::quoted;
 
 class Program : public ::testing::Test {
  protected:
