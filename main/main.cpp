@@ -65,6 +65,11 @@ bool windowScreenshot(const std::string& path) {
   return eng::savePng(eng::captureFrame(), path);
 }
 
+// A script's `close`: what the window's close button does.
+void closeAsTheWindowWould(ProgramApp& app) {
+  if (app.onQuitRequest()) eng::director().end();
+}
+
 DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
   h.ads = o.ads;
@@ -147,7 +152,8 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { headless.enterBackground(); }, [&] { headless.enterForeground(); },
-                       [&](const std::string& path) { return headless.screenshot(path); }, &host});
+                       [&](const std::string& path) { return headless.screenshot(path); }, &host,
+                       [&] { closeAsTheWindowWould(app); }});
   if (!headless.launch(app)) return kStartError;
   runner.afterFrame(headless.now());
   const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
@@ -176,7 +182,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { app.onEnterBackground(); }, [&] { app.onEnterForeground(); },
-                       windowScreenshot, &host});
+                       windowScreenshot, &host, [&] { closeAsTheWindowWould(app); }});
   double lastFrame = 0;
   eng::DesktopOptions d;
   d.window = o.window;

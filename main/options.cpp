@@ -161,6 +161,7 @@ Script lines (times in seconds from launch, points in design coordinates):
   T tap X Y | T down X Y | T move X Y | T up X Y | T drag X1 Y1 X2 Y2 D | T back
   T background | T foreground | T confirm | T cancel | T callback NAME [ARG]
   T screenshot FILE                                  # starts a comment
+  T close                 the window's close button
 
 Environment:
   PEBBLEPARK_ASSETS       asset directory when --assets is not given (default:

@@ -197,6 +197,36 @@ TEST_F(Program, RunsWithNoAssetFlagFromAnyFolder) {
   EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
 }
 
+TEST_F(Program, TheWindowsCloseButtonAsksFirst) {
+  struct Case {
+    std::vector<std::string> flags;
+    const char* script;
+    const char* lastLine;
+    bool gate;  // the parents' gate shows
+  };
+  const Case cases[] = {
+      {{"--popup", "ask"}, "6 close\n7 confirm\n", "7.000 exit 0", false},
+      {{"--popup", "ask"}, "6 close\n7 cancel\n", "9.000 exit 0", false},
+      {{"--popup", "ask"}, "6 close\n", "9.000 exit 0", false},
+      {{"--popup", "confirm"}, "6 close\n", "6.017 exit 0", false},
+      {{"--kiosk", "--popup", "confirm"}, "6 close\n", "9.000 exit 0", true},
+      {{"--kiosk", "--popup", "confirm"}, "6 back\n", "9.000 exit 0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> args = {"--headless", "--trace", "--seconds", "9"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome r = run(args, c.script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.back(), c.lastLine) << r.out;
+    EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("scene ParentScreen") != std::string::npos, c.gate) << r.out;
+  }
+  const Outcome bad = run({"--headless"}, "1 close now\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("script.txt:1: expected 'T close'"), std::string::npos) << bad.err;
+}
+
 TEST_F(Program, AMissingAssetDirectoryIsAnErrorAtStart) {
   const Outcome r = run({"--headless", "--assets", (dir / "nowhere").string()});
   EXPECT_EQ(r.status, 1);

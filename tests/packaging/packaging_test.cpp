@@ -68,9 +68,9 @@ class Packaging : public ::testing::Test {
   // own, with PEBBLEPARK_ASSETS unset so only its own place can give it assets.
   testing::ShellResult runInstalled(const fs::path& program) {
     fs::create_directories(dir / "elsewhere");
-    return runShell("cd " + quoted((dir / "elsewhere").string()) +
-                    " && env -u PEBBLEPARK_ASSETS " + quoted(program.string()) +
-                    " --headless --trace --seconds 4 2>" + quoted((dir / "err.txt").string()));
+    return runShell("cd " + quoted((dir / "elsewhere").string()) + " && env -u PEBBLEPARK_ASSETS " +
+                    quoted(program.string()) + " --headless --trace --seconds 4 2>" +
+                    quoted((dir / "err.txt").string()));
   }
   void expectPlays(const fs::path& program) {
     const auto r = runInstalled(program);
@@ -118,10 +118,11 @@ TEST_F(Packaging, InstallPutsEverythingUnderThePrefixAndTheProgramFindsItsOwnAss
                 .status,
             0)
       << "desktop-file-validate (desktop-file-utils) must pass";
-  EXPECT_EQ(runShell("appstreamcli validate --no-net --pedantic " +
-                     quoted((share / "metainfo" / (std::string(kAppId) + ".metainfo.xml")).string()))
-                .status,
-            0)
+  EXPECT_EQ(
+      runShell("appstreamcli validate --no-net --pedantic " +
+               quoted((share / "metainfo" / (std::string(kAppId) + ".metainfo.xml")).string()))
+          .status,
+      0)
       << "appstreamcli validate (appstream) must pass";
 }
 
