@@ -45,6 +45,7 @@ std::vector<std::string> expectedFiles() {
       "share/man/man6/pebblepark.6.gz",
       "share/doc/pebblepark/LICENSE",
       "share/doc/pebblepark/NOTICE",
+      "share/doc/pebblepark/copyright",
   };
   for (int size : kIconSizes) {
     const std::string side = std::to_string(size);
