@@ -9,21 +9,15 @@ size below and OUT_DIR/pebblepark.svg. Cairo writes no timestamp into either, so
 the files are byte-identical from run to run.
 """
 
-import math
 import os
 import sys
 
 import cairo
 
+from art import PAL, rrect
+
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 DESIGN = 256.0  # the tile is drawn in a 256-unit square and scaled
-
-# The app's palette (sky, grass, sun) so the icon matches the title screen.
-SKY = (0.56, 0.83, 1.0)
-SKY_LO = (0.80, 0.94, 1.0)
-GRASS = (0.55, 0.83, 0.27)
-GRASS_DARK = (0.40, 0.70, 0.20)
-WHITE = (1.0, 1.0, 1.0)
 
 MARGIN = 8.0       # freedesktop icons keep a little air around the tile
 CORNER = 52.0
@@ -33,15 +27,6 @@ ENGINE_WIDTH = 172.0
 ENGINE_FOOT = 200.0  # y where the engine's wheels rest
 STAR_SIZE = 56.0
 STAR_CENTRE = (56.0, 58.0)
-
-
-def rounded_square(c, x, y, size, radius):
-    c.new_sub_path()
-    c.arc(x + size - radius, y + radius, radius, -math.pi / 2, 0)
-    c.arc(x + size - radius, y + size - radius, radius, 0, math.pi / 2)
-    c.arc(x + radius, y + size - radius, radius, math.pi / 2, math.pi)
-    c.arc(x + radius, y + radius, radius, math.pi, 3 * math.pi / 2)
-    c.close_path()
 
 
 def place(c, picture, centre_x, bottom_y, width):
@@ -57,22 +42,22 @@ def place(c, picture, centre_x, bottom_y, width):
 
 def draw_tile(c, engine, star):
     size = DESIGN - 2 * MARGIN
-    rounded_square(c, MARGIN, MARGIN, size, CORNER)
-    c.set_source_rgb(*WHITE)
+    rrect(c, MARGIN, MARGIN, size, size, CORNER)
+    c.set_source_rgb(*PAL["white"])
     c.fill()
     inner = size - 2 * RIM
-    rounded_square(c, MARGIN + RIM, MARGIN + RIM, inner, CORNER - RIM)
+    rrect(c, MARGIN + RIM, MARGIN + RIM, inner, inner, CORNER - RIM)
     c.save()
     c.clip()
     sky = cairo.LinearGradient(0, MARGIN, 0, HORIZON)
-    sky.add_color_stop_rgb(0, *SKY)
-    sky.add_color_stop_rgb(1, *SKY_LO)
+    sky.add_color_stop_rgb(0, *PAL["sky"])
+    sky.add_color_stop_rgb(1, *PAL["sky_lo"])
     c.set_source(sky)
     c.paint()
-    c.set_source_rgb(*GRASS)
+    c.set_source_rgb(*PAL["grass"])
     c.rectangle(0, HORIZON, DESIGN, DESIGN - HORIZON)
     c.fill()
-    c.set_source_rgb(*GRASS_DARK)
+    c.set_source_rgb(*PAL["grass_dark"])
     c.rectangle(0, ENGINE_FOOT - 4, DESIGN, 8)
     c.fill()
     place(c, engine, DESIGN / 2 + 8, ENGINE_FOOT + 2, ENGINE_WIDTH)
