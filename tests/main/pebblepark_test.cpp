@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "scoped_env.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -225,6 +227,27 @@ TEST_F(Program, TheWindowsCloseButtonAsksFirst) {
   const Outcome bad = run({"--headless"}, "1 close now\n");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("script.txt:1: expected 'T close'"), std::string::npos) << bad.err;
+}
+
+TEST_F(Program, InAWindowTheSettingsMoveOnceToTheConfigFolder) {
+  // A fixture home, and SDL's dummy window so a window opens without a display.
+  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
+  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const fs::path oldPlace = dir / "home/.local/share/pebblepark";
+  const fs::path newFile = dir / "home/.config/pebblepark/settings.txt";
+  // An earlier version kept its settings in the data folder.
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", oldPlace.string()}).status, 0);
+  ASSERT_TRUE(fs::exists(oldPlace / "settings.txt"));
+  const std::string before = readFile(oldPlace / "settings.txt");
+
+  const Outcome r = run({"--seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;  // read back, not damaged
+  EXPECT_FALSE(fs::exists(oldPlace / "settings.txt"));
+  EXPECT_EQ(readFile(newFile), before);  // the same values, written again at launch
 }
 
 TEST_F(Program, AMissingAssetDirectoryIsAnErrorAtStart) {
