@@ -62,10 +62,11 @@ class LeaveTest : public AppFixture {
     const eng::Node& dot = *quitGate()->digitDots[static_cast<std::size_t>(digit)];
     headless.tap(dot.parent()->convertToWorldSpace(dot.position()));
   }
-  // Presses the three words' digits, right or each one off by one.
+  // Three presses: each the digit of the next word to match, or one off it.
   void answerGate(bool right) {
     for (int i = 0; i < 3 && quitGate(); ++i) {
-      const int digit = quitGate()->promptWords[static_cast<std::size_t>(i)]->tag();
+      const ParentScreen& gate = *quitGate();
+      const int digit = gate.promptWords[static_cast<std::size_t>(gate.found)]->tag();
       pressDigit(right ? digit : (digit + 1) % 10);
     }
   }
