@@ -54,6 +54,8 @@ struct DesktopHost::State {
   bool bannerShown = false;
   double cardUntil = -1;
   bool popupPending = false;
+  bool popupQuits = false;  // the pending popup ends the app from any screen (a close)
+  std::function<void(std::function<void()>)> guardQuit;
 };
 
 namespace {
@@ -83,15 +85,25 @@ void whenDue(std::shared_ptr<State> state, double at, int frames, std::function<
       });
 }
 
-void queueLeave(std::shared_ptr<State> state) {
-  eng::director().runOnGameThread([state = std::move(state)] {
-    if (state->active) callBackOnKeyBack();
+constexpr int kPopupQuitsApp = -1;  // keyBackPopupAction on the title screen
+
+// A confirmed popup, on the next frame: a close ends the app, the exit popup calls back
+// into the app. Either way, a guard sees every quit first.
+void queueLeave(std::shared_ptr<State> state, bool quits) {
+  eng::director().runOnGameThread([state = std::move(state), quits] {
+    if (!state->active) return;
+    const bool endsApp = quits || keyBackPopupAction == kPopupQuitsApp;
+    std::function<void()> leave = quits ? std::function<void()>([] { eng::director().end(); })
+                                        : std::function<void()>(callBackOnKeyBack);
+    if (endsApp && state->guardQuit)
+      state->guardQuit(std::move(leave));
+    else
+      leave();
   });
 }
 
 // A modal dialog; true when the user chose to leave.
-bool askLeave() {
-  const bool quits = keyBackPopupAction == -1;
+bool askLeave(bool quits) {
   const SDL_MessageBoxButtonData buttons[] = {
       // A child pressing keys at random stays: both keys mean "Stay".
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
@@ -169,6 +181,7 @@ DesktopHost::Options DesktopHost::optionsFromEnvironment() {
 DesktopHost::DesktopHost(Options options)
     : options_(std::move(options)), state_(std::make_shared<State>()) {
   state_->ads = options_.ads;
+  state_->guardQuit = options_.guardQuit;
   if (options_.picturesDir.empty()) options_.picturesDir = pictures::defaultFolder().string();
 }
 
@@ -272,23 +285,41 @@ void DesktopHost::showFullScreenAd() {
 }
 
 void DesktopHost::exitGameAdPopup() {
+  askPopup(false);
+}
+
+void DesktopHost::requestClose() {
+  if (state_->guardQuit) {
+    state_->guardQuit([] { eng::director().end(); });
+    return;
+  }
+  askPopup(true);
+}
+
+void DesktopHost::askPopup(bool quits) {
   switch (options_.popup) {
     case PopupMode::Confirm:
-      queueLeave(state_);
+      queueLeave(state_, quits);
       break;
     case PopupMode::Cancel:
       break;
     case PopupMode::Ask:
-      if (state_->popupPending) break;  // the popup already open answers this one too
+      if (state_->popupPending) {
+        // The popup already open answers this one too; a close makes its Leave a quit.
+        state_->popupQuits = state_->popupQuits || quits;
+        break;
+      }
       state_->popupPending = true;
+      state_->popupQuits = quits;
       if (!options_.windowed) break;
       // The dialog is modal; it opens at the start of the next frame, not inside the
-      // key handler that asked for it.
+      // key or window handler that asked for it.
       eng::director().runOnGameThread([state = state_] {
         if (!state->active) return;
-        const bool leave = askLeave();
+        const bool quitting = state->popupQuits || keyBackPopupAction == kPopupQuitsApp;
+        const bool leave = askLeave(quitting);
         state->popupPending = false;
-        if (leave) queueLeave(state);
+        if (leave) queueLeave(state, state->popupQuits);
       });
       break;
   }
@@ -301,7 +332,7 @@ bool DesktopHost::popupPending() const {
 bool DesktopHost::answerPopup(bool leave) {
   if (!state_->popupPending) return false;
   state_->popupPending = false;
-  if (leave) queueLeave(state_);
+  if (leave) queueLeave(state_, state_->popupQuits);
   return true;
 }
 

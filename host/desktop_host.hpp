@@ -61,6 +61,10 @@ class DesktopHost : public Host {
     std::function<bool(const std::string& url)> openUrl;
     // Where the copies and opened pages are reported (one line each); warnings go to stderr.
     std::FILE* messages = stdout;
+    // Kiosk: every way out of the app is handed to this with the quit to run once a
+    // grown-up agrees (the parents' gate): a window close, and a confirmed exit popup
+    // that would end the app. Empty: a close asks the exit popup, a confirmed one quits.
+    std::function<void(std::function<void()> quit)> guardQuit;
   };
 
   // Pictures folder from XDG_PICTURES_DIR (else ~/Pictures), store pages from
@@ -85,6 +89,11 @@ class DesktopHost : public Host {
   // False when no popup was pending.
   bool answerPopup(bool leave);
 
+  // The window asked to close (its close button, Alt+F4, Ctrl+Q): asks the title
+  // screen's Stay / Leave popup, whose Leave ends the app from any screen; with
+  // guardQuit, hands it the quit instead.
+  void requestClose();
+
   // The scale the banner squeezes a scene to: the scene scales about its centre, so the
   // strip at the bottom needs twice its height taken off the design height.
   static float bannerScaleRatio(float designHeight);
@@ -96,6 +105,7 @@ class DesktopHost : public Host {
   void requestNewInterstitial();
   void showFullScreenAd();
   void exitGameAdPopup();
+  void askPopup(bool quits);
   void copyToPictures(const std::string& fileName, const char* what);
   void openStorePage(const std::string& url, const char* what);
 

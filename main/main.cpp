@@ -20,6 +20,7 @@
 #include "games/games.hpp"
 #include "host/desktop_host.hpp"
 #include "main/autoplay.hpp"
+#include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
 #include "main/trace_printer.hpp"
@@ -33,6 +34,12 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr const char* kMusic = "music.mp3";
+constexpr const char* kWindowTitle = "Pebble Park Playtime";
+constexpr const char* kAppId = "org.pebblepark.playtime";  // the desktop entry's name
+// The 64-pixel desktop icon's PNG bytes, generated from packaging/icons at configure time.
+constexpr unsigned char kWindowIcon[] = {
+#include "main/window_icon.inc"
+};
 
 bool assetsPresent() {
   namespace fs = std::filesystem;
@@ -55,6 +62,11 @@ bool windowScreenshot(const std::string& path) {
   return eng::savePng(eng::captureFrame(), path);
 }
 
+// A script's `close`: what the window's close button does.
+void closeAsTheWindowWould(ProgramApp& app) {
+  if (app.onQuitRequest()) eng::director().end();
+}
+
 DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
   h.ads = o.ads;
@@ -65,6 +77,7 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.
   if (!windowed) h.openUrl = [](const std::string&) { return true; };
+  if (o.kiosk) h.guardQuit = parentsGateBeforeQuit();
   return h;
 }
 
@@ -122,10 +135,11 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   DesktopHost host(hostOptions(o, false));
   Observers observers(o, host);
   host.install();
-  AppShell app;
+  ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { headless.enterBackground(); }, [&] { headless.enterForeground(); },
-                       [&](const std::string& path) { return headless.screenshot(path); }, &host});
+                       [&](const std::string& path) { return headless.screenshot(path); }, &host,
+                       [&] { closeAsTheWindowWould(app); }});
   if (!headless.launch(app)) return kStartError;
   runner.afterFrame(headless.now());
   const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
@@ -141,20 +155,29 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
 }
 
 int runWindowed(const Options& o, std::vector<ScriptLine> script) {
-  if (!o.dataDir.empty()) eng::files().setWritableDir(o.dataDir);
-  eng::settings().useDefaultFile();
+  if (!o.dataDir.empty()) {
+    eng::files().setWritableDir(o.dataDir);
+    eng::settings().useDefaultFile();
+  } else {
+    eng::settings().setFile(eng::files().userSettingsFile());
+  }
   DesktopHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();
   host.install();
-  AppShell app;
+  ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { app.onEnterBackground(); }, [&] { app.onEnterForeground(); },
-                       windowScreenshot, &host});
+                       windowScreenshot, &host, [&] { closeAsTheWindowWould(app); }});
   double lastFrame = 0;
   eng::DesktopOptions d;
   d.window = o.window;
   d.seconds = o.seconds.value_or(0);
+  d.title = kWindowTitle;
+  d.appId = kAppId;
+  d.icon = kWindowIcon;
+  d.fullscreen = o.fullscreen;
+  d.kiosk = o.kiosk;
   d.beforeFrame = [&](double now) {
     lastFrame = now;
     runner.afterFrame(now);
@@ -174,12 +197,16 @@ void registerEverything() {
 int run(const std::vector<std::string>& args) {
   const Parsed parsed = parseOptions(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "pebblepark: %s\n\n%s", parsed.error.c_str(), usageText());
+    std::fprintf(stderr, "pebblepark: %s\n%s", parsed.error.c_str(), usageHint());
     return kUsageError;
   }
   const Options& o = *parsed.options;
   if (o.help) {
     std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("pebblepark %s\n", PP_VERSION);
     return 0;
   }
   std::vector<ScriptLine> script;

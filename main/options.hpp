@@ -27,6 +27,10 @@ struct Options {
   int autoplayViews = 3;
   bool help = false;
   AidChoices settings;  // --settings: the parents' aids for this run
+  // Desktop conventions.
+  bool version = false;
+  bool fullscreen = false;  // start full screen; F11 switches either way
+  bool kiosk = false;       // full screen; leaving the app asks the parents' question
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -40,5 +44,7 @@ struct Parsed {
 Parsed parseOptions(const std::vector<std::string>& args);
 
 const char* usageText();
+// The one line after a bad command line's error, instead of the whole usage.
+const char* usageHint();
 
 }  // namespace pp::program

@@ -97,6 +97,7 @@ const std::map<std::string, Command>& commands() {
       {"cancel", {Kind::Cancel, "T cancel"}},
       {"callback", {Kind::Callback, "T callback NAME [ARG]"}},
       {"screenshot", {Kind::Screenshot, "T screenshot FILE"}},
+      {"close", {Kind::Close, "T close"}},
   };
   return table;
 }

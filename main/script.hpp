@@ -26,6 +26,7 @@ struct ScriptLine {
     Cancel,
     Callback,
     Screenshot,
+    Close,  // the window's close button
   };
   double time = 0;
   Kind kind = Kind::Tap;

@@ -1,9 +1,11 @@
 #include "engine/backend/desktop.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio.hpp"
 #include "engine/backend/sdl_audio.hpp"
@@ -34,6 +36,7 @@ class DesktopLoop {
   }
 
   bool open() {
+    applyDesktopHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "error: no window system available: %s\n", SDL_GetError());
       return false;
@@ -46,9 +49,11 @@ class DesktopLoop {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamples);
-    window_ = SDL_CreateWindow(
-        "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),
-        static_cast<int>(options_.window.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen || options_.kiosk) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),
+                               static_cast<int>(options_.window.height), windowFlags);
     if (!window_) {
       std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
       return false;
@@ -63,9 +68,12 @@ class DesktopLoop {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-    viewCreated_ = director().onViewCreated(
-        [this](const std::string& name) { SDL_SetWindowTitle(window_, name.c_str()); });
+    viewCreated_ = director().onViewCreated([this](const std::string& name) {
+      if (options_.title.empty()) SDL_SetWindowTitle(window_, name.c_str());
+    });
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
+    setWindowIcon();
+    if (options_.kiosk) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     return true;
   }
 
@@ -95,6 +103,42 @@ class DesktopLoop {
   }
 
  private:
+  void applyDesktopHints() {
+    // Closing the window is a question for the app (onQuitRequest), not an SDL_QUIT;
+    // SDL_QUIT then only comes from the system (a signal, the session ending).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SDL reads the window class from the environment; one set by the user wins.
+    if (!options_.appId.empty()) {
+      setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+      setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+    }
+    if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
+    // A kiosk stays on screen when another window would take the focus.
+    if (options_.kiosk) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  }
+
+  void setWindowIcon() {
+    if (options_.icon.empty()) return;
+    SDL_RWops* bytes =
+        SDL_RWFromConstMem(options_.icon.data(), static_cast<int>(options_.icon.size()));
+    SDL_Surface* picture = bytes ? IMG_Load_RW(bytes, 1) : nullptr;
+    if (!picture) {
+      std::fprintf(stderr, "warning: cannot read the window icon: %s\n", SDL_GetError());
+      return;
+    }
+    SDL_SetWindowIcon(window_, picture);
+    SDL_FreeSurface(picture);
+  }
+
+  void toggleFullscreen() {
+    if (options_.kiosk) return;  // a kiosk stays full screen
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // False when the app agreed to end.
+  bool askToQuit() { return !app_.onQuitRequest(); }
+
   void waitForFrame(Uint64 frameStart, Uint64 freq) {
     const double spent =
         static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
@@ -135,6 +179,7 @@ class DesktopLoop {
         case SDL_QUIT:
           return false;
         case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE && !askToQuit()) return false;
           onWindowEvent(e.window);
           break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -172,6 +217,10 @@ class DesktopLoop {
                fingerToDesign(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_KEYDOWN:
+          if (isQuitShortcut(e.key) && !askToQuit()) return false;
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+          onKey(e.key);
+          break;
         case SDL_KEYUP:
           onKey(e.key);
           break;
@@ -180,6 +229,15 @@ class DesktopLoop {
       }
     }
     return true;
+  }
+
+  // Alt+F4 reaches the app itself when the keyboard is grabbed (kiosk) or the desktop
+  // leaves it alone; Ctrl+Q is the common quit key.
+  static bool isQuitShortcut(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return false;
+    const Uint16 mods = k.keysym.mod;
+    return (k.keysym.sym == SDLK_F4 && (mods & KMOD_ALT) != 0) ||
+           (k.keysym.sym == SDLK_q && (mods & KMOD_CTRL) != 0);
   }
 
   void onKey(const SDL_KeyboardEvent& k) {

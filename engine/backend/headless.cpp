@@ -116,6 +116,11 @@ void Headless::back() {
   step();
 }
 
+void Headless::requestClose() {
+  if (app_ == nullptr || app_->onQuitRequest()) director().end();
+  step();
+}
+
 void Headless::enterBackground() {
   if (app_) app_->onEnterBackground();
 }

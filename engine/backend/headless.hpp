@@ -54,6 +54,9 @@ class Headless {
   void up(Vec2 p, int id = 0);
   void tap(Vec2 p, int id = 0);  // down and up in one frame
   void back();                   // the back key, pressed and released
+  // The window's close button, as a desktop window reports it: asks the app's
+  // onQuitRequest, ends the program when it agrees, and runs one frame.
+  void requestClose();
   // Queue without running a frame (for several fingers in one frame).
   void post(Vec2 p, int id, int kind);
 

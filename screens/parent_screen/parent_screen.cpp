@@ -125,6 +125,15 @@ std::unique_ptr<ParentScreen> ParentScreen::create(int actionCode) {
   return layer;
 }
 
+std::unique_ptr<eng::Scene> ParentScreen::guardScene(std::function<void()> passed) {
+  auto s = eng::Scene::create();
+  if (auto layer = create(0)) {
+    layer->onPassed = std::move(passed);
+    s->addChild(std::move(layer));
+  }
+  return s;
+}
+
 bool ParentScreen::init(int code) {
   name = "ParentScreen";
   trace::emit("scene", name);
@@ -249,6 +258,10 @@ void ParentScreen::pressDigit(int digit) {
 }
 
 void ParentScreen::performAction() {
+  if (onPassed) {
+    onPassed();
+    return;
+  }
   switch (actionCode) {
     case kMoreApps:
       BridgeClass::moreApps();

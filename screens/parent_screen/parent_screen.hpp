@@ -4,6 +4,7 @@
 // gate, too many wrong presses close it without the action. It always leaves by
 // popping itself, so the title screen beneath carries on.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,9 @@ class ParentScreen : public eng::Layer {
 
   static std::unique_ptr<eng::Scene> scene(int actionCode);
   static std::unique_ptr<ParentScreen> create(int actionCode);
+  // The same gate in front of something else (the desktop's kiosk puts it before
+  // quitting): passing it runs `passed` instead of a host action.
+  static std::unique_ptr<eng::Scene> guardScene(std::function<void()> passed);
 
   // Touch and back-key listeners at this screen's priority; input is live at once.
   void registerTouch();
@@ -44,6 +48,7 @@ class ParentScreen : public eng::Layer {
   // Its opacity is the touch gate: touches are handled only at 255.
   eng::Sprite* closeButton = nullptr;
   int actionCode = 0;
+  std::function<void()> onPassed;  // set: passing runs it in place of the action code
   // The three words in order; each label's tag is its digit.
   std::vector<eng::Label*> promptWords;
   // Dot k sits behind digit k on the keypad and carries tag k.

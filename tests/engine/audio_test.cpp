@@ -18,6 +18,7 @@
 
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/files.hpp"
+#include "scoped_env.hpp"
 
 namespace {
 
@@ -166,26 +167,7 @@ TEST(AudioDefaultTest, WorksWithoutABackend) {
 
 // ---- SDL_mixer backend on the dummy driver ----
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using pp::testing::ScopedEnv;
 
 // 16-bit mono PCM at 44.1 kHz: a short 440 Hz tone.
 void writeWav(const std::string& path, std::uint32_t frames) {

@@ -193,3 +193,45 @@ TEST(Director, ViewToDesignStretchesBothAxesIndependently) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// An app that answers the window's close request as it is told.
+class ClosingApp : public Application {
+ public:
+  explicit ClosingApp(bool agrees) : agrees_(agrees) {}
+  bool onLaunch() override {
+    director().runWithScene(Scene::create());
+    return true;
+  }
+  bool onQuitRequest() override {
+    ++asked;
+    return agrees_;
+  }
+  int asked = 0;
+
+ private:
+  bool agrees_;
+};
+
+TEST(Headless, AWindowCloseAsksTheAppAndEndsOnlyWhenItAgrees) {
+  for (bool agrees : {false, true}) {
+    SCOPED_TRACE(agrees);
+    Headless headless;
+    ClosingApp app(agrees);
+    ASSERT_TRUE(headless.launch(app));
+    const double before = headless.now();
+    headless.requestClose();
+    EXPECT_EQ(app.asked, 1);
+    EXPECT_EQ(director().hasEnded(), agrees);
+    EXPECT_NEAR(headless.now(), before + Headless::kFrame, 1e-9);  // one frame ran
+  }
+  Headless bare;  // with no app, nothing asks: a close ends the program
+  bare.boot(Scene::create());
+  bare.requestClose();
+  EXPECT_TRUE(director().hasEnded());
+}
+
+}  // namespace
+}  // namespace eng

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/globals.hpp"
@@ -348,6 +349,72 @@ TEST_F(HostTest, AnAnswerWithNoPopupWaitingIsRefused) {
   EXPECT_FALSE(desktop->answerPopup(true));
   headless.advance(1);
   EXPECT_TRUE(ofKind("callback").empty());
+}
+
+// --- closing the window -----------------------------------------------------------
+
+TEST_F(HostTest, ClosingTheWindowAsksTheQuitPopupWhichEndsTheAppFromAnyScreen) {
+  struct Case {
+    PopupMode mode;
+    std::optional<bool> answer;  // for ask: the answer given 2 s later
+    bool ends;
+  };
+  const Case cases[] = {
+      {PopupMode::Ask, true, true},
+      {PopupMode::Ask, false, false},
+      {PopupMode::Confirm, std::nullopt, true},
+      {PopupMode::Cancel, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    auto o = options();
+    o.popup = c.mode;
+    start(std::move(o));
+    events.clear();
+    keyBackPopupAction = 10;  // in a game, where the back key's popup leaves the game only
+    desktop->requestClose();
+    EXPECT_EQ(desktop->popupPending(), c.mode == PopupMode::Ask);
+    if (c.answer) {
+      headless.advance(2);
+      EXPECT_FALSE(eng::director().hasEnded());  // nothing happens until it is answered
+      EXPECT_TRUE(desktop->answerPopup(*c.answer));
+    }
+    headless.step();  // the answer is carried out on the next frame
+    headless.step();
+    EXPECT_EQ(eng::director().hasEnded(), c.ends);
+    // It quits the app itself rather than calling back as the game's popup would.
+    EXPECT_TRUE(ofKind("callback").empty());
+  }
+}
+
+TEST_F(HostTest, AGuardSeesEveryQuitButNotLeavingAGame) {
+  std::vector<std::function<void()>> guarded;
+  auto o = options();
+  o.popup = PopupMode::Confirm;
+  o.guardQuit = [&](std::function<void()> quit) { guarded.push_back(std::move(quit)); };
+  start(std::move(o));
+
+  desktop->requestClose();  // straight to the guard: no popup
+  EXPECT_EQ(guarded.size(), 1u);
+  EXPECT_FALSE(desktop->popupPending());
+
+  keyBackPopupAction = 10;  // a game's popup leaves the game: no guard
+  BridgeClass::exitGameAdPopup();
+  headless.step();
+  EXPECT_EQ(guarded.size(), 1u);
+  EXPECT_EQ(ofKind("callback").size(), 1u);
+
+  keyBackPopupAction = -1;  // the title screen's popup would quit: guarded
+  BridgeClass::exitGameAdPopup();
+  headless.step();
+  ASSERT_EQ(guarded.size(), 2u);
+  EXPECT_EQ(ofKind("callback").size(), 1u);
+  EXPECT_FALSE(eng::director().hasEnded());
+
+  guarded[1]();  // the guard agrees: the popup's own call-back runs and quits
+  EXPECT_EQ(ofKind("callback").size(), 2u);
+  headless.step();
+  EXPECT_TRUE(eng::director().hasEnded());
 }
 
 // --- gallery and share ----------------------------------------------------------

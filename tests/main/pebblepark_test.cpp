@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "scoped_env.hpp"
+#include "shell.hpp"
 
 namespace {
 
@@ -36,18 +40,7 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
-// For the shell: in single quotes, each single quote as '\''.
-std::string quoted(const std::string& arg) {
-  std::string q(1, '\'');
-  for (char c : arg) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  q += '\'';
-  return q;
-}
+using pp::testing::quoted;
 
 class Program : public ::testing::Test {
  protected:
@@ -160,6 +153,101 @@ TEST_F(Program, BadCommandLinesExitWithStatusTwoAndTheUsage) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--ads off|sim[:S]|never"), std::string::npos);
+}
+
+TEST_F(Program, ABadCommandLineGetsOneLineAndAHintNotTheWholeUsage) {
+  const Outcome r = run({"--bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "pebblepark: unknown option '--bogus'\n"
+            "usage: pebblepark [options] (pebblepark --help lists them)\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Program, HelpVersionAndTheDesktopFlags) {
+  const Outcome help = run({"--help"});
+  const Outcome shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  for (const char* listed :
+       {"--version", "--fullscreen", "--kiosk", "PEBBLEPARK_ASSETS", "PEBBLEPARK_MORE_APPS_URL",
+        "XDG_CONFIG_HOME", "XDG_PICTURES_DIR", "Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
+    EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "pebblepark " PP_VERSION "\n");
+
+  for (const char* flag : {"--fullscreen", "--kiosk"}) {
+    SCOPED_TRACE(flag);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "4", flag});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+    EXPECT_EQ(run({std::string(flag) + "=yes"}).status, 2);
+  }
+}
+
+TEST_F(Program, RunsWithNoAssetFlagFromAnyFolder) {
+  // Beside the program, the build tree stands in for share/pebblepark.
+  const char* saved = std::getenv("PEBBLEPARK_ASSETS");
+  const std::string keep = saved ? saved : "";
+  unsetenv("PEBBLEPARK_ASSETS");
+  const Outcome r = run({"--headless", "--trace", "--seconds", "4"});
+  if (saved) setenv("PEBBLEPARK_ASSETS", keep.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no missing picture or sound
+  EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+}
+
+TEST_F(Program, TheWindowsCloseButtonAsksFirst) {
+  struct Case {
+    std::vector<std::string> flags;
+    const char* script;
+    const char* lastLine;
+    bool gate;  // the parents' gate shows
+  };
+  const Case cases[] = {
+      {{"--popup", "ask"}, "6 close\n7 confirm\n", "7.000 exit 0", false},
+      {{"--popup", "ask"}, "6 close\n7 cancel\n", "9.000 exit 0", false},
+      {{"--popup", "ask"}, "6 close\n", "9.000 exit 0", false},
+      {{"--popup", "confirm"}, "6 close\n", "6.017 exit 0", false},
+      {{"--kiosk", "--popup", "confirm"}, "6 close\n", "9.000 exit 0", true},
+      {{"--kiosk", "--popup", "confirm"}, "6 back\n", "9.000 exit 0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> args = {"--headless", "--trace", "--seconds", "9"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome r = run(args, c.script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.back(), c.lastLine) << r.out;
+    EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("scene ParentScreen") != std::string::npos, c.gate) << r.out;
+  }
+  const Outcome bad = run({"--headless"}, "1 close now\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("script.txt:1: expected 'T close'"), std::string::npos) << bad.err;
+}
+
+TEST_F(Program, InAWindowTheSettingsMoveOnceToTheConfigFolder) {
+  // A fixture home, and SDL's dummy window so a window opens without a display.
+  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
+  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const fs::path oldPlace = dir / "home/.local/share/pebblepark";
+  const fs::path newFile = dir / "home/.config/pebblepark/settings.txt";
+  // An earlier version kept its settings in the data folder.
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", oldPlace.string()}).status, 0);
+  ASSERT_TRUE(fs::exists(oldPlace / "settings.txt"));
+  const std::string before = readFile(oldPlace / "settings.txt");
+
+  const Outcome r = run({"--seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;  // read back, not damaged
+  EXPECT_FALSE(fs::exists(oldPlace / "settings.txt"));
+  EXPECT_EQ(readFile(newFile), before);  // the same values, written again at launch
 }
 
 TEST_F(Program, AMissingAssetDirectoryIsAnErrorAtStart) {
