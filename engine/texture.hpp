@@ -42,6 +42,9 @@ class Texture {
   mutable SDL_Texture* gpu_ = nullptr;
 };
 
+// Every SDL copy of a picture samples linearly when scaled.
+void setSmoothScaling(SDL_Texture* texture);
+
 // Pictures by asset name, loaded once.
 class TextureCache {
  public:

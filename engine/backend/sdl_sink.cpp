@@ -69,7 +69,10 @@ SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
   if (auto it = private_.find(&texture); it != private_.end()) return it->second;
   SDL_Texture* copy =
       texture.surface() ? SDL_CreateTextureFromSurface(renderer_, texture.surface()) : nullptr;
-  if (copy) private_.emplace(&texture, copy);
+  if (copy) {
+    setSmoothScaling(copy);
+    private_.emplace(&texture, copy);
+  }
   return copy;
 }
 
