@@ -18,6 +18,7 @@ using Kind = eng::AudioEvent::Kind;
 
 struct FrameCase {
   eng::Size frame;
+  bool hostAllowsPortrait;
   eng::Size design;
 };
 
@@ -25,9 +26,9 @@ class LaunchByFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(LaunchByFrame, ChoosesTheDesignSizeOnceFromTheFrame) {
   struct Fixture : AppFixture {
-    explicit Fixture(eng::Size f) : AppFixture(f) {}
+    Fixture(eng::Size f, bool portrait) : AppFixture(f, portrait) {}
     void TestBody() override {}
-  } f(GetParam().frame);
+  } f(GetParam().frame, GetParam().hostAllowsPortrait);
   AppShell shell;
   ASSERT_TRUE(f.headless.launch(shell));
   EXPECT_EQ(eng::director().designSize(), GetParam().design);
@@ -37,10 +38,26 @@ TEST_P(LaunchByFrame, ChoosesTheDesignSizeOnceFromTheFrame) {
   EXPECT_EQ(eng::director().designSize(), GetParam().design);
 }
 
+// The app's hosts are landscape: a tall or square window keeps the landscape design.
+// Only a host that allows portrait gets the portrait design for such a frame.
 INSTANTIATE_TEST_SUITE_P(Frames, LaunchByFrame,
-                         ::testing::Values(FrameCase{{1280, 720}, {1024, 768}},
-                                           FrameCase{{720, 1280}, {768, 1024}},
-                                           FrameCase{{800, 800}, {768, 1024}}));
+                         ::testing::Values(FrameCase{{1280, 720}, false, {1024, 768}},
+                                           FrameCase{{720, 1280}, false, {1024, 768}},
+                                           FrameCase{{800, 800}, false, {1024, 768}},
+                                           FrameCase{{1280, 720}, true, {1024, 768}},
+                                           FrameCase{{720, 1280}, true, {768, 1024}},
+                                           FrameCase{{800, 800}, true, {768, 1024}}));
+
+TEST(LaunchInATallWindow, LetterboxesTheDesignAtTheVisibleLayerAspect) {
+  struct Fixture : AppFixture {
+    Fixture() : AppFixture({720, 1280}, false) {}
+    void TestBody() override {}
+  } f;
+  AppShell shell;
+  ASSERT_TRUE(f.headless.launch(shell));
+  // 1280 x 768 points of layer (1024 design points squeezed by 0.8) fill 720 pixels wide.
+  EXPECT_EQ(eng::director().designArea({720, 1280}), (eng::Rect{0, 424, 720, 432}));
+}
 
 class Shell : public AppFixture {};
 

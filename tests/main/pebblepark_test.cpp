@@ -305,6 +305,18 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
   EXPECT_NEAR(timeOf(r.lines, "scene ColorMatch"), loadingGame + 3, 0.02) << r.out;
 }
 
+// A tall or square window shows the landscape design letterboxed and keeps landscape
+// script points: the same tap on Play reaches the picker.
+TEST_F(Program, InATallOrSquareWindowATapOnPlayReachesThePicker) {
+  for (const char* window : {"720x1280", "800x800"}) {
+    SCOPED_TRACE(window);
+    const Outcome r =
+        run({"--headless", "--trace", "--window", window, "--seconds", "10.5"}, "6 tap 836 150\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(pp_e2e::timeOf(r.lines, "scene LevelScreen"), 9.6, 0.02) << r.out;
+  }
+}
+
 TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
   // Long enough to go once round every game on the picker.
   const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700"});
