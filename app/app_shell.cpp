@@ -6,6 +6,7 @@
 #include "engine/director.hpp"
 #include "engine/layers.hpp"
 #include "engine/settings.hpp"
+#include "engine/texture.hpp"
 
 namespace pp {
 
@@ -45,6 +46,7 @@ bool AppShell::onLaunch() {
   const bool landscape = !d.hostAllowsPortrait() || frame.width > frame.height;
   d.setDesignSize(landscape ? kLandscapeDesign : kPortraitDesign, eng::FitPolicy::ExactFit);
   d.setLetterboxAspect(kLetterboxAspect);
+  eng::textures().choosePictureSet(d.pixelsPerPoint());
 
   eng::settings().setFloat("AdScaleRatio", 1.0f);
   eng::settings().flush();

@@ -50,6 +50,11 @@ Viewport Director::viewportFor(Size pixels) const {
   return {designSize_.width, designSize_.height, area.size.width, area.size.height};
 }
 
+float Director::pixelsPerPoint() const {
+  const Rect area = designArea(frameSize_);
+  return std::max(area.size.width / designSize_.width, area.size.height / designSize_.height);
+}
+
 Vec2 Director::viewToDesign(Vec2 view) const {
   const Rect area = designArea(frameSize_);
   const float sx = area.size.width / designSize_.width;

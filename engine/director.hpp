@@ -62,6 +62,8 @@ class Director {
   Rect designArea(Size pixels) const;
   // The design-to-pixels map for the design area, relative to its top-left corner.
   Viewport viewportFor(Size pixels) const;
+  // Frame pixels per design point, along the axis that enlarges most.
+  float pixelsPerPoint() const;
   // Width over height of the letterbox; 0 (the default) takes the design's own.
   void setLetterboxAspect(float aspect) { letterboxAspect_ = aspect; }
   // Every host is landscape unless it says it allows portrait; the app then takes a

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 #include <vector>
 
@@ -120,9 +121,42 @@ void Texture::releaseGpu() const {
   gpuOwner_ = nullptr;
 }
 
+std::unique_ptr<Texture> TextureCache::load(const std::string& name) {
+  const bool relative = !name.empty() && name.front() != '/';
+  if (sharp_ && relative) {
+    const std::string sharpName = std::string(kSharpSetFolder) + "/" + name;
+    if (files().assetExists(sharpName)) {
+      const std::string path = files().assetPath(sharpName);
+      opened_.push_back(path);
+      std::unique_ptr<Texture> t = Texture::loadFile(path);
+      if (t) t->setScale(2.f);
+      return t;
+    }
+  }
+  const std::string path = files().assetPath(name);
+  opened_.push_back(path);
+  return Texture::loadFile(path);
+}
+
+void TextureCache::choosePictureSet(float pixelsPerPoint) {
+  std::error_code ec;
+  const bool sharp = pixelsPerPoint >= kSharpSetFrom &&
+                     std::filesystem::is_directory(files().assetPath(kSharpSetFolder), ec);
+  if (sharp == sharp_) return;
+  clear();
+  sharp_ = sharp;
+}
+
+std::size_t TextureCache::decodedBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [name, t] : byName_)
+    if (t->surface()) bytes += static_cast<std::size_t>(t->surface()->pitch) * t->height();
+  return bytes;
+}
+
 const Texture* TextureCache::get(const std::string& name) {
   if (auto it = byName_.find(name); it != byName_.end()) return it->second.get();
-  std::unique_ptr<Texture> t = Texture::loadFile(files().assetPath(name));
+  std::unique_ptr<Texture> t = load(name);
   if (!t) {
     std::fprintf(stderr,
                  "warning: picture \"%s\" could not be loaded (%s); drawing a placeholder\n",
@@ -140,6 +174,7 @@ void TextureCache::releaseGpu() {
 
 void TextureCache::clear() {
   byName_.clear();
+  opened_.clear();
 }
 
 TextureCache& textures() {

@@ -35,6 +35,7 @@ Headless::Headless(Options options) : options_(std::move(options)) {
   director().setHostAllowsPortrait(options_.hostAllowsPortrait);
   // Scenes made before boot() lay themselves out for the design boot() will choose.
   director().setDesignSize(appDesignFor(options_.frame));
+  textures().choosePictureSet(1.f);  // the plain set until a launch chooses
   dataDir_ = options_.dataDir;
   if (dataDir_.empty()) {
     dataDir_ = makeTempDir();
