@@ -52,7 +52,8 @@ Viewport Director::viewportFor(Size pixels) const {
 
 float Director::pixelsPerPoint() const {
   const Rect area = designArea(frameSize_);
-  return std::max(area.size.width / designSize_.width, area.size.height / designSize_.height);
+  return pixelsPerViewPoint_ *
+         std::max(area.size.width / designSize_.width, area.size.height / designSize_.height);
 }
 
 Vec2 Director::viewToDesign(Vec2 view) const {
@@ -275,6 +276,7 @@ void Director::reset() {
   onViewCreated = nullptr;
   frameInterval_ = 1.0 / 60.0;
   letterboxAspect_ = 0.f;
+  pixelsPerViewPoint_ = 1.f;
   hostAllowsPortrait_ = false;
 }
 

@@ -64,6 +64,9 @@ class Director {
   Viewport viewportFor(Size pixels) const;
   // Frame pixels per design point, along the axis that enlarges most.
   float pixelsPerPoint() const;
+  // Drawing pixels per window point (2 on a high-density display; the frame size and
+  // input are in window points).
+  void setPixelsPerViewPoint(float ratio) { pixelsPerViewPoint_ = ratio > 0 ? ratio : 1.f; }
   // Width over height of the letterbox; 0 (the default) takes the design's own.
   void setLetterboxAspect(float aspect) { letterboxAspect_ = aspect; }
   // Every host is landscape unless it says it allows portrait; the app then takes a
@@ -165,6 +168,7 @@ class Director {
   Size frameSize_{1024, 768};
   Size designSize_{1024, 768};
   float letterboxAspect_ = 0.f;
+  float pixelsPerViewPoint_ = 1.f;
   bool hostAllowsPortrait_ = false;
   double frameInterval_ = 1.0 / 60.0;
   Projection projection_ = Projection::TwoD;

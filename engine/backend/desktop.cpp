@@ -63,6 +63,9 @@ class DesktopLoop {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+    int pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+    if (w > 0) director().setPixelsPerViewPoint(static_cast<float>(pixelsWide) / w);
     director().onViewCreated = [this](const std::string& name) {
       SDL_SetWindowTitle(window_, name.c_str());
     };

@@ -259,6 +259,30 @@ TEST(Director, ATallFrameShowsTheDesignBetweenBlackBars) {
   }
 }
 
+TEST(Director, PixelsPerPointFollowTheAxisThatEnlargesMostAndTheDisplayDensity) {
+  struct Case {
+    Size frame;
+    float density;
+    float expected;
+  };
+  const Case cases[] = {
+      {{1280, 720}, 1, 1.25f},  // wider than the design's 4:3: x enlarges most
+      {{2048, 1536}, 1, 2.f},   // 4:3
+      {{2400, 1080}, 1, 2.34375f},
+      {{720, 1280}, 1, 0.703125f},  // letterboxed: 720 pixels for 1024 points
+      {{1280, 720}, 2, 2.5f},       // a high-density display
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.frame.width << "x" << c.frame.height);
+    Headless::Options o;
+    o.frame = c.frame;
+    Headless headless(o);
+    headless.boot(Scene::create());
+    director().setPixelsPerViewPoint(c.density);
+    EXPECT_FLOAT_EQ(director().pixelsPerPoint(), c.expected);
+  }
+}
+
 TEST(Director, APortraitHostGetsThePortraitDesignForATallFrame) {
   Headless::Options o;
   o.frame = {720, 1280};
