@@ -1,6 +1,7 @@
 #include "engine/director.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions.hpp"
 #include "engine/layers.hpp"
@@ -31,16 +32,42 @@ void Director::setDesignSize(Size design, FitPolicy) {
   designSize_ = design;
 }
 
+Rect Director::designArea(Size pixels) const {
+  const bool landscapeDesign = designSize_.width > designSize_.height;
+  if (!landscapeDesign || pixels.width > pixels.height || pixels.width <= 0)
+    return {0, 0, pixels.width, pixels.height};
+  const float aspect =
+      letterboxAspect_ > 0.f ? letterboxAspect_ : designSize_.width / designSize_.height;
+  // Whole pixels, so the picture's edges do not fall between two of them.
+  const float height = std::min(pixels.height, std::round(pixels.width / aspect));
+  const float width = std::min(pixels.width, std::round(height * aspect));
+  return {std::round((pixels.width - width) / 2), std::round((pixels.height - height) / 2), width,
+          height};
+}
+
+Viewport Director::viewportFor(Size pixels) const {
+  const Rect area = designArea(pixels);
+  return {designSize_.width, designSize_.height, area.size.width, area.size.height};
+}
+
+float Director::pixelsPerPoint() const {
+  const Rect area = designArea(frameSize_);
+  return pixelsPerViewPoint_ *
+         std::max(area.size.width / designSize_.width, area.size.height / designSize_.height);
+}
+
 Vec2 Director::viewToDesign(Vec2 view) const {
-  const float sx = frameSize_.width / designSize_.width;
-  const float sy = frameSize_.height / designSize_.height;
-  return {view.x / sx, designSize_.height - view.y / sy};
+  const Rect area = designArea(frameSize_);
+  const float sx = area.size.width / designSize_.width;
+  const float sy = area.size.height / designSize_.height;
+  return {(view.x - area.minX()) / sx, designSize_.height - (view.y - area.minY()) / sy};
 }
 
 Vec2 Director::designToView(Vec2 design) const {
-  const float sx = frameSize_.width / designSize_.width;
-  const float sy = frameSize_.height / designSize_.height;
-  return {design.x * sx, (designSize_.height - design.y) * sy};
+  const Rect area = designArea(frameSize_);
+  const float sx = area.size.width / designSize_.width;
+  const float sy = area.size.height / designSize_.height;
+  return {area.minX() + design.x * sx, area.minY() + (designSize_.height - design.y) * sy};
 }
 
 void Director::showScene(Scene* s) {
@@ -248,6 +275,9 @@ void Director::reset() {
   scenePushed_.clear();
   viewCreated_.clear();
   frameInterval_ = 1.0 / 60.0;
+  letterboxAspect_ = 0.f;
+  pixelsPerViewPoint_ = 1.f;
+  hostAllowsPortrait_ = false;
 }
 
 void Director::drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha) {

@@ -60,9 +60,27 @@ class Director {
   Size designSize() const { return designSize_; }
   Size visibleSize() const { return designSize_; }
   Vec2 designCentre() const { return {designSize_.width / 2, designSize_.height / 2}; }
-  // View (window pixels, y down) to design coordinates (y up), exact fit.
+  // View (window pixels, y down) to design coordinates (y up), through designArea.
   Vec2 viewToDesign(Vec2 view) const;
   Vec2 designToView(Vec2 design) const;
+  // Where the design is shown in a target of `pixels` (origin top-left, y down): the
+  // whole target, stretched to exact fit; but a landscape design on a target that is
+  // not wider than tall is letterboxed, in the largest centred box of the letterbox
+  // aspect, so it keeps its landscape shape.
+  Rect designArea(Size pixels) const;
+  // The design-to-pixels map for the design area, relative to its top-left corner.
+  Viewport viewportFor(Size pixels) const;
+  // Frame pixels per design point, along the axis that enlarges most.
+  float pixelsPerPoint() const;
+  // Drawing pixels per window point (2 on a high-density display; the frame size and
+  // input are in window points).
+  void setPixelsPerViewPoint(float ratio) { pixelsPerViewPoint_ = ratio > 0 ? ratio : 1.f; }
+  // Width over height of the letterbox; 0 (the default) takes the design's own.
+  void setLetterboxAspect(float aspect) { letterboxAspect_ = aspect; }
+  // Every host is landscape unless it says it allows portrait; the app then takes a
+  // portrait design for a frame that is not wider than tall.
+  void setHostAllowsPortrait(bool allows) { hostAllowsPortrait_ = allows; }
+  bool hostAllowsPortrait() const { return hostAllowsPortrait_; }
   void setFrameInterval(double seconds) { frameInterval_ = seconds; }
   double frameInterval() const { return frameInterval_; }
   enum class Projection { TwoD };
@@ -163,6 +181,9 @@ class Director {
   std::string viewName_;
   Size frameSize_{1024, 768};
   Size designSize_{1024, 768};
+  float letterboxAspect_ = 0.f;
+  float pixelsPerViewPoint_ = 1.f;
+  bool hostAllowsPortrait_ = false;
   double frameInterval_ = 1.0 / 60.0;
   Projection projection_ = Projection::TwoD;
   bool showStats_ = false;

@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/files.hpp"
 
@@ -17,6 +20,37 @@ SDL_Surface* toRgba(SDL_Surface* s) {
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   return c;
+}
+// Linear sampling blends an edge pixel with its fully transparent neighbours, whose
+// colour (often black or whatever the painter left) would show as a dark fringe. Each
+// transparent pixel next to a visible one takes their alpha-weighted colour; its alpha
+// stays 0, so nothing else changes.
+void bleedIntoTransparent(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32 || s->w <= 0 || s->h <= 0) return;
+  const int w = s->w, h = s->h;
+  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+  auto* pixels = static_cast<Uint8*>(s->pixels);
+  std::vector<Uint8> original(pitch * static_cast<std::size_t>(h));
+  std::memcpy(original.data(), pixels, original.size());
+  const auto at = [&](int x, int y) {
+    return original.data() + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * 4;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (at(x, y)[3] != 0) continue;
+      unsigned sum[3] = {0, 0, 0}, weight = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const Uint8* n = at(nx, ny);
+          for (int c = 0; c < 3; ++c) sum[c] += n[c] * n[3];
+          weight += n[3];
+        }
+      if (weight == 0) continue;
+      Uint8* out = pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * 4;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<Uint8>((sum[c] + weight / 2) / weight);
+    }
 }
 }  // namespace
 
@@ -36,7 +70,9 @@ Texture::~Texture() {
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) return nullptr;
-  return std::make_unique<Texture>(s);
+  auto texture = std::make_unique<Texture>(s);
+  bleedIntoTransparent(texture->surface_);
+  return texture;
 }
 
 std::unique_ptr<Texture> Texture::placeholder() {
@@ -68,9 +104,16 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
   gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
   if (gpu_) {
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    setSmoothScaling(gpu_);
     gpuOwner_ = renderer;
   }
   return gpu_;
+}
+
+void setSmoothScaling(SDL_Texture* texture) {
+  // Pictures are drawn enlarged or reduced almost everywhere (the frame stretches the
+  // design); nearest-pixel sampling would show stair-stepped edges.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
 void Texture::releaseGpu() const {
@@ -79,9 +122,44 @@ void Texture::releaseGpu() const {
   gpuOwner_ = nullptr;
 }
 
+std::unique_ptr<Texture> TextureCache::load(const std::string& name) {
+  const bool relative = !name.empty() && name.front() != '/';
+  if (sharp_ && relative) {
+    const std::string sharpName = std::string(kSharpSetFolder) + "/" + name;
+    if (files().assetExists(sharpName)) {
+      const std::string path = files().assetPath(sharpName);
+      opened_.push_back(path);
+      std::unique_ptr<Texture> t = Texture::loadFile(path);
+      if (t) t->setScale(2.f);
+      return t;
+    }
+  }
+  const std::string path = files().assetPath(name);
+  opened_.push_back(path);
+  return Texture::loadFile(path);
+}
+
+void TextureCache::choosePictureSet(float pixelsPerPoint) {
+  std::error_code ec;
+  const bool sharp = pixelsPerPoint >= kSharpSetFrom &&
+                     std::filesystem::is_directory(files().assetPath(kSharpSetFolder), ec);
+  if (sharp == sharp_) return;
+  clear();
+  sharp_ = sharp;
+}
+
+std::size_t TextureCache::decodedBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [name, t] : byName_)
+    if (t->surface())
+      bytes +=
+          static_cast<std::size_t>(t->surface()->pitch) * static_cast<std::size_t>(t->height());
+  return bytes;
+}
+
 const Texture* TextureCache::get(const std::string& name) {
   if (auto it = byName_.find(name); it != byName_.end()) return it->second.get();
-  std::unique_ptr<Texture> t = Texture::loadFile(files().assetPath(name));
+  std::unique_ptr<Texture> t = load(name);
   if (!t) {
     std::fprintf(stderr,
                  "warning: picture \"%s\" could not be loaded (%s); drawing a placeholder\n",
@@ -99,6 +177,7 @@ void TextureCache::releaseGpu() {
 
 void TextureCache::clear() {
   byName_.clear();
+  opened_.clear();
 }
 
 TextureCache& textures() {

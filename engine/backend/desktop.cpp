@@ -68,6 +68,10 @@ class DesktopLoop {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+    int pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+    if (w > 0)
+      director().setPixelsPerViewPoint(static_cast<float>(pixelsWide) / static_cast<float>(w));
     viewCreated_ = director().onViewCreated([this](const std::string& name) {
       if (options_.title.empty()) SDL_SetWindowTitle(window_, name.c_str());
     });
@@ -149,15 +153,16 @@ class DesktopLoop {
   void draw(double dt) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Size design = director().designSize();
-    Viewport vp{design.width, design.height, static_cast<float>(w), static_cast<float>(h)};
+    const Size output{static_cast<float>(w), static_cast<float>(h)};
+    const Viewport vp = director().viewportFor(output);
     director().buildFrame(queue_, vp);
     if (director().showStats()) {
       fps_ = dt > 0 ? 0.9 * fps_ + 0.1 / dt : fps_;
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_RenderClear(renderer_);  // the whole window: letterbox bars stay black
+    setDesignViewport(renderer_, director().designArea(output));
     SdlDrawSink sink(renderer_);
     director().setLastDrawCalls(queue_.submit(sink));
     SDL_RenderPresent(renderer_);

@@ -22,12 +22,20 @@ std::string makeTempDir() {
 }
 }  // namespace
 
+Size Headless::appDesignFor(Size frame) const {
+  const bool landscape = !options_.hostAllowsPortrait || frame.width > frame.height;
+  return landscape ? Size{1024, 768} : Size{768, 1024};
+}
+
 Headless::Headless() : Headless(Options{}) {}
 
 Headless::Headless(Options options) : options_(std::move(options)) {
   director().reset();
   director().setFrameSize(options_.frame);
-  director().setDesignSize(options_.frame);
+  director().setHostAllowsPortrait(options_.hostAllowsPortrait);
+  // Scenes made before boot() lay themselves out for the design boot() will choose.
+  director().setDesignSize(appDesignFor(options_.frame));
+  textures().choosePictureSet(1.f);  // the plain set until a launch chooses
   dataDir_ = options_.dataDir;
   if (dataDir_.empty()) {
     dataDir_ = makeTempDir();
@@ -64,8 +72,7 @@ bool Headless::launch(Application& app) {
 }
 
 void Headless::boot(std::unique_ptr<Scene> scene) {
-  const Size f = options_.frame;
-  director().setDesignSize(f.width > f.height ? Size{1024, 768} : Size{768, 1024});
+  director().setDesignSize(appDesignFor(options_.frame));
   director().runWithScene(std::move(scene));
   director().tick(0);
 }

@@ -24,6 +24,8 @@ class Headless {
     std::string dataDir;
     // Record audio (the default) instead of installing nothing.
     bool recordAudio = true;
+    // A host that allows a portrait design (the app's hosts are landscape).
+    bool hostAllowsPortrait = false;
   };
 
   Headless();
@@ -34,8 +36,9 @@ class Headless {
 
   // Calls the app's launch hook, then runs the first frame (time 0).
   bool launch(Application& app);
-  // Without an app: design size from the frame (landscape when wider), then runs the
-  // scene as the first one and the first frame.
+  // Without an app: the design size as the app chooses it (landscape, unless the host
+  // allows portrait and the frame is not wider than tall), then runs the scene as the
+  // first one and the first frame.
   void boot(std::unique_ptr<Scene> scene);
 
   // One frame of 1/60 s.
@@ -71,6 +74,8 @@ class Headless {
   bool screenshot(const std::string& path);
 
  private:
+  Size appDesignFor(Size frame) const;
+
   Options options_;
   std::string dataDir_;
   bool ownsDataDir_ = false;

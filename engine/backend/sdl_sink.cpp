@@ -10,6 +10,14 @@ SDL_BlendMode toSdlBlend(BlendMode blend) {
   return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+void setDesignViewport(SDL_Renderer* renderer, const Rect& area) {
+  const SDL_Rect r{static_cast<int>(std::lround(area.minX())),
+                   static_cast<int>(std::lround(area.minY())),
+                   static_cast<int>(std::lround(area.size.width)),
+                   static_cast<int>(std::lround(area.size.height))};
+  SDL_RenderSetViewport(renderer, &r);
+}
+
 namespace {
 
 SDL_Vertex toSdlVertex(const Vertex& v) {
@@ -69,7 +77,10 @@ SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
   if (auto it = private_.find(&texture); it != private_.end()) return it->second;
   SDL_Texture* copy =
       texture.surface() ? SDL_CreateTextureFromSurface(renderer_, texture.surface()) : nullptr;
-  if (copy) private_.emplace(&texture, copy);
+  if (copy) {
+    setSmoothScaling(copy);
+    private_.emplace(&texture, copy);
+  }
   return copy;
 }
 

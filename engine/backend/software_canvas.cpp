@@ -115,10 +115,10 @@ Image captureFrame() {
   const Size frame = director().frameSize();
   SoftwareCanvas canvas(static_cast<int>(frame.width), static_cast<int>(frame.height));
   if (!canvas.valid()) return {};
-  const Size design = director().designSize();
   RenderQueue queue;
-  director().buildFrame(queue, {design.width, design.height, frame.width, frame.height});
+  director().buildFrame(queue, director().viewportFor(frame));
   canvas.clear({0, 0, 0, 1});
+  setDesignViewport(canvas.renderer(), director().designArea(frame));
   canvas.draw(queue);
   return canvas.readRgba();
 }

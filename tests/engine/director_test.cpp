@@ -191,6 +191,108 @@ TEST(Director, ViewToDesignStretchesBothAxesIndependently) {
   EXPECT_FLOAT_EQ(corner.y, 0);
 }
 
+// --- letterbox ----------------------------------------------------------------
+
+struct AreaCase {
+  const char* name;
+  Size design;
+  Size frame;
+  float aspect;  // 0: the design's own
+  Rect area;     // pixels, top-left origin
+};
+
+class DesignArea : public ::testing::TestWithParam<AreaCase> {};
+
+TEST_P(DesignArea, LandscapeDesignsKeepTheirShapeInTallOrSquareFrames) {
+  const AreaCase& c = GetParam();
+  Headless::Options o;
+  o.frame = c.frame;
+  Headless headless(o);
+  director().setDesignSize(c.design);
+  director().setLetterboxAspect(c.aspect);
+  const Rect a = director().designArea(c.frame);
+  EXPECT_EQ(a.origin, c.area.origin);
+  EXPECT_EQ(a.size, c.area.size);
+  // Window points and design points map into each other through that area.
+  const Vec2 corner = director().designToView({0, 0});
+  EXPECT_FLOAT_EQ(corner.x, c.area.minX());
+  EXPECT_FLOAT_EQ(corner.y, c.area.maxY());
+  const Vec2 middle = director().viewToDesign({c.area.midX(), c.area.midY()});
+  EXPECT_NEAR(middle.x, c.design.width / 2, 1e-3);
+  EXPECT_NEAR(middle.y, c.design.height / 2, 1e-3);
+  const Vec2 back = director().viewToDesign(director().designToView({100, 700}));
+  EXPECT_NEAR(back.x, 100, 1e-3);
+  EXPECT_NEAR(back.y, 700, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Director, DesignArea,
+    ::testing::Values(
+        AreaCase{"wide_frame_stretches", {1024, 768}, {1280, 720}, 5.f / 3, {0, 0, 1280, 720}},
+        AreaCase{"tall_frame_letterboxes", {1024, 768}, {720, 1280}, 5.f / 3, {0, 424, 720, 432}},
+        AreaCase{"square_frame_letterboxes", {1024, 768}, {800, 800}, 5.f / 3, {0, 160, 800, 480}},
+        AreaCase{"design_aspect_by_default", {1024, 768}, {720, 1280}, 0, {0, 370, 720, 540}},
+        AreaCase{"portrait_design_stretches", {768, 1024}, {720, 1280}, 5.f / 3, {0, 0, 720, 1280}},
+        AreaCase{"portrait_design_in_wide_frame", {768, 1024}, {1280, 720}, 0, {0, 0, 1280, 720}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(Director, ATallFrameShowsTheDesignBetweenBlackBars) {
+  Headless::Options o;
+  o.frame = {90, 160};
+  Headless headless(o);
+  Node* layer = nullptr;
+  headless.boot(colouredScene({255, 0, 0}, &layer));
+  ASSERT_EQ(director().designSize(), (Size{1024, 768}));
+  layer->setContentSize(director().designSize());  // made before the design was chosen
+  const Rect area = director().designArea(o.frame);
+  const Image shot = headless.capture();
+  ASSERT_EQ(shot.width, 90);
+  ASSERT_EQ(shot.height, 160);
+  for (int y = 0; y < 160; y += 3) {
+    const bool inside = y >= area.minY() && y < area.maxY();
+    SCOPED_TRACE(y);
+    for (int x : {0, 45, 89}) {
+      const std::uint8_t* p = shot.pixel(x, y);
+      EXPECT_EQ(p[0], inside ? 255 : 0);
+      EXPECT_EQ(p[1], 0);
+    }
+  }
+}
+
+TEST(Director, PixelsPerPointFollowTheAxisThatEnlargesMostAndTheDisplayDensity) {
+  struct Case {
+    Size frame;
+    float density;
+    float expected;
+  };
+  const Case cases[] = {
+      {{1280, 720}, 1, 1.25f},  // wider than the design's 4:3: x enlarges most
+      {{2048, 1536}, 1, 2.f},   // 4:3
+      {{2400, 1080}, 1, 2.34375f},
+      {{720, 1280}, 1, 0.703125f},  // letterboxed: 720 pixels for 1024 points
+      {{1280, 720}, 2, 2.5f},       // a high-density display
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.frame.width << "x" << c.frame.height);
+    Headless::Options o;
+    o.frame = c.frame;
+    Headless headless(o);
+    headless.boot(Scene::create());
+    director().setPixelsPerViewPoint(c.density);
+    EXPECT_FLOAT_EQ(director().pixelsPerPoint(), c.expected);
+  }
+}
+
+TEST(Director, APortraitHostGetsThePortraitDesignForATallFrame) {
+  Headless::Options o;
+  o.frame = {720, 1280};
+  o.hostAllowsPortrait = true;
+  Headless headless(o);
+  headless.boot(Scene::create());
+  EXPECT_EQ(director().designSize(), (Size{768, 1024}));
+  EXPECT_EQ(director().designArea(o.frame).size, o.frame);
+}
+
 }  // namespace
 }  // namespace eng
 

@@ -7,12 +7,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/backend/sdl_sink.hpp"
@@ -309,6 +311,76 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"fractional_edges_round", Rect{3.6f, 8.4f, 10, 6}, {4, 8, 14, 14}},
                       ClipCase{"empty_clip_draws_nothing", Rect{5, 5, 0, 10}, {0, 0, 0, 0}}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// An enlarged picture is sampled linearly: a black|white pair of pixels drawn 16 times
+// its size ramps through greys instead of stepping once, on either kind of upload.
+class SdlSinkScaling : public ::testing::TestWithParam<SdlDrawSink::Uploads> {};
+
+TEST_P(SdlSinkScaling, EnlargedPicturesBlendBetweenTheirPixels) {
+  SDL_Surface* pair = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(pair, nullptr);
+  auto* px = static_cast<Uint32*>(pair->pixels);
+  px[0] = SDL_MapRGBA(pair->format, 0, 0, 0, 255);
+  px[1] = SDL_MapRGBA(pair->format, 255, 255, 255, 255);
+  Texture picture(pair);
+  SoftwareCanvas canvas(32, 16);
+  ASSERT_TRUE(canvas.valid());
+  RenderQueue q;
+  q.addQuad(0, quadAt(&picture, BlendMode::Alpha, 0, 0, 32, 16));
+  {
+    SdlDrawSink sink(canvas.renderer(), GetParam());
+    q.submit(sink);
+    SDL_RenderFlush(canvas.renderer());
+  }
+  picture.releaseGpu();
+  const Image img = canvas.readRgba();
+  std::set<int> greys;
+  int previous = -1;
+  for (int x = 0; x < 32; ++x) {
+    const int grey = img.pixel(x, 8)[0];
+    EXPECT_GE(grey, previous) << "the ramp runs one way, at x " << x;
+    previous = grey;
+    if (grey > 8 && grey < 247) greys.insert(grey);
+  }
+  EXPECT_GE(greys.size(), 8u) << "nearest-pixel sampling shows black, then white";
+}
+
+// A loaded picture whose transparent pixels are black keeps no dark fringe when
+// enlarged: a white dot on transparent black, drawn 8 times its size over white, stays
+// white all round its edge.
+TEST(TextureLoad, EnlargedEdgesShowNoFringeOfTheTransparentColour) {
+  TempDir dir;
+  SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 6, 6, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(dot, nullptr);
+  SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 0, 0, 0, 0));
+  const SDL_Rect centre{2, 2, 2, 2};
+  SDL_FillRect(dot, &centre, SDL_MapRGBA(dot->format, 255, 255, 255, 255));
+  const std::string path = (dir.path() / "dot.png").string();
+  ASSERT_EQ(IMG_SavePNG(dot, path.c_str()), 0);
+  SDL_FreeSurface(dot);
+  std::unique_ptr<Texture> picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+
+  SoftwareCanvas canvas(48, 48);
+  ASSERT_TRUE(canvas.valid());
+  canvas.clear({1, 1, 1, 1});
+  RenderQueue q;
+  q.addQuad(0, quadAt(picture.get(), BlendMode::Alpha, 0, 0, 48, 48));
+  canvas.draw(q);
+  const Image img = canvas.readRgba();
+  int darkest = 255;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) darkest = std::min(darkest, int{img.pixel(x, y)[0]});
+  EXPECT_GE(darkest, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdlSink, SdlSinkScaling,
+                         ::testing::Values(SdlDrawSink::Uploads::Shared,
+                                           SdlDrawSink::Uploads::Private),
+                         [](const auto& tp) {
+                           return std::string(tp.param == SdlDrawSink::Uploads::Shared ? "shared"
+                                                                                       : "private");
+                         });
 
 // --- statistics overlay -------------------------------------------------------
 

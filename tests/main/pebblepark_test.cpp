@@ -393,6 +393,18 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
   EXPECT_NEAR(timeOf(r.lines, "scene ColorMatch"), loadingGame + 3, 0.02) << r.out;
 }
 
+// A tall or square window shows the landscape design letterboxed and keeps landscape
+// script points: the same tap on Play reaches the picker.
+TEST_F(Program, InATallOrSquareWindowATapOnPlayReachesThePicker) {
+  for (const char* window : {"720x1280", "800x800"}) {
+    SCOPED_TRACE(window);
+    const Outcome r =
+        run({"--headless", "--trace", "--window", window, "--seconds", "10.5"}, "6 tap 836 150\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(pp_e2e::timeOf(r.lines, "scene LevelScreen"), 9.6, 0.02) << r.out;
+  }
+}
+
 // What every self-played run shows: each visit but the last (cut off by the time limit)
 // showed its views before leaving for the picker, the picker moved on each time, and
 // every built game was visited. Screens other than games do not count as visits.

@@ -31,6 +31,7 @@ class Feedback : public ::testing::Test {
   static eng::Headless::Options options(eng::Size frame) {
     eng::Headless::Options o;
     o.frame = frame;
+    o.hostAllowsPortrait = true;  // the portrait cases stand for a portrait host
     return o;
   }
   std::vector<std::string> effects() { return headless.audio().effectsPlayed(); }
