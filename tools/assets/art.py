@@ -241,3 +241,60 @@ def outlined_text(c, txt, size, cx, cy, fill, outline=PAL["white"],
 def rng(name):
     """A random source fixed per picture so every run draws the same."""
     return random.Random("pebble-park:" + name)
+
+
+# ---------------------------------------------------------------- shapes
+# Shared by several games.
+def drop_shadow(c, draw, dy=6, alpha=0.2):
+    c.save()
+    c.translate(0, dy)
+    draw()
+    rgb(c, PAL["ink"], alpha)
+    c.fill()
+    c.restore()
+
+
+def jelly_shape(c, cx, bottom, w, h):
+    c.new_path()
+    c.move_to(cx - w / 2, bottom)
+    c.curve_to(cx - w / 2, bottom - h * 0.7, cx - w * 0.35, bottom - h,
+               cx, bottom - h)
+    c.curve_to(cx + w * 0.35, bottom - h, cx + w / 2, bottom - h * 0.7,
+               cx + w / 2, bottom)
+    c.curve_to(cx + w * 0.25, bottom + h * 0.08, cx - w * 0.25,
+               bottom + h * 0.08, cx - w / 2, bottom)
+    c.close_path()
+
+
+def basket_front(c, x, y, w, hgt, col):
+    """A woven basket front from (x, y) (top edge) down hgt pixels."""
+    c.move_to(x, y)
+    c.line_to(x + w, y)
+    c.line_to(x + w - 22, y + hgt - 6)
+    c.curve_to(x + w - 26, y + hgt, x + 26, y + hgt, x + 22, y + hgt - 6)
+    c.close_path()
+    c.save()
+    c.clip_preserve()
+    rgb(c, col)
+    c.fill()
+    for i in range(0, int(hgt), 22):
+        rrect(c, x - 10, y + i + 8, w + 20, 9, 4)
+    rgb(c, shade(col, 0.82))
+    c.fill()
+    c.restore()
+    rrect(c, x - 6, y - 8, w + 12, 20, 10)
+    rgb(c, shade(col, 0.7))
+    c.fill()
+
+
+def mouth(c, cx, top, w, h):
+    """An open smiling mouth whose top edge is at y = top."""
+    c.new_path()
+    c.move_to(cx - w / 2, top)
+    c.curve_to(cx - w / 4, top + h * 1.35, cx + w / 4, top + h * 1.35,
+               cx + w / 2, top)
+    c.close_path()
+    fill_stroke(c, (0.75, 0.15, 0.25), PAL["ink"], 4)
+    ellipse(c, cx, top + h * 0.72, w * 0.18, h * 0.2)
+    rgb(c, (1, 0.5, 0.55))
+    c.fill()

@@ -3,7 +3,9 @@ folder, writes the contact sheet and the README's size table.
 
 Usage: build_pictures.py ASSETS_DIR WORK_DIR README"""
 
+import importlib
 import os
+import pkgutil
 import re
 import shutil
 import subprocess
@@ -12,10 +14,14 @@ import sys
 import cairo
 
 import art
-import dressup
 import pictures
-import props
-import scenery
+import screens
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# One script per game, each with a make() that registers its pictures.
+GAMES = [importlib.import_module("games." + m.name) for m in
+         sorted(pkgutil.iter_modules([os.path.join(HERE, "games")]),
+                key=lambda m: m.name)]
 
 # Pictures that keep full colour depth: the soft gradients band in 8 bits.
 FULL_COLOUR = {"star1.png", "MS_rays.png"}
@@ -153,20 +159,11 @@ def main():
     assets, work, readme = sys.argv[1:4]
     art.set_render_dir(os.path.join(work, "emoji"))
     pictures.make_items()
-    dressup.make_dressup()
     pictures.make_buttons()
-    pictures.make_small_things()
-    props.make_title()
-    props.make_levels()
-    props.make_panels()
-    props.make_colour_match()
-    props.make_counting()
-    props.make_balance()
-    props.make_train()
-    props.make_buckets()
-    props.make_memory()
-    props.make_sorting()
-    scenery.make_backgrounds()
+    pictures.make_star()
+    screens.make()
+    for game in GAMES:
+        game.make()
     entries = pictures.PICTURES
     names = [n for n, _, _ in entries]
     assert len(names) == len(set(names)), "a picture is drawn twice"

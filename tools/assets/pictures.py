@@ -1,8 +1,10 @@
-"""Every picture of the app: the shared item set and its derived sets, the
-buttons, the props of each game and the backgrounds.
+"""The pictures several screens and games share: the 16 items, the side
+buttons and the star of the bursts; and the register every picture goes
+into.
 
-Each picture is registered with the layout facts it was sized for; build.py
-writes them, and the README's size table is generated from the same list.
+Each picture is registered with the layout facts it was sized for;
+build_pictures.py writes them, and the README's size table is generated
+from the same list.
 Positions below are in design space (origin bottom-left, y up) unless a
 comment says picture pixels (origin top-left, y down)."""
 
@@ -10,8 +12,8 @@ import math
 
 import cairo
 
-from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
-                 outlined_text, rgb, rrect, rounded_star, shade)
+from art import (PAL, canvas, circle, draw_emoji, ellipse, rgb, rrect,
+                 rounded_star, shade)
 
 PICTURES = []  # (file name, surface, sized for)
 
@@ -118,98 +120,13 @@ def silhouette(src, colour, alpha, scale):
 
 def make_items():
     for n in range(1, 17):
-        item = item_picture(n)
-        register("SZ_Items%d.png" % n, item,
+        register("SZ_Items%d.png" % n, item_picture(n),
                  "content up to 196: counting, basket and pan pictures are "
                  "scaled to 100 wide, panel pictures to 111; 0.6 in hidden "
                  "shapes and on memory cards, 0.5 in the messy room, 0.65 "
                  "and 0.7 at the train, 1.0/0.85/0.7 in size match, fitted "
                  "to 140x120 in the tubes, 140 in the dress-up list and 1.2 "
                  "to 2 on its stage (see Pictures above)")
-        # The placed object is shown at scale 0.6 on its shadow (drawn at
-        # scale 1), so the silhouette is drawn at 0.6 on the same canvas.
-        register("S_Shadow%d.png" % n,
-                 silhouette(item, (0.24, 0.20, 0.42), 0.82, 0.6),
-                 "same 200x200 canvas as SZ_Items; the silhouette is 0.6 of "
-                 "the item, which is the scale of the object dropped on it")
-        register("S_PanelTool%d.png" % n, panel_tool(n),
-                 "120x120 tile; panel places 130 apart at y = 657")
-        register("Sort_Sticker%d.png" % n, sticker(n),
-                 "84x84 sticker at (basket width / 2 + 70, basket height / 2"
-                 " - 30) on the 280x200 basket")
-        whole = puzzle_item(n)
-        register("P_Item%d.png" % n, whole,
-                 "300x450 whole figure at (512, 334); model scaled to 180 "
-                 "on its larger side; eyes at (150, 195), smile at (150, 95)"
-                 " from the bottom-left")
-        for part in (1, 2, 3):
-            register("P_Item%d_Part%d.png" % (n, part),
-                     band(whole, part),
-                     "same 300x450 canvas as P_Item; part 1, 2, 3 is the top, "
-                     "middle, bottom 150-pixel band, under the hit areas at "
-                     "(504, 482), (507, 335), (519, 197)")
-
-
-def panel_tool(n):
-    s, c = canvas(120, 120)
-    rrect(c, 6, 10, 108, 104, 26)
-    rgb(c, PAL["ink"], 0.18)
-    c.fill()
-    rrect(c, 5, 5, 110, 106, 26)
-    fill_stroke(c, PAL["white"], shade(ITEM_COLOURS[n], 1.0), 6)
-    rrect(c, 12, 10, 96, 94, 20)
-    rgb(c, shade(ITEM_COLOURS[n], 1.75))
-    c.fill()
-    draw_item(c, n, 60, 57, 84)
-    return s
-
-
-def sticker(n):
-    s, c = canvas(84, 84)
-    circle(c, 42, 44, 36)
-    rgb(c, PAL["ink"], 0.2)
-    c.fill()
-    circle(c, 42, 41, 36)
-    fill_stroke(c, PAL["white"], ITEM_COLOURS[n], 5)
-    draw_item(c, n, 42, 41, 54)
-    return s
-
-
-def puzzle_item(n):
-    """The item stretched to a tall 300x450 figure (diagonal ones stood
-    upright) so three bands of different items still meet."""
-    w, h = 300, 450
-    s, c = canvas(w, h)
-    # Upright content fits a square; stretch it into 270 x 420.
-    tmp, tc = canvas(512, 512)
-    draw_item(tc, n, 256, 256, 480, upright=True)
-    from art import content_box
-    x0, y0, x1, y1 = content_box(tmp)
-    bw, bh = x1 - x0, y1 - y0
-    kx, ky = 270 / bw, 420 / bh
-    # Keep the stretch within 1.7 : 1 either way so shapes stay friendly.
-    if ky / kx > 1.7:
-        ky = kx * 1.7
-    if kx / ky > 1.7:
-        kx = ky * 1.7
-    c.translate(w / 2, h / 2)
-    c.scale(kx, ky)
-    c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    c.set_source_surface(tmp, 0, 0)
-    c.get_source().set_filter(cairo.FILTER_BEST)
-    c.paint()
-    return s
-
-
-def band(whole, part):
-    w, h = whole.get_width(), whole.get_height()
-    s, c = canvas(w, h)
-    y0 = (part - 1) * h / 3
-    c.rectangle(0, y0, w, h / 3)
-    c.clip()
-    c.set_source_surface(whole, 0, 0)
-    c.paint()
-    return s
 
 
 # -------------------------------------------------------------- buttons
@@ -395,8 +312,8 @@ def make_buttons():
                  "portrait), y = 713/608/503; dress-up camera at x = 160")
 
 
-# --------------------------------------------------------- star, dots
-def make_small_things():
+# ---------------------------------------------------------------- star
+def make_star():
     s, c = canvas(64, 64)
     # Additive particles: a white-gold star with a soft glow.
     g = cairo.RadialGradient(32, 32, 4, 32, 32, 32)
@@ -409,83 +326,3 @@ def make_small_things():
     register("star1.png", s,
              "64x64 particle texture; the burst draws each particle about 30 "
              "across with additive blending")
-
-    s, c = canvas(14, 14)
-    circle(c, 7, 7, 6.3)
-    rgb(c, PAL["yellow"])
-    c.fill()
-    circle(c, 5.5, 5.2, 2)
-    rgb(c, PAL["white"], 0.6)
-    c.fill()
-    register("LoadingTextDot.png", s,
-             "14x14; loading dots 15 apart at (597/612/627, 247); scaled to "
-             "100 and 180 across behind the parents' digits and words")
-
-    s, c = canvas(200, 80)
-    outlined_text(c, "Loading", 50, 100, 38, PAL["purple"])
-    register("LoadingText.png", s,
-             "200x80 centred at (487, 256) so it ends left of the first dot "
-             "at x = 597")
-
-    s, c = canvas(120, 100)
-    for x in (32, 88):
-        ellipse(c, x, 50, 25, 32)
-        fill_stroke(c, PAL["white"], PAL["ink"], 4)
-        circle(c, x + 4, 56, 14)
-        rgb(c, PAL["ink"])
-        c.fill()
-        circle(c, x + 9, 50, 5)
-        rgb(c, PAL["white"])
-        c.fill()
-    register("P_eyes.png", s,
-             "120x100; eyes at (width / 2, height / 2 - 30) of the figure; "
-             "scaled (2.5, 1.5) it makes the 300x150 hit area of one band")
-
-    s, c = canvas(120, 64)
-    mouth(c, 60, 18, 92, 40)
-    register("P_smile.png", s,
-             "120x64; at (width / 2, height / 2 - 130) of the 300x450 figure")
-
-    s, c = canvas(92, 48)
-    for x in (24, 68):
-        ellipse(c, x, 24, 17, 20)
-        fill_stroke(c, PAL["white"], PAL["ink"], 3)
-        circle(c, x + 3, 27, 9)
-        rgb(c, PAL["ink"])
-        c.fill()
-        circle(c, x + 6, 23, 3)
-        rgb(c, PAL["white"])
-        c.fill()
-    register("Skip_Eyes.png", s, "92x48; eyes at (388/639/896, 167) on the "
-             "wagons")
-
-    s, c = canvas(70, 36)
-    mouth(c, 35, 6, 54, 24)
-    register("Skip_Smile.png", s, "70x36; 50 below the eyes; flipped "
-             "vertically it frowns")
-
-    for n in range(1, 11):
-        s, c = canvas(90, 90)
-        circle(c, 45, 47, 38)
-        rgb(c, PAL["ink"], 0.25)
-        c.fill()
-        circle(c, 45, 44, 38)
-        fill_stroke(c, PAL["white"], PAL["yellow"], 7)
-        outlined_text(c, str(n), 56 if n < 10 else 46, 45, 46,
-                      ITEM_COLOURS[(n * 5) % 16 + 1] if n != 5 else PAL[
-                          "blue"], PAL["white"], 6, shadow=False)
-        register("Count_%d.png" % n, s,
-                 "90x90 number badge at (190.7, 234) on the basket")
-
-
-def mouth(c, cx, top, w, h):
-    """An open smiling mouth whose top edge is at y = top."""
-    c.new_path()
-    c.move_to(cx - w / 2, top)
-    c.curve_to(cx - w / 4, top + h * 1.35, cx + w / 4, top + h * 1.35,
-               cx + w / 2, top)
-    c.close_path()
-    fill_stroke(c, (0.75, 0.15, 0.25), PAL["ink"], 4)
-    ellipse(c, cx, top + h * 0.72, w * 0.18, h * 0.2)
-    rgb(c, (1, 0.5, 0.55))
-    c.fill()
