@@ -81,18 +81,12 @@ def contact_sheet(entries, path):
 def dressup_previews():
     """The dress-up stage for a few figures with all four slots worn, laid
     out by the placement table, to check that the clothes land."""
-    rows = {  # figure item: (slot1, slot2, slot3, figure, scale, rot, rot2)
-        3: ((524.39, 394.8), (515.38, 352.8), (517.63, 280.8),
-            (518.76, 342), 1.5, 0, 0),
-        14: ((492.85, 408), (524.39, 362.4), (525.52, 277.2),
-             (518.76, 342), 2, 0, 0),
-        13: ((513.13, 333.6), (516.51, 306), (515.38, 256.8),
-             (518.76, 366), 1.5, 0, 0),
-        4: ((504.11, 382.8), (509.75, 354), (510.87, 289.2),
-            (500.73, 388.8), 1.2, -30, -5),
-        15: ((539.04, 372), (542.42, 350.4), (543.55, 290.4),
-             (525.52, 324), 1.5, -45, 0),
-    }
+    table = {row["item"]: row for row in pictures.dressup_placement()}
+    rows = {fig: (table[fig]["slot1"], table[fig]["slot2"],
+                  table[fig]["slot3"], table[fig]["figure"],
+                  table[fig]["scale"], table[fig]["rotation"],
+                  table[fig]["slot2_rotation"])
+            for fig in (3, 14, 13, 4, 15)}
     surfaces = {n: s for n, s, _ in pictures.PICTURES}
     out = []
     for fig, (s1, s2, s3, fp, sc, rot, rot2) in rows.items():

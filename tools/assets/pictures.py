@@ -8,7 +8,9 @@ from the same list.
 Positions below are in design space (origin bottom-left, y up) unless a
 comment says picture pixels (origin top-left, y down)."""
 
+import csv
 import math
+import os
 
 import cairo
 
@@ -16,10 +18,29 @@ from art import (PAL, canvas, circle, draw_emoji, ellipse, rgb, rrect,
                  rounded_star, shade)
 
 PICTURES = []  # (file name, surface, sized for)
+PLACEMENT_CSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                             "..", "..", "games", "dressup", "placement.csv")
 
 
 def register(name, surf, sized_for):
     PICTURES.append((name, surf, sized_for))
+
+
+def dressup_placement():
+    """The dress-up placement table, one dict per figure in list order:
+    item, slot1, slot2, slot3 and figure (x, y), scale, rotation and
+    slot2_rotation."""
+    with open(PLACEMENT_CSV) as f:
+        lines = [ln for ln in f if not ln.startswith("#")]
+    rows = []
+    for r in csv.DictReader(lines):
+        row = {"item": int(r["item"])}
+        for key in ("slot1", "slot2", "slot3", "figure"):
+            row[key] = (float(r[key + "_x"]), float(r[key + "_y"]))
+        for key in ("scale", "rotation", "slot2_rotation"):
+            row[key] = float(r[key])
+        rows.append(row)
+    return rows
 
 
 # --------------------------------------------------------------- items
@@ -35,7 +56,8 @@ ITEMS = {
 UPRIGHT = {4: -45, 5: -40, 10: -45, 11: -45, 15: -45}
 ITEM_SIZE = 200
 # Dress-up stage: for each figure the row of its placement table
-# (slot 1 y, figure y, figure scale, figure rotation). The hats put their
+# (slot 1 y, figure y, figure scale, figure rotation), read from the game's
+# own data file. The hats put their
 # brim HAT_BRIM above slot 1 and the legs of the feet items reach
 # LEG_TOP above the fixed feet slot at y = 105.6, so each item's content is
 # drawn between those two lines (in the figure's upright frame): then every
@@ -43,16 +65,9 @@ ITEM_SIZE = 200
 FEET_Y = 105.6
 HAT_BRIM = 50
 LEG_TOP = 100
-STAGE_ROWS = {
-    3: (394.8, 342, 1.5, 0), 6: (399.6, 342, 1.5, 0),
-    14: (408, 342, 2, 0), 16: (400.8, 342, 1.5, 0),
-    2: (357.6, 366, 1.5, 0), 7: (373.2, 366, 1.5, 0),
-    8: (421.2, 420, 1.5, 0), 9: (418.8, 385.2, 1.5, 0),
-    12: (368.4, 366, 1.5, 0), 13: (333.6, 366, 1.5, 0),
-    4: (382.8, 388.8, 1.2, -30), 5: (433.2, 403.2, 1.5, -30),
-    10: (451.2, 403.2, 1.5, -35), 11: (438, 403.2, 1.5, -35),
-    15: (372, 324, 1.5, -45),
-}
+STAGE_ROWS = {row["item"]: (row["slot1"][1], row["figure"][1],
+                             row["scale"], row["rotation"])
+              for row in dressup_placement()}
 
 
 def item_fit(n):
