@@ -84,11 +84,13 @@ const char* const kBackgrounds[] = {
     "CM_bg.png",         "Count_bg.png",      "Comp_bg.png",  "Skip_bg.png",     "SZ_bg.png",
     "Memory_bg.png",     "P_bg.png",          "Sort_bg.png",  "StackSort_bg.png"};
 
-TEST(PictureLayout, BackgroundsFillTheDesignSize) {
+// A landscape screen shows 1280 x 768 design points of each layer (squeezed to 0.8
+// across) about the design centre, where every background stands.
+TEST(PictureLayout, BackgroundsFillTheVisibleLandscapeArea) {
   for (const char* name : kBackgrounds) {
     SCOPED_TRACE(name);
     const Picture& p = pic(name);
-    EXPECT_EQ(p.width, 1024);
+    EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 768);
     bool opaque = true;
     for (int y = 0; y < p.height && opaque; ++y)

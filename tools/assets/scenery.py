@@ -1,8 +1,14 @@
 """What the backgrounds are made of: sky, sun, hills, flowers, clouds, a
 meadow, a room, a window, bunting, a rug and a pebble path. Each screen's
-and game's background is drawn in its own script with these. Important
-things stay in the middle 768 columns and rows so a portrait layer, which
-shows the centre of the picture, still looks right."""
+and game's background is drawn in its own script with these.
+
+A landscape screen shows 1280 x 768 design points of every layer (the
+layers are squeezed to 0.8 across), centred on the 1024 x 768 design, so
+every background is 1280 wide: the scene is drawn in design coordinates
+(x 0..1024 is the design area) and continues over the margins X0..0 and
+W..X1. Important things stay in the middle 768 columns and rows so a
+portrait layer, which shows the centre of the picture, still looks
+right."""
 
 import math
 
@@ -11,6 +17,24 @@ import cairo
 from art import PAL, canvas, circle, cloud, ellipse, rgb, rng, rrect, shade
 
 W, H = 1024, 768
+# The visible extent in landscape: 128 design points beyond each side.
+X0, X1 = -128, W + 128
+BG_W = X1 - X0
+
+
+def bg_canvas():
+    """A 1280 x 768 background canvas whose coordinates are design
+    coordinates: x 0 is the design area's left edge."""
+    s, c = canvas(BG_W, H)
+    c.translate(-X0, 0)
+    return s, c
+
+
+def edge_xs(r, n, inset=0):
+    """n random x positions in each margin (left, then right)."""
+    left = [r.uniform(X0 + inset, -inset) for _ in range(n)]
+    right = [r.uniform(W + inset, X1 - inset) for _ in range(n)]
+    return left + right
 
 
 def sky(c, top=PAL["sky"], bottom=PAL["sky_lo"], y1=H):
@@ -35,31 +59,38 @@ def sun(c, x, y, r):
 
 
 def hill(c, y, amp, colour, phase=0.0, waves=1.5):
-    c.move_to(0, H)
-    for x in range(0, W + 17, 16):
+    c.move_to(X0, H)
+    for x in range(X0, X1 + 17, 16):
         c.line_to(x, y - amp * math.sin(phase + x / W * math.pi * waves))
-    c.line_to(W, H)
+    c.line_to(X1, H)
     c.close_path()
     rgb(c, colour)
     c.fill()
 
 
-def flowers(c, name, n, y0, y1, x0=0, x1=W):
+def flowers(c, name, n, y0, y1):
+    """n flowers over the design width, and as densely over the margins."""
     r = rng(name + "flowers")
-    cols = [PAL["pink"], PAL["yellow"], PAL["white"], PAL["orange"],
-            PAL["purple"]]
     for _ in range(n):
-        x, y = r.uniform(x0, x1), r.uniform(y0, y1)
-        col = r.choice(cols)
-        s = r.uniform(5, 9)
-        for k in range(5):
-            a = k * 2 * math.pi / 5
-            circle(c, x + s * math.cos(a), y + s * math.sin(a), s * 0.7)
-        rgb(c, col)
-        c.fill()
-        circle(c, x, y, s * 0.5)
-        rgb(c, PAL["yellow"] if col != PAL["yellow"] else PAL["orange"])
-        c.fill()
+        flower(c, r, r.uniform(0, W), r.uniform(y0, y1))
+    r = rng(name + "flowers-edges")
+    for x in edge_xs(r, round(n * (X1 - W) / W)):
+        flower(c, r, x, r.uniform(y0, y1))
+
+
+def flower(c, r, x, y):
+    cols = [PAL["pink"], PAL["yellow"], PAL["white"], PAL["orange"],
+        PAL["purple"]]
+    col = r.choice(cols)
+    s = r.uniform(5, 9)
+    for k in range(5):
+        a = k * 2 * math.pi / 5
+        circle(c, x + s * math.cos(a), y + s * math.sin(a), s * 0.7)
+    rgb(c, col)
+    c.fill()
+    circle(c, x, y, s * 0.5)
+    rgb(c, PAL["yellow"] if col != PAL["yellow"] else PAL["orange"])
+    c.fill()
 
 
 def clouds(c, name, n, y0, y1):
@@ -67,10 +98,13 @@ def clouds(c, name, n, y0, y1):
     for i in range(n):
         cloud(c, (i + r.uniform(0.1, 0.9)) * W / n, r.uniform(y0, y1),
               r.uniform(34, 52), 0.92)
+    r = rng(name + "clouds-edges")
+    for x in edge_xs(r, 1, 40):
+        cloud(c, x, r.uniform(y0, y1), r.uniform(34, 52), 0.92)
 
 
 def meadow(name, horizon=470, sun_at=(880, 110), sky_top=PAL["sky"]):
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     sky(c, sky_top, PAL["sky_lo"], horizon)
     if sun_at:
         sun(c, sun_at[0], sun_at[1], 46)
@@ -83,17 +117,17 @@ def meadow(name, horizon=470, sun_at=(880, 110), sky_top=PAL["sky"]):
 
 
 def room(name, wall, floor, floor_y=330):
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     rgb(c, wall)
     c.paint()
     # Wallpaper dots.
     r = rng(name + "wall")
     for y in range(30, floor_y, 60):
-        for x in range(30 + (y // 60 % 2) * 30, W, 60):
+        for x in range(30 + (y // 60 % 2) * 30 - 180, X1, 60):
             circle(c, x, y, 6)
     rgb(c, shade(wall, 1.3))
     c.fill()
-    c.rectangle(0, floor_y, W, H - floor_y)
+    c.rectangle(X0, floor_y, BG_W, H - floor_y)
     rgb(c, floor)
     c.fill()
     for x in range(-400, W + 400, 90):
@@ -102,7 +136,7 @@ def room(name, wall, floor, floor_y=330):
     c.set_line_width(3)
     rgb(c, shade(floor, 0.88))
     c.stroke()
-    c.rectangle(0, floor_y - 14, W, 18)
+    c.rectangle(X0, floor_y - 14, BG_W, 18)
     rgb(c, PAL["white"])
     c.fill()
     return s, c, r
@@ -126,17 +160,19 @@ def window(c, x, y, w, h):
 
 
 def bunting(c, y, sag=26):
-    """A string of little flags across the top of a room."""
+    """A string of little flags across the top of a room, edge to edge."""
     cols = [PAL["red"], PAL["yellow"], PAL["teal"], PAL["pink"],
             PAL["orange"], PAL["purple"], PAL["green"], PAL["blue"]]
-    c.move_to(-10, y)
-    c.curve_to(300, y + sag * 2, 724, y + sag * 2, W + 10, y)
+    x0, span, flags = X0 - 10, BG_W + 20, 21
+    c.move_to(x0, y)
+    c.curve_to(x0 + 0.297 * span, y + sag * 2, x0 + 0.703 * span,
+               y + sag * 2, x0 + span, y)
     c.set_line_width(3)
     rgb(c, PAL["ink"], 0.5)
     c.stroke()
-    for i in range(17):
-        t = (i + 0.5) / 17
-        x = -10 + (W + 20) * t
+    for i in range(flags):
+        t = (i + 0.5) / flags
+        x = x0 + span * t
         yy = y + sag * 2 * 3 * t * (1 - t) * 0.98
         c.move_to(x - 22, yy)
         c.line_to(x + 22, yy)

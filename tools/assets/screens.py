@@ -10,7 +10,8 @@ from art import (PAL, canvas, circle, cloud, draw_emoji, drop_shadow,
                  ellipse, fill_stroke, jelly_shape, outlined_text, rgb, rng,
                  rrect, rounded_star, shade)
 from pictures import draw_item, register
-from scenery import W, H, clouds, hill, meadow, pebble_path, sky
+from scenery import (X0, X1, W, H, bg_canvas, clouds, edge_xs, hill, meadow,
+                     pebble_path, sky)
 
 
 def make():
@@ -178,20 +179,20 @@ def make_loading():
 def backgrounds():
     # Title screen: a park with a pebble path.
     s, c = meadow("MS_background")
-    pebble_path(c, [(-20, 700), (300, 640), (560, 700), (820, 620),
-                    (1050, 660)], 70)
+    pebble_path(c, [(X0 - 30, 690), (-20, 700), (300, 640), (560, 700),
+                    (820, 620), (1050, 660), (X1 + 30, 630)], 70)
     r = rng("pebbles")
     for _ in range(40):
-        ellipse(c, r.uniform(0, W), r.uniform(600, 720), r.uniform(8, 14),
-                r.uniform(5, 9))
-        rgb(c, shade(PAL["cream"], r.uniform(0.8, 0.95)))
-        c.fill()
+        pebble(c, r, r.uniform(0, W))
+    r = rng("pebbles-edges")
+    for x in edge_xs(r, 5):
+        pebble(c, r, x)
     draw_emoji(c, "deciduous-tree", 120, 400, 200)
     draw_emoji(c, "evergreen-tree", 920, 420, 180)
-    register("MS_background.png", s, "1024x768 at the design centre")
+    register("MS_background.png", s, "1280x768 at the design centre")
 
     # Loading: sky with a rainbow.
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     sky(c)
     for i, col in enumerate((PAL["red"], PAL["orange"], PAL["yellow"],
                              PAL["green"], PAL["blue"], PAL["purple"])):
@@ -203,7 +204,7 @@ def backgrounds():
     cloud(c, 880, 610, 80)
     clouds(c, "LoadingScreen", 3, 90, 200)
     hill(c, 700, 20, PAL["grass"], 0.3, 1.2)
-    register("LoadingScreen.png", s, "1024x768 at the design centre; the "
+    register("LoadingScreen.png", s, "1280x768 at the design centre; the "
              "loading text at (487, 256) sits on the open sky")
 
     # Level picker: a winding path linking icons 1..11 (y up -> pixels).
@@ -212,5 +213,11 @@ def backgrounds():
              (633, 438), (318, 442), (67, 554), (252, 686), (523, 685),
              (820, 659)]
     pebble_path(c, [(x, H - y) for x, y in icons], 56)
-    register("Level_bg.png", s, "1024x768; its path runs through the "
+    register("Level_bg.png", s, "1280x768; its path runs through the "
              "eleven icon positions")
+
+
+def pebble(c, r, x):
+    ellipse(c, x, r.uniform(600, 720), r.uniform(8, 14), r.uniform(5, 9))
+    rgb(c, shade(PAL["cream"], r.uniform(0.8, 0.95)))
+    c.fill()

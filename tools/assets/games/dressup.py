@@ -6,7 +6,7 @@ import cairo
 from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
                  heart_path, rgb, rrect, shade, star_path)
 from pictures import FEET_Y, HAT_BRIM, LEG_TOP, register
-from scenery import W, H
+from scenery import BG_W, W, X0, X1, bg_canvas
 
 # Slot canvases (pixels). A hat's brim sits HAT_BRIM above the canvas
 # centre, the legs of a feet item start LEG_TOP above it.
@@ -314,16 +314,16 @@ def make():
 
 def background():
     # Dress-up: a stage with curtains and a spotlight on the figure.
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     rgb(c, (0.98, 0.90, 0.96))
     c.paint()
     ellipse(c, 518, 660, 300, 60)
     rgb(c, (1, 0.97, 0.8))
     c.fill()
-    c.rectangle(0, 620, W, 148)
+    c.rectangle(X0, 620, BG_W, 148)
     rgb(c, PAL["wood"])
     c.fill()
-    for x in range(0, W, 64):
+    for x in range(X0, X1, 64):
         c.rectangle(x, 620, 3, 148)
     rgb(c, PAL["wood_dark"])
     c.fill()
@@ -331,27 +331,28 @@ def background():
     rgb(c, PAL["white"], 0.45)
     c.fill()
     for side in (-1, 1):
-        x0 = 0 if side < 0 else W
-        c.move_to(x0, 0)
+        # The curtain hangs from the screen's edge over the margin.
+        x0, edge = (0, X0) if side < 0 else (W, X1)
+        c.move_to(edge, 0)
         c.line_to(x0 - side * 300, 0)
         c.curve_to(x0 - side * 220, 250, x0 - side * 260, 400,
                    x0 - side * 210, 620)
-        c.line_to(x0, 620)
+        c.line_to(edge, 620)
         c.close_path()
         rgb(c, PAL["pink"])
         c.fill()
-        for k in range(1, 4):
+        for k in (-1, 1, 2, 3):
             c.move_to(x0 - side * (k * 70), 0)
             c.curve_to(x0 - side * (k * 60), 300, x0 - side * (k * 55), 450,
                        x0 - side * (k * 50), 620)
         c.set_line_width(6)
         rgb(c, shade(PAL["pink"], 0.85))
         c.stroke()
-    c.rectangle(0, 0, W, 60)
+    c.rectangle(X0, 0, BG_W, 60)
     rgb(c, shade(PAL["pink"], 0.8))
     c.fill()
-    for x in range(0, W, 60):
+    for x in range(-180, X1, 60):
         circle(c, x + 30, 60, 22)
     c.fill()
-    register("DV_bg.png", s, "1024x768; stage under the figure at "
+    register("DV_bg.png", s, "1280x768; stage under the figure at "
              "(518.76, 342), curtains behind the side panels")

@@ -3,7 +3,7 @@
 from art import (PAL, canvas, circle, fill_stroke, rgb, rng, rounded_star,
                  rrect, shade)
 from pictures import register
-from scenery import W, H, sky
+from scenery import W, H, bg_canvas, edge_xs, sky
 
 CARD_W, CARD_H = 150, 240
 
@@ -47,12 +47,17 @@ def make_memory():
 
 def background():
     # Memory: a cosy evening sky.
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     sky(c, (0.45, 0.38, 0.78), (0.75, 0.62, 0.92))
     r = rng("Memory_bg")
     for _ in range(60):
         rgb(c, PAL["white"], r.uniform(0.4, 0.9))
         rounded_star(c, r.uniform(0, W), r.uniform(0, H), r.uniform(3, 7),
+                     r.uniform(1.5, 3))
+    r = rng("Memory_bg-edges")
+    for x in edge_xs(r, 8):
+        rgb(c, PAL["white"], r.uniform(0.4, 0.9))
+        rounded_star(c, x, r.uniform(0, H), r.uniform(3, 7),
                      r.uniform(1.5, 3))
     circle(c, 930, 90, 46)
     rgb(c, (1, 0.96, 0.75))
@@ -60,4 +65,4 @@ def background():
     circle(c, 952, 76, 40)
     rgb(c, (0.45, 0.38, 0.78))
     c.fill()
-    register("Memory_bg.png", s, "1024x768 behind the eight cards")
+    register("Memory_bg.png", s, "1280x768 behind the eight cards")

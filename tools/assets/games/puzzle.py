@@ -8,7 +8,7 @@ import cairo
 from art import (PAL, canvas, circle, content_box, ellipse, fill_stroke,
                  mouth, rgb, rounded_star)
 from pictures import draw_item, register
-from scenery import W, H
+from scenery import bg_canvas
 
 
 def make():
@@ -87,10 +87,11 @@ def make_face():
 
 def background():
     # Puzzle: a circus tent.
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     rgb(c, (1.0, 0.97, 0.88))
     c.paint()
-    for i in range(12):
+    # Stripes 0..11 fan over the design width, the others over the margins.
+    for i in range(-2, 14):
         c.move_to(512, -40)
         c.line_to(i * 94 - 30, 560)
         c.line_to(i * 94 + 17, 560)
@@ -111,5 +112,5 @@ def background():
         rgb(c, PAL["white"])
         rounded_star(c, 512 + 440 * math.cos(a), 640 + 100 * math.sin(a),
                      10, 5)
-    register("P_bg.png", s, "1024x768; the ring under the figure at "
+    register("P_bg.png", s, "1280x768; the ring under the figure at "
              "(512, 334)")

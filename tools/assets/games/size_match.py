@@ -4,7 +4,8 @@ import math
 
 from art import PAL, canvas, circle, ellipse, rgb, rng, shade
 from pictures import register
-from scenery import W, H, clouds, hill, sky, sun
+from scenery import (BG_W, W, X0, X1, bg_canvas, clouds, edge_xs, hill, sky,
+                     sun)
 
 
 def make():
@@ -50,22 +51,28 @@ def make_buckets():
 
 def background():
     # Size match: a beach.
-    s, c = canvas(W, H)
+    s, c = bg_canvas()
     sky(c, PAL["sky"], PAL["sky_lo"], 360)
     sun(c, 140, 110, 50)
     clouds(c, "SZ_bg", 3, 60, 180)
-    c.rectangle(0, 320, W, 120)
+    c.rectangle(X0, 320, BG_W, 120)
     rgb(c, (0.30, 0.70, 0.95))
     c.fill()
-    for x in range(0, W, 80):
+    for x in range(-160, X1, 80):
         c.arc(x + 40, 330, 40, math.pi, 2 * math.pi)
     rgb(c, PAL["white"], 0.7)
     c.fill()
     hill(c, 430, 12, (1.0, 0.87, 0.58), 0.2, 2.0)
     r = rng("shells")
     for _ in range(18):
-        x, y = r.uniform(0, W), r.uniform(470, 740)
-        ellipse(c, x, y, 10, 6)
-        rgb(c, shade((1.0, 0.87, 0.58), 0.85))
-        c.fill()
-    register("SZ_bg.png", s, "1024x768; sand under the buckets (y 10..310)")
+        shell(c, r.uniform(0, W), r.uniform(470, 740))
+    r = rng("shells-edges")
+    for x in edge_xs(r, 2):
+        shell(c, x, r.uniform(470, 740))
+    register("SZ_bg.png", s, "1280x768; sand under the buckets (y 10..310)")
+
+
+def shell(c, x, y):
+    ellipse(c, x, y, 10, 6)
+    rgb(c, shade((1.0, 0.87, 0.58), 0.85))
+    c.fill()

@@ -6,7 +6,7 @@ import math
 from art import (PAL, canvas, circle, ellipse, fill_stroke, mouth, rgb,
                  rrect, shade)
 from pictures import register
-from scenery import W, H, meadow
+from scenery import BG_W, H, X0, X1, meadow
 
 
 def make():
@@ -124,15 +124,15 @@ def make_faces():
 def background():
     # Skip number: hills with a railway along y = 40.
     s, c = meadow("Skip_bg", horizon=420)
-    c.rectangle(0, H - 60, W, 60)
+    c.rectangle(X0, H - 60, BG_W, 60)
     rgb(c, shade(PAL["wood"], 1.15))
     c.fill()
-    for x in range(0, W, 40):
+    for x in range(-160, X1, 40):
         rrect(c, x, H - 50, 22, 30, 4)
     rgb(c, PAL["wood_dark"])
     c.fill()
-    c.rectangle(0, H - 44, W, 8)
+    c.rectangle(X0, H - 44, BG_W, 8)
     rgb(c, (0.55, 0.55, 0.62))
     c.fill()
-    register("Skip_bg.png", s, "1024x768; the rail at y = 40 under the "
+    register("Skip_bg.png", s, "1280x768; the rail at y = 40 under the "
              "wheels at y about 73 (radius 30)")
