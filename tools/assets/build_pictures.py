@@ -149,20 +149,34 @@ def family(name):
     return name
 
 
-def main():
-    assets, work, readme = sys.argv[1:4]
-    art.set_render_dir(os.path.join(work, "emoji"))
+def draw_all():
+    """Draws every picture at art.SCALE; returns the register's entries."""
+    del pictures.PICTURES[:]
     pictures.make_items()
     pictures.make_buttons()
     pictures.make_star()
     screens.make()
     for game in GAMES:
         game.make()
-    entries = pictures.PICTURES
+    entries = list(pictures.PICTURES)
     names = [n for n, _, _ in entries]
     assert len(names) == len(set(names)), "a picture is drawn twice"
-    for name, surf, _ in entries:
-        save_png(surf, os.path.join(assets, name), work)
+    return entries
+
+
+def main():
+    assets, work, readme = sys.argv[1:4]
+    art.set_render_dir(os.path.join(work, "emoji"))
+    # The 2x set: every picture drawn again at twice its size, from the same
+    # vector sources, under the same name in assets/2x/.
+    for scale, folder in ((2, "2x"), (1, "")):
+        art.set_scale(scale)
+        entries = draw_all()
+        out, raw = os.path.join(assets, folder), os.path.join(work, folder)
+        os.makedirs(out, exist_ok=True)
+        os.makedirs(raw, exist_ok=True)
+        for name, surf, _ in entries:
+            save_png(surf, os.path.join(out, name), raw)
     contact_sheet(entries, os.path.join(work, "contact_sheet.png"))
     with open(readme) as f:
         text = f.read()
@@ -172,7 +186,7 @@ def main():
     with open(readme, "w") as f:
         f.write(head + begin + size_table(entries) + end + tail)
     with open(os.path.join(work, "pictures.txt"), "w") as f:
-        f.write("\n".join(sorted(names)) + "\n")
+        f.write("\n".join(sorted(n for n, _, _ in entries)) + "\n")
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ import os
 
 import cairo
 
-from art import (PAL, canvas, circle, draw_emoji, ellipse, rgb, rrect,
-                 rounded_star, shade)
+from art import (PAL, canvas, circle, draw_emoji, ellipse, mask_picture, rgb,
+                 rrect, rounded_star, set_source_picture, shade, size)
 
 PICTURES = []  # (file name, surface, sized for)
 PLACEMENT_CSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -96,10 +96,9 @@ def draw_item(c, n, cx, cy, size, upright=False, sx=1.0, sy=1.0):
 
 def item_picture(n):
     """Item n drawn between its dress-up lines (see item_fit)."""
-    from art import content_box, emoji
+    from art import EMOJI_BASE, content_box, emoji, emoji_raster
     top, bottom, rot = item_fit(n)
-    src = emoji(ITEMS[n], 512)
-    x0, y0, x1, y1 = content_box(src)
+    x0, y0, x1, y1 = content_box(emoji(ITEMS[n], EMOJI_BASE))
     bw, bh = x1 - x0, y1 - y0
     a = math.radians(rot)
     # Height of the content in the figure's upright (world) frame.
@@ -115,7 +114,7 @@ def item_picture(n):
     c.translate(ITEM_SIZE / 2 + ox, ITEM_SIZE / 2 + oy)
     c.scale(k, k)
     c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    c.set_source_surface(src, 0, 0)
+    set_source_picture(c, emoji_raster(ITEMS[n]))
     c.get_source().set_filter(cairo.FILTER_BEST)
     c.paint()
     return s
@@ -123,13 +122,13 @@ def item_picture(n):
 
 def silhouette(src, colour, alpha, scale):
     """src's shape filled with one colour, scaled about the centre."""
-    w, h = src.get_width(), src.get_height()
+    w, h = size(src)
     s, c = canvas(w, h)
     c.translate(w / 2, h / 2)
     c.scale(scale, scale)
     c.translate(-w / 2, -h / 2)
     rgb(c, colour, alpha)
-    c.mask_surface(src, 0, 0)
+    mask_picture(c, src)
     return s
 
 

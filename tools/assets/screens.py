@@ -8,7 +8,7 @@ import cairo
 
 from art import (PAL, canvas, circle, cloud, draw_emoji, drop_shadow,
                  ellipse, fill_stroke, jelly_shape, outlined_text, rgb, rng,
-                 rrect, rounded_star, shade)
+                 rrect, rounded_star, set_source_picture, shade)
 from pictures import draw_item, register
 from scenery import (X0, X1, W, H, bg_canvas, clouds, edge_xs, hill, meadow,
                      pebble_path, sky)
@@ -115,7 +115,7 @@ def make_levels():
                                                                  dx > 0
                                                                  else -4))
                 c.scale(size / 200, size / 200)
-                c.set_source_surface(surf, 0, 0)
+                set_source_picture(c, surf)
                 c.paint()
                 c.restore()
         elif k == 3:  # colour matching: three jellies of three colours

@@ -4,7 +4,8 @@ icons, the two side panels and the stage."""
 import cairo
 
 from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
-                 heart_path, rgb, rrect, shade, star_path)
+                 heart_path, picture_box, rgb, rrect, set_source_picture,
+                 shade, star_path)
 from pictures import FEET_Y, HAT_BRIM, LEG_TOP, register
 from scenery import BG_W, W, X0, X1, bg_canvas
 
@@ -263,15 +264,14 @@ def panel_icon(item, k):
     fill_stroke(c, PAL["white"], SLOT_COLOURS[k], 5)
     # Show the item's drawn part only: the hats' and feet's canvases hold
     # empty room that places them on the figure.
-    from art import content_box
-    x0, y0, x1, y1 = content_box(item)
+    x0, y0, x1, y1 = picture_box(item)
     bw, bh = x1 - x0, y1 - y0
     f = min(92 / bw, 70 / bh)
     c.save()
     c.translate(60, 46)
     c.scale(f, f)
     c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    c.set_source_surface(item, 0, 0)
+    set_source_picture(c, item)
     c.get_source().set_filter(cairo.FILTER_BEST)
     c.paint()
     c.restore()

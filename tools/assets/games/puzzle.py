@@ -5,8 +5,8 @@ import math
 
 import cairo
 
-from art import (PAL, canvas, circle, content_box, ellipse, fill_stroke,
-                 mouth, rgb, rounded_star)
+from art import (PAL, canvas, circle, ellipse, fill_stroke, mouth,
+                 picture_box, rgb, rounded_star, set_source_picture, size)
 from pictures import draw_item, register
 from scenery import bg_canvas
 
@@ -36,7 +36,7 @@ def puzzle_item(n):
     # Upright content fits a square; stretch it into 270 x 420.
     tmp, tc = canvas(512, 512)
     draw_item(tc, n, 256, 256, 480, upright=True)
-    x0, y0, x1, y1 = content_box(tmp)
+    x0, y0, x1, y1 = picture_box(tmp)
     bw, bh = x1 - x0, y1 - y0
     kx, ky = 270 / bw, 420 / bh
     # Keep the stretch within 1.7 : 1 either way so shapes stay friendly.
@@ -47,19 +47,19 @@ def puzzle_item(n):
     c.translate(w / 2, h / 2)
     c.scale(kx, ky)
     c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    c.set_source_surface(tmp, 0, 0)
+    set_source_picture(c, tmp)
     c.get_source().set_filter(cairo.FILTER_BEST)
     c.paint()
     return s
 
 
 def band(whole, part):
-    w, h = whole.get_width(), whole.get_height()
+    w, h = size(whole)
     s, c = canvas(w, h)
     y0 = (part - 1) * h / 3
     c.rectangle(0, y0, w, h / 3)
     c.clip()
-    c.set_source_surface(whole, 0, 0)
+    set_source_picture(c, whole)
     c.paint()
     return s
 
