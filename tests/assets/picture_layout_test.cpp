@@ -236,6 +236,44 @@ TEST_P(PictureLayout, CutOutPicturesAreNotClipped) {
   }
 }
 
+// Counting's basket: the items stand with their bottoms on ten slots between the
+// back and the front picture (anchor (0.5, 0), shown 100 wide), and a filled basket
+// must show them: each of the sixteen items keeps this share of its pixels clear of
+// the front, in every slot of its row (top, middle, bottom).
+TEST_P(PictureLayout, CountingBasketShowsItsItemsAboveItsFront) {
+  const double slots[10][2] = {{246.61, 87.6}, {183.51, 86.4}, {110.27, 86.4}, {221.82, 62.4},
+                               {151.96, 58.8}, {78.73, 64.8},  {254.5, 36.0},  {189.15, 37.2},
+                               {128.3, 34.8},  {80.98, 31.2}};
+  const double shown[3] = {0.9, 0.5, 0.05};
+  const Picture& front = pic("Count_basket_1.png");
+  const double frontH = H("Count_basket_1.png");
+  for (int n = 1; n <= 16; ++n) {
+    const std::string name = numbered("SZ_Items%d.png", n);
+    const Picture& item = pic(name);
+    const double k = 100 / W(name);  // design points per item point
+    for (int slot = 0; slot < 10; ++slot) {
+      int drawn = 0, clear = 0;
+      for (int py = 0; py < item.height; ++py) {
+        for (int px = 0; px < item.width; ++px) {
+          if (item.alpha(px, py) <= 128) continue;
+          ++drawn;
+          // The item's pixel in the basket's design space (y up from its bottom).
+          const double bx = slots[slot][0] + (px / scale() - W(name) / 2) * k;
+          const double by = slots[slot][1] + (H(name) - py / scale()) * k;
+          if (by < 0) continue;  // below the basket: off the screen's bottom
+          const int fx = static_cast<int>(bx * scale());
+          const int fy = static_cast<int>((frontH - by) * scale());
+          const bool inside = fx >= 0 && fx < front.width && fy >= 0 && fy < front.height;
+          clear += !inside || front.alpha(fx, fy) < 128;
+        }
+      }
+      const int row = slot < 3 ? 0 : slot < 6 ? 1 : 2;
+      EXPECT_GE(clear, shown[row] * drawn) << name << " in slot " << slot << ": " << clear << " of "
+                                           << drawn << " pixels clear of the front";
+    }
+  }
+}
+
 struct Constraint {
   const char* what;
   std::function<testing::AssertionResult()> holds;

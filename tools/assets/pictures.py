@@ -15,7 +15,8 @@ import os
 import cairo
 
 from art import (PAL, canvas, circle, draw_emoji, ellipse, mask_picture, rgb,
-                 rrect, rounded_star, set_source_picture, shade, size)
+                 rrect, rounded_star, set_source_picture, shade, size,
+                 star_path)
 
 PICTURES = []  # (file name, surface, sized for)
 PLACEMENT_CSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -329,14 +330,23 @@ def make_buttons():
 # ---------------------------------------------------------------- star
 def make_star():
     s, c = canvas(64, 64)
-    # Additive particles: a white-gold star with a soft glow.
+    # A gold star with a deeper rim and a faint glow: drawn normally (the big
+    # burst) it reads on light skies, added (the small bursts) it glows.
     g = cairo.RadialGradient(32, 32, 4, 32, 32, 32)
-    g.add_color_stop_rgba(0, 1, 1, 0.85, 0.9)
-    g.add_color_stop_rgba(1, 1, 0.9, 0.4, 0)
+    g.add_color_stop_rgba(0, 1, 0.9, 0.4, 0.35)
+    g.add_color_stop_rgba(1, 1, 0.85, 0.3, 0)
     c.set_source(g)
     c.paint()
-    rgb(c, (1, 0.95, 0.6))
-    rounded_star(c, 32, 33, 26, 11)
+    star_path(c, 32, 33, 26, 11)
+    c.set_line_width(6)
+    rgb(c, (0.93, 0.52, 0.08))
+    c.stroke_preserve()
+    rgb(c, (1, 0.78, 0.16))
+    c.fill()
+    star_path(c, 30, 30, 12, 5)
+    rgb(c, (1, 0.95, 0.65))
+    c.fill()
     register("star1.png", s,
-             "64x64 particle texture; the burst draws each particle about 30 "
-             "across with additive blending")
+             "64x64 particle texture; the bursts draw each particle about 30 "
+             "across, the small ones added onto the picture, the big one "
+             "blended normally so it reads on light skies")

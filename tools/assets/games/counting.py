@@ -58,24 +58,36 @@ def make_shelf_and_basket():
              "rows stand 42..82 from its bottom")
 
     w, h = 330, 300
+    # The item slots put the items' bottoms at y 31..87 (design, from the
+    # basket's bottom) and the items are drawn low in their canvases (they
+    # are fitted for the dress-up stage), so the front stops RIM above the
+    # bottom: the top row shows whole, the middle row mostly and the bottom
+    # row peeks out.
+    rim = 70
+    top = h - rim  # picture pixels
     back, c = canvas(w, h)
-    # Handle arch with room for the number badge at (190.7, 234).
+    # Handle arch from the rim up behind the number badge at (190.7, 234).
+    c.save()
+    c.translate(165, top)
+    c.scale(130, top - 30)
+    c.arc(0, 0, 1, math.pi * 1.04, math.pi * 1.96)
+    c.restore()
     c.set_line_width(18)
     rgb(c, PAL["wood_dark"])
-    c.arc(165, 160, 130, math.pi * 1.05, math.pi * 1.95)
     c.stroke()
-    ellipse(c, 165, 160, 150, 26)
+    ellipse(c, 165, top, 150, 26)
     rgb(c, shade(PAL["wood_dark"], 0.8))
     c.fill()
     register("Count_basket_0.png", back,
              "330x300 basket back, anchor (0.5, 0) at x = 162, 512, 862 on "
-             "y = 0; item slots at x 79..255, y 31..87; badge at (190.7, "
-             "234)")
+             "y = 0; item slots (the items' bottoms) at x 79..255, y 31..87; "
+             "badge at (190.7, 234)")
     front, c = canvas(w, h)
-    basket_front(c, 15, 160, 300, 140, PAL["wood"])
+    basket_front(c, 15, top, 300, rim - 2, PAL["wood"])
     register("Count_basket_1.png", front,
-             "same 330x300 canvas; front wall up to 140 from the bottom so "
-             "the items' tops show")
+             "same 330x300 canvas; front wall up to %d from the bottom, so "
+             "the items of the top row show whole, the middle row mostly "
+             "and the bottom row peeks out" % rim)
 
 
 def background():
