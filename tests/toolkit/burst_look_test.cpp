@@ -50,9 +50,10 @@ Look burstOver(eng::Color3 background, bool big) {
 }
 
 TEST(BurstLook, TheBigBurstShowsColouredStarsOnLightBackgrounds) {
-  // The Counting wall, the meadow sky and the loading screen's sky.
-  for (const eng::Color3 light :
-       {eng::Color3{217, 237, 255}, eng::Color3{143, 212, 255}, eng::Color3{204, 240, 255}}) {
+  // The Counting wall, the meadow sky, the loading screen's sky and the cream of
+  // Puzzle's tent, where its celebration (this burst) showed nothing.
+  for (const eng::Color3 light : {eng::Color3{217, 237, 255}, eng::Color3{143, 212, 255},
+                                  eng::Color3{204, 240, 255}, eng::Color3{255, 247, 224}}) {
     const Look look = burstOver(light, true);
     EXPECT_GT(look.changed, 5000);
     EXPECT_GT(look.coloured, look.changed / 3)
