@@ -61,7 +61,8 @@ constexpr Placed kRightPanel         = {{ 924 + 1000, 334}, { 668 + 1000, 462}};
 constexpr eng::Vec2 kCloseFromTopLeft = {-35, 70};  // x, and how far below the panel's top
 constexpr Placed kPanelButtonStart   = {{ 512,      384},   { 384,      512}};
 
-// setItems(i), row i.
+// setItems(i), row i. games/dressup/placement.csv holds the same rows for the asset
+// pipeline; a test keeps the two equal.
 //            slot 1              slot 2              slot 3              figure              scale rotation slot-2 rotation
 constexpr Placement kPlacement[kFigures] = {
     {{524.39f, 394.8f}, {515.38f, 352.8f}, {517.63f, 280.8f}, {518.76f, 342},    1.5f,   0,  0},

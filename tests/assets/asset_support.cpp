@@ -174,7 +174,11 @@ std::vector<std::string> expectedAssetNames() {
 }
 
 std::vector<std::string> manifestNames() {
-  std::ifstream in(assetPath("MANIFEST.txt"));
+  return manifestNames(kPictureSets[0]);
+}
+
+std::vector<std::string> manifestNames(const PictureSet& set) {
+  std::ifstream in(pictureSetPath(set, "MANIFEST.txt"));
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) names.push_back(line);
@@ -184,6 +188,11 @@ std::vector<std::string> manifestNames() {
 
 std::string assetPath(const std::string& name) {
   return std::string(PP_TEST_ASSETS_DIR) + "/" + name;
+}
+
+std::string pictureSetPath(const PictureSet& set, const std::string& name) {
+  const std::string folder = set.folder;
+  return folder.empty() ? assetPath(name) : assetPath(folder + "/" + name);
 }
 std::string fixturePath(const std::string& name) {
   return std::string(PP_TEST_FIXTURES_DIR) + "/" + name;

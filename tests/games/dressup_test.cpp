@@ -747,21 +747,25 @@ TEST_F(DressupCamera, TheSnapshotLeavesOutBothPanelsAndTheTopBar) {
     const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
+  // The background is wider than the design (it reaches the squeezed layer's edges)
+  // and stands at the design centre.
+  const int bgLeft = (bg->w - shot->w) / 2;
+  auto bgPx = [&](int x, int y) { return px(bg, x + bgLeft, y); };
   // Unsqueezed, the left panel covers x up to 70 and the right one from 954; the
   // list entries ride on the left one. Only the background shows there, and where the
   // Menu and Camera stand.
   int compared = 0;
   for (int y = 60; y < 700; y += 40)
     for (int x : {10, 40, 65, 960, 1000, 1020}) {
-      EXPECT_EQ(px(shot, x, 767 - y), px(bg, x, 767 - y)) << x << "," << y;
+      EXPECT_EQ(px(shot, x, 767 - y), bgPx(x, 767 - y)) << x << "," << y;
       ++compared;
     }
-  EXPECT_EQ(px(shot, 30, 767 - 713), px(bg, 30, 767 - 713)) << "camera";
+  EXPECT_EQ(px(shot, 30, 767 - 713), bgPx(30, 767 - 713)) << "camera";
   EXPECT_EQ(compared, 96);
   // The dressed figure is in the picture.
   int figurePixels = 0;
   for (int y = 120; y < 480; y += 8)
-    for (int x = 440; x < 600; x += 8) figurePixels += px(shot, x, 767 - y) != px(bg, x, 767 - y);
+    for (int x = 440; x < 600; x += 8) figurePixels += px(shot, x, 767 - y) != bgPx(x, 767 - y);
   EXPECT_GT(figurePixels, 100);
   SDL_FreeSurface(shot);
   SDL_FreeSurface(bg);
