@@ -184,9 +184,13 @@ def all_pictures():
 def main():
     assets, work = sys.argv[1:3]
     names = []
-    for name, surf in all_pictures():
-        surf.write_to_png(os.path.join(assets, name))
-        names.append(name)
+    # Like every picture, each is drawn at twice its size too, for the 2x set.
+    for scale, folder in ((2, "2x"), (1, "")):
+        art.set_scale(scale)
+        for name, surf in all_pictures():
+            surf.write_to_png(os.path.join(assets, folder, name))
+            if scale == 1:
+                names.append(name)
     listing = os.path.join(work, "pictures.txt")
     have = []
     if os.path.exists(listing):
