@@ -332,3 +332,60 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
   }
   EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
 }
+
+// --- scene changes while a scene is leaving ---------------------------------------
+
+TEST_F(Program, ALeaveConfirmedDuringAGamesCompletionWaitIsNotUndone) {
+  // Autoplay completes a view just before 28.9; the parent's leave comes during the
+  // game's 2 s completion wait, which must not bring the game back.
+  const Outcome r =
+      run({"--headless", "--trace", "--autoplay", "--seed", "1", "--ads", "sim", "--seconds", "36"},
+          "28.9 back\n29 confirm\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(r.hasLine("29.000 callback callBackOnKeyBack")) << r.out;
+  std::vector<std::string> after;
+  for (const auto& [t, name] : pp_e2e::scenes(r.lines))
+    if (t >= 29.0) after.push_back(name);
+  ASSERT_GE(after.size(), 2u) << r.out;
+  EXPECT_EQ(after[0], "LoadingScreen");
+  EXPECT_EQ(after[1], "LevelScreen") << r.out;
+  EXPECT_TRUE(r.hasLine("29.000 scene LoadingScreen")) << r.out;
+}
+
+// A route asked for while another fade runs starts at once: the loading screen's
+// 3.0 s (no ad) or 11.0-11.1 s (an ad that never comes) count from its scene line.
+TEST_F(Program, ARouteDuringAFadeCountsFromItsSceneLine) {
+  struct Case {
+    const char* ads;
+    const char* script;  // callbacks land in the fade-in of the picker or of a game
+    double from, to;     // the next scene after the last loading screen, after its line
+  };
+  const Case cases[] = {
+      {"off", "6 tap 836 150\n10 callback callBackOnKeyBack\n", 3.0, 3.0},
+      {"off",
+       "6 tap 836 150\n9.7 callback callBackOnKeyBack\n9.8 callback callBackOnKeyBack\n"
+       "9.9 callback callBackOnKeyBack\n10 callback callBackOnKeyBack\n"
+       "10.1 callback callBackOnKeyBack\n",
+       3.0, 3.0},
+      {"never", "6 tap 836 150\n20.5 tap 671 110\n24.2 callback callBackOnKeyBack\n", 11.0, 11.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome r = run({"--headless", "--trace", "--ads", c.ads, "--seconds", "40"}, c.script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = pp_e2e::scenes(r.lines);
+    double lastCallback = 0;
+    for (const std::string& l : r.lines)
+      if (l.find(" callback callBackOnKeyBack") != std::string::npos) lastCallback = std::stod(l);
+    ASSERT_GT(lastCallback, 0) << r.out;
+    auto loading = std::find_if(all.begin(), all.end(), [&](const auto& s) {
+      return s.first >= lastCallback && s.second == "LoadingScreen";
+    });
+    ASSERT_NE(loading, all.end()) << r.out;
+    EXPECT_DOUBLE_EQ(loading->first, lastCallback) << r.out;
+    ASSERT_NE(loading + 1, all.end()) << r.out;
+    const double wait = (loading + 1)->first - loading->first;
+    EXPECT_GE(wait, c.from - 1e-6) << r.out;
+    EXPECT_LE(wait, c.to + 1e-6) << r.out;
+  }
+}
