@@ -10,6 +10,7 @@
 #include "engine/settings.hpp"
 
 #include <filesystem>
+#include <limits>
 
 namespace pp {
 namespace {
@@ -122,6 +123,36 @@ TEST_F(Bridge, ScaleMyViewSqueezesTheRunningSceneOverHalfASecond) {
   headless.advance(0.5);
   EXPECT_FLOAT_EQ(scene->scaleY(), 0.5f);
   EXPECT_EQ(scene->runningActionCount(), 0);
+}
+
+// The host's ratio after a first squeeze to 0.8: what cannot be drawn is ignored,
+// what lies outside the squeeze range is clamped into it.
+TEST_F(Bridge, ScaleMyViewKeepsTheSceneDrawableWhateverTheHostSends) {
+  const std::pair<float, float> cases[] = {
+      {-1.f, 0.8f},
+      {0.f, 0.8f},
+      {-0.f, 0.8f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.8f},
+      {std::numeric_limits<float>::infinity(), 0.8f},
+      {-std::numeric_limits<float>::infinity(), 0.8f},
+      {1e30f, 1.f},
+      {3.f, 1.f},
+      {1e-30f, 0.1f},
+      {0.6f, 0.6f},
+  };
+  for (auto [ratio, want] : cases) {
+    SCOPED_TRACE(ratio);
+    eng::director().reset();
+    bootStub();
+    eng::Scene* scene = eng::director().runningScene();
+    callScaleMyView(0.8f);
+    headless.advance(0.6);
+    callScaleMyView(ratio);
+    headless.advance(0.6);
+    EXPECT_FLOAT_EQ(scene->scaleY(), want);
+    EXPECT_FLOAT_EQ(eng::settings().getFloat("AdScaleRatio"), want);
+    EXPECT_FLOAT_EQ(scene->scaleX(), 1.0f);
+  }
 }
 
 TEST_F(Bridge, ScaleMyViewWithoutASceneOnlyKeepsTheValues) {

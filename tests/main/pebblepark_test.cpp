@@ -333,6 +333,23 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
   EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
 }
 
+// --- drawing odd scales ------------------------------------------------------------
+
+TEST_F(Program, OddViewScalesFromTheHostDrawWithOneWarning) {
+  const Outcome r = run({"--headless", "--seconds", "6"},
+                        "4 callback callScaleMyView -1\n4.5 callback callScaleMyView 0\n"
+                        "4.7 callback callScaleMyView 1e30\n5 screenshot a.png\n"
+                        "5.5 callback callScaleMyView 1e-30\n5.9 screenshot b.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir / "a.png").substr(1, 3), "PNG");
+  EXPECT_EQ(readFile(dir / "b.png").substr(1, 3), "PNG");
+  std::size_t warnings = 0;
+  for (std::size_t at = r.err.find("view scale"); at != std::string::npos;
+       at = r.err.find("view scale", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << r.err;
+}
+
 // --- scene changes while a scene is leaving ---------------------------------------
 
 TEST_F(Program, ALeaveConfirmedDuringAGamesCompletionWaitIsNotUndone) {
