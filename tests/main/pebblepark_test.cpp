@@ -128,6 +128,9 @@ TEST_F(Program, BadScriptLinesStopTheProgramBeforeAnythingRuns) {
       {"1 callback callNothing\n", "script.txt:1: unknown entry point 'callNothing'"},
       {"1 screenshot\n", "script.txt:1: expected 'T screenshot FILE'"},
       {"1\n", "script.txt:1: a command must follow the time"},
+      {"1 tap 1e39 10\n", "script.txt:1: expected 'T tap X Y'"},
+      {"1 drag 0 0 -1e39 10 1\n", "script.txt:1: expected 'T drag X1 Y1 X2 Y2 D'"},
+      {"1 callback callScaleMyView 1e39\n", "script.txt:1: callScaleMyView takes a float"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -331,6 +334,51 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
     EXPECT_NE(visits[i].first, visits[i + 1].first);
   }
   EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
+}
+
+// --- sizes -------------------------------------------------------------------------
+
+TEST_F(Program, WindowsBeyondWhatCanBeDrawnAreRefused) {
+  for (const char* size : {"30000x30000", "8193x100", "100x8193"}) {
+    SCOPED_TRACE(size);
+    const Outcome r =
+        run({"--headless", "--window", size, "--seconds", "1"}, "0.5 screenshot a.png\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string("--window ") + size), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("8192x8192"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+  }
+  const Outcome edge =
+      run({"--headless", "--window", "8192x64", "--seconds", "1"}, "0.5 screenshot a.png\n");
+  EXPECT_EQ(edge.status, 0) << edge.err;
+  EXPECT_TRUE(fs::exists(dir / "a.png"));
+}
+
+TEST_F(Program, ScriptPathsThatAreNoScriptFileAreRefusedByName) {
+  fs::create_directories(dir / "folder");
+  {
+    std::ofstream big(dir / "big.txt", std::ios::binary);
+    const std::string line = "1 back   # padding the script past its limit ....\n";
+    for (std::size_t n = 0; n <= (std::size_t{64} << 20) / line.size(); ++n) big << line;
+  }
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {(dir / "folder").string(), "a directory"},
+      {"/dev/null", "a device"},
+      {(dir / "big.txt").string(), "64 MB"},
+      {(dir / "missing.txt").string(), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "1", "--script", c.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.path + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 // --- drawing odd scales ------------------------------------------------------------
