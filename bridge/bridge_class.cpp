@@ -92,8 +92,12 @@ void BridgeClass::shareImage() {
     target->end();
     scene->setScaleY(rememberedY);
     const std::string path = eng::files().writablePath() + kShareImageFile;
-    if (!target->savePng(path))
-      std::fprintf(stderr, "warning: could not write the share picture %s\n", path.c_str());
+    // A picture that could not be written whole is not handed to the host.
+    if (!target->savePng(path)) {
+      std::fprintf(stderr, "warning: could not write the share picture %s; nothing shared\n",
+                   path.c_str());
+      return;
+    }
     shareLog(path.c_str());
   }
   callHost(kOpenShare);

@@ -8,6 +8,7 @@
 #include "bridge/entry_points.hpp"
 #include "engine/files.hpp"
 #include "engine/settings.hpp"
+#include "file_size_limit.hpp"
 
 #include <filesystem>
 #include <limits>
@@ -199,6 +200,20 @@ TEST_F(Bridge, ShareImageSavesTheFullHeightPictureBeforeCallingTheHost) {
   const std::string path = eng::files().writablePath() + "imageNameToSave.png";
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(host.calls, std::vector<std::string>{"openShare"});
+}
+
+TEST_F(Bridge, AShareSnapshotThatCannotBeWrittenWholeIsNotHandedOn) {
+  bootStub();
+  const std::string path = eng::files().writablePath() + "imageNameToSave.png";
+  {
+    testing::FileSizeLimit full(1500);  // room for the warning, not for the picture
+    ::testing::internal::CaptureStderr();
+    BridgeClass::shareImage();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nothing shared"), std::string::npos) << err;
+  }
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/sprite.hpp"
 #include "engine/stats_overlay.hpp"
 #include "engine/texture.hpp"
+#include "file_size_limit.hpp"
 #include "tests/engine/draw_recorder.hpp"
 
 namespace eng {
@@ -172,6 +173,43 @@ TEST(RenderTarget, FailuresAreReportedNotCrashed) {
   EXPECT_FALSE(savePng(target->readRgba(), path));
   EXPECT_FALSE(savePng(Image{}, (dir.path() / "empty.png").string()));
   EXPECT_FALSE(fs::exists(dir.path() / "empty.png"));
+}
+
+// A full disk: the picture is not left behind short, and an older picture under the
+// same name does not stay to pass for it.
+TEST(RenderTarget, APictureThatCannotBeWrittenWholeLeavesNoFile) {
+  TempDir dir;
+  const std::string path = (dir.path() / "snapshot.png").string();
+  std::ofstream(path) << "an older snapshot";
+  // Noise, so that the picture is far larger than the room left.
+  SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(noise, nullptr);
+  auto* px = static_cast<std::uint8_t*>(noise->pixels);
+  std::uint32_t state = 1;
+  for (int i = 0; i < noise->pitch * noise->h; ++i) {
+    state = state * 1664525u + 1013904223u;
+    px[i] = static_cast<std::uint8_t>(state >> 24 | 0x80);  // opaque enough to stay noisy
+  }
+  Texture picture(noise);
+  Sprite sprite;
+  sprite.setPicture(&picture);
+  sprite.setPosition(128, 128);
+  auto target = RenderTarget::create(256, 256);
+  ASSERT_TRUE(target);
+  target->begin({0.2f, 0.4f, 0.6f, 1});
+  target->visit(sprite);
+  target->end();
+  {
+    pp::testing::FileSizeLimit full(4096);  // room for the warning, not for the picture
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(target->savePng(path));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_TRUE(target->savePng(path));  // room again
+  EXPECT_GT(fs::file_size(path), 4096u);
 }
 
 // --- SDL sink ----------------------------------------------------------------

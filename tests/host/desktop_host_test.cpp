@@ -16,6 +16,7 @@
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/settings.hpp"
+#include "file_size_limit.hpp"
 #include "host/desktop_host.hpp"
 #include "host/overlays.hpp"
 
@@ -395,6 +396,34 @@ TEST_F(HostTest, ShareCopiesTheShareSnapshotAndPrintsWhereItWent) {
   EXPECT_TRUE(files[0].filename().string().starts_with("imageNameToSave-"));
   EXPECT_EQ(readFile(files[0]), "snapshot");
   EXPECT_EQ(printed(), "shared: " + files[0].string() + "\n");
+}
+
+TEST_F(HostTest, AnEmptySnapshotIsNotCopiedNorReportedAsShared) {
+  start(options());
+  writeFile(eng::files().writablePath() + kShareImageFile, "");
+  writeFile(eng::files().writablePath() + "saveImage.png", "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(call("openShare", "()V"));
+  EXPECT_TRUE(call("saveToGallary", "(Ljava/lang/String;)V", {"saveImage.png"}));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(galleryFiles().empty());
+  EXPECT_EQ(printed().find("shared:"), std::string::npos) << printed();
+  EXPECT_EQ(printed().find("saved to the gallery:"), std::string::npos) << printed();
+  EXPECT_NE(err.find("empty"), std::string::npos) << err;
+}
+
+TEST_F(HostTest, AGalleryCopyCutShortIsRemovedAndReported) {
+  start(options());
+  writeFile(eng::files().writablePath() + kShareImageFile, std::string(4096, 'p'));
+  ::testing::internal::CaptureStderr();
+  {
+    pp::testing::FileSizeLimit full(1000);
+    EXPECT_TRUE(call("openShare", "()V"));
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(galleryFiles().empty());
+  EXPECT_EQ(printed().find("shared:"), std::string::npos) << printed();
+  EXPECT_NE(err.find("shared"), std::string::npos) << err;
 }
 
 // --- store pages ----------------------------------------------------------------

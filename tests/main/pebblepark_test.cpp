@@ -5,8 +5,10 @@
 
 #include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,7 @@ class Program : public ::testing::Test {
     std::string command = "cd ";
     command += quoted(dir.string());
     command += " && ";
+    command += prefix;
     command += quoted(PEBBLEPARK_BIN);
     for (const std::string& a : args) {
       command += ' ';
@@ -87,6 +90,7 @@ class Program : public ::testing::Test {
   }
 
   fs::path dir;
+  std::string prefix;  // put before the program on the shell line ("TMPDIR=x ", "timeout 2 ")
 };
 
 TEST_F(Program, LaunchShowsTheLoadingScreenAndRoutesToTheTitleScreenAtThreeSeconds) {
@@ -334,6 +338,56 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
     EXPECT_NE(visits[i].first, visits[i + 1].first);
   }
   EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
+}
+
+// --- nothing lost ------------------------------------------------------------------
+
+TEST_F(Program, ADamagedSettingsFileIsKeptAsideUnderANameTheWarningGives) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.txt") << "pebblepark-settings 1\nMusic=bool:tr";
+  const Outcome r = run({"--headless", "--seconds", "1", "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const fs::path aside = dir / "data" / "settings.txt.damaged-1";
+  EXPECT_EQ(readFile(aside), "pebblepark-settings 1\nMusic=bool:tr");
+  EXPECT_NE(r.err.find(aside.string()), std::string::npos) << r.err;
+  EXPECT_TRUE(readFile(dir / "data" / "settings.txt").starts_with("pebblepark-settings 1\n"));
+}
+
+TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) {
+  std::ofstream(dir / "a-file") << "not a folder";
+  const bool rootHadSettings = fs::exists("/settings.txt") || fs::exists("/settings.txt.tmp");
+  const std::string tmpdirs[] = {"/nonexistent", (dir / "a-file").string(), "/proc"};
+  for (const std::string& tmpdir : tmpdirs) {
+    SCOPED_TRACE(tmpdir);
+    prefix = "TMPDIR=" + quoted(tmpdir) + " ";
+    const Outcome r = run({"--headless", "--trace", "--seconds", "4"}, "3.5 screenshot s.png\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+    EXPECT_NE(r.err.find(tmpdir), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("working in /tmp/"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "s.png"));
+    if (!rootHadSettings) {
+      EXPECT_FALSE(fs::exists("/settings.txt"));
+      EXPECT_FALSE(fs::exists("/settings.txt.tmp"));
+    }
+  }
+}
+
+// The trace reaches its file line by line: a program killed while it hangs (here on a
+// picture that is a pipe nobody writes to) has printed everything up to that moment.
+TEST_F(Program, AKilledRunKeepsItsTraceUpToTheMoment) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets);
+  for (const auto& entry : fs::directory_iterator(PP_TEST_ASSETS_DIR))
+    fs::create_symlink(fs::absolute(entry.path()), assets / entry.path().filename());
+  fs::remove(assets / "LoadingScreen.png");
+  ASSERT_EQ(mkfifo((assets / "LoadingScreen.png").c_str(), 0600), 0);
+  prefix = "timeout -s KILL 3 ";
+  const Outcome r = run({"--headless", "--trace", "--seconds", "10", "--assets", assets.string()});
+  EXPECT_EQ(r.status, 128 + SIGKILL);  // timeout says the program was killed
+  EXPECT_TRUE(r.hasLine("0.000 music music.mp3")) << r.out;
+  EXPECT_TRUE(r.hasLine("0.000 scene LoadingScreen")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
 }
 
 // --- sizes -------------------------------------------------------------------------
