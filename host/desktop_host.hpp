@@ -83,6 +83,9 @@ class DesktopHost : public Host {
   // Answers the pending popup: leave queues callBackOnKeyBack for the next frame.
   // False when no popup was pending.
   bool answerPopup(bool leave);
+  // Simulated ad requests still waiting for their time: at most one per kind (banner,
+  // full-screen), as a newer request drops the one it supersedes.
+  int waitingAdRequests() const;
 
   // The scale the banner squeezes a scene to: the scene scales about its centre, so the
   // strip at the bottom needs twice its height taken off the design height.

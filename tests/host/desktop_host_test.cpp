@@ -217,6 +217,32 @@ TEST_F(HostTest, ANewerRequestRestartsTheWait) {
   EXPECT_NEAR(*ready, 3.5, 1e-9);
 }
 
+// A long simulated delay and many requests: one request per kind waits, the
+// superseded ones are dropped, and only the latest of each kind is answered.
+TEST_F(HostTest, OneRequestPerKindWaitsHoweverManyAreMade) {
+  start(options(AdMode::Sim, 1000.0));
+  for (int i = 0; i < 200; ++i) {
+    BridgeClass::requestFullScreenAd();
+    BridgeClass::requestBannerAd();
+    headless.step();
+    ASSERT_LE(desktop->waitingAdRequests(), 2) << i;
+  }
+  headless.step();
+  EXPECT_EQ(desktop->waitingAdRequests(), 2);
+  const double last = headless.now() - 2 * eng::Headless::kFrame;
+  headless.advanceTo(last + 1001);
+  EXPECT_EQ(desktop->waitingAdRequests(), 0);
+  EXPECT_TRUE(adStatus());
+  int ready = 0, scaled = 0;
+  for (const auto& e : ofKind("callback")) {
+    ready += e.details == "callCheckFullScreenAdStatus";
+    scaled += e.details.starts_with("callScaleMyView");
+  }
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(scaled, 1);
+  EXPECT_NEAR(*firstTime("callback", "callCheckFullScreenAdStatus"), last + 1000, 0.02);
+}
+
 TEST_F(HostTest, AServiceThatNeverFillsNeverReportsReady) {
   start(options(AdMode::Never));
   BridgeClass::requestFullScreenAd();
