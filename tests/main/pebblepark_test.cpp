@@ -390,6 +390,18 @@ TEST_F(Program, AKilledRunKeepsItsTraceUpToTheMoment) {
   EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
 }
 
+// --- no display, no sound card ------------------------------------------------------
+
+TEST_F(Program, WithoutADisplayTheWindowedProgramExitsOneWithOneLine) {
+  if (fs::exists("/dev/dri")) GTEST_SKIP() << "a console that can show a window";
+  prefix = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  const Outcome r = run({"--seconds", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
 // --- sizes -------------------------------------------------------------------------
 
 TEST_F(Program, WindowsBeyondWhatCanBeDrawnAreRefused) {
