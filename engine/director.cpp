@@ -85,22 +85,29 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
   showScene(stack_.back().get());
 }
 
+void Director::request(Pending p) {
+  // A scene that is being replaced has lost to the change that replaces it.
+  if (leavingActs_) return;
+  p.requester = actingScene_;
+  pending_.push_back(std::move(p));
+}
+
 void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
   if (!scene) return;
-  pending_.push_back({Pending::Kind::Replace, std::move(scene), fadeSeconds});
+  request({Pending::Kind::Replace, std::move(scene), fadeSeconds});
 }
 
 void Director::pushScene(std::unique_ptr<Scene> scene) {
   if (!scene) return;
-  pending_.push_back({Pending::Kind::Push, std::move(scene), 0});
+  request({Pending::Kind::Push, std::move(scene), 0});
 }
 
 void Director::popScene() {
-  pending_.push_back({Pending::Kind::Pop, nullptr, 0});
+  request({Pending::Kind::Pop, nullptr, 0});
 }
 
 void Director::end() {
-  pending_.push_back({Pending::Kind::End, nullptr, 0});
+  request({Pending::Kind::End, nullptr, 0});
 }
 
 void Director::retire(std::unique_ptr<Node> node) {
@@ -112,19 +119,40 @@ void Director::runOnGameThread(std::function<void()> fn) {
   gameThreadQueue_.push_back(std::move(fn));
 }
 
+void Director::dropRequestsOf(const Scene* leaving) {
+  std::erase_if(pending_, [leaving](const Pending& p) { return p.requester == leaving; });
+}
+
+double Director::curtainAlpha() const {
+  if (!transition_ || transition_->length <= 0) return 0;
+  const double half = transition_->length / 2;
+  const double e = transition_->elapsed;
+  return std::clamp(e < half ? e / half : 1.0 - (e - half) / half, 0.0, 1.0);
+}
+
 void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
   events_.cancelAllTouches();
+  // A fade already running gives way: its outgoing scene goes at once, and the new
+  // fade starts as dark as the curtain is now, so nothing flashes.
+  const double startElapsed = curtainAlpha() * static_cast<double>(fade) / 2;
+  if (transition_) {
+    transition_->outgoing->setRunningRecursive(false);
+    retire(std::move(transition_->outgoing));
+    transition_.reset();
+  }
   std::unique_ptr<Scene> outgoing;
   if (!stack_.empty()) {
     outgoing = std::move(stack_.back());
     stack_.pop_back();
+    dropRequestsOf(outgoing.get());
   }
   stack_.push_back(std::move(scene));
   Scene* incoming = stack_.back().get();
   if (outgoing && fade > 0.f) {
     // Both scenes keep their time during the fade; only the incoming one is the
-    // running scene. The outgoing scene is dropped when the fade completes.
-    transition_ = Transition{std::move(outgoing), fade, 0};
+    // running scene, and the outgoing one may no longer change scenes or call the host.
+    // It is dropped when the fade completes.
+    transition_ = Transition{std::move(outgoing), fade, startElapsed};
   } else if (outgoing) {
     outgoing->setRunningRecursive(false);
     retire(std::move(outgoing));
@@ -133,9 +161,11 @@ void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
 }
 
 void Director::applyPending() {
-  // Changes wait while a fade runs; they apply once it is over.
-  while (!pending_.empty() && !transition_) {
-    Pending p = std::move(pending_.front());
+  // A replacement starts even while a fade runs; pushes, pops and the end wait for it.
+  while (!pending_.empty()) {
+    Pending& front = pending_.front();
+    if (transition_ && front.kind != Pending::Kind::Replace) break;
+    Pending p = std::move(front);
     pending_.pop_front();
     switch (p.kind) {
       case Pending::Kind::Replace:
@@ -154,6 +184,8 @@ void Director::applyPending() {
           break;
         }
         events_.cancelAllTouches();
+        // The popped scene's own later requests stand: a gate that closes itself and
+        // then opens what it guarded asks for both in one go.
         stack_.back()->setRunningRecursive(false);
         retire(std::move(stack_.back()));
         stack_.pop_back();
@@ -172,6 +204,7 @@ void Director::updateScenes(double dt) {
   if (!scratchValid_ || scratchVersion_ != Node::treeVersion()) {
     scratch_.clear();
     if (transition_ && transition_->outgoing) transition_->outgoing->collectInDrawOrder(scratch_);
+    outgoingNodes_ = scratch_.size();
     if (Scene* s = runningScene()) s->collectInDrawOrder(scratch_);
     scratchVersion_ = Node::treeVersion();
     scratchValid_ = true;
@@ -179,10 +212,14 @@ void Director::updateScenes(double dt) {
   // Nodes removed during this loop are retired, not destroyed, so the pointers stay
   // valid; a retired node is no longer running and does nothing.
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
+    leavingActs_ = i < outgoingNodes_;
+    actingScene_ = leavingActs_ ? nullptr : runningScene();
     Node* n = scratch_[i];
     n->advance(dt, frames_);
     if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
   }
+  leavingActs_ = false;
+  actingScene_ = nullptr;
 }
 
 void Director::advanceTransition(double dt) {
@@ -216,6 +253,7 @@ void Director::tick(double dt) {
 void Director::deliverInput() {
   std::vector<InputEvent> batch;
   batch.swap(input_);
+  actingScene_ = runningScene();
   for (const InputEvent& e : batch) {
     // Ends and cancels still go through so a touch begun before a pause or a scene
     // change is closed; new touches and keys wait for a settled scene.
@@ -243,6 +281,7 @@ void Director::deliverInput() {
         break;
     }
   }
+  actingScene_ = nullptr;
 }
 
 void Director::createView(const std::string& name) {
@@ -260,6 +299,9 @@ void Director::reset() {
   input_.clear();
   scratch_.clear();
   scratchValid_ = false;
+  outgoingNodes_ = 0;
+  leavingActs_ = false;
+  actingScene_ = nullptr;
   {
     std::lock_guard lock(queueMutex_);
     gameThreadQueue_.clear();

@@ -31,7 +31,9 @@ class Director {
   // --- scenes -------------------------------------------------------------
   void runWithScene(std::unique_ptr<Scene> scene);
   // Fades the running scene out to black and the new one in; the swap happens at
-  // half time. A length of 0 swaps at the start of the next frame.
+  // half time. A length of 0 swaps at the start of the next frame. A replacement asked
+  // for while a fade runs starts at once too: the scene that was arriving leaves, and
+  // the curtain carries on from how dark it is.
   void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.f);
   void pushScene(std::unique_ptr<Scene> scene);
   void popScene();
@@ -40,6 +42,10 @@ class Director {
   // The scene that receives input and time: during a transition, the incoming one.
   Scene* runningScene() const;
   bool inTransition() const { return transition_.has_value(); }
+  // True while the timers, actions or ticks of a scene that is being replaced run. Such
+  // a scene has lost to the change that replaces it: its requests for scene changes are
+  // refused, and the host bridge refuses its host calls.
+  bool leavingSceneActs() const { return leavingActs_; }
   std::size_t sceneStackSize() const { return stack_.size(); }
   // Hooks, called in the order they were added, for as long as the returned handle
   // lives. Shown: a scene became the running scene (pushed, replaced; not popped to).
@@ -149,9 +155,14 @@ class Director {
     enum class Kind { Replace, Push, Pop, End } kind;
     std::unique_ptr<Scene> scene;
     float fade = 0;
+    // The running scene whose code asked for the change; none for outside requests.
+    const Scene* requester = nullptr;
   };
 
+  void request(Pending p);
   void applyPending();
+  void dropRequestsOf(const Scene* leaving);
+  double curtainAlpha() const;
   void startReplace(std::unique_ptr<Scene> scene, float fade);
   void updateScenes(double dt);
   void advanceTransition(double dt);
@@ -167,6 +178,10 @@ class Director {
   std::vector<Node*> scratch_;
   std::uint64_t scratchVersion_ = 0;
   bool scratchValid_ = false;
+  std::size_t outgoingNodes_ = 0;  // scratch_ starts with the outgoing scene's nodes
+  // Whose code runs now: a leaving scene's, or the running scene's (null otherwise).
+  bool leavingActs_ = false;
+  const Scene* actingScene_ = nullptr;
 
   std::mutex queueMutex_;
   std::vector<std::function<void()>> gameThreadQueue_;

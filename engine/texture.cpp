@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -14,6 +19,29 @@
 namespace eng {
 
 namespace {
+// Larger pictures are refused before decoding: a small damaged file can declare an
+// image of many gigabytes.
+constexpr std::uint32_t kMaxPictureSide = 8192;
+
+struct DeclaredSize {
+  std::uint32_t width = 0, height = 0;
+};
+
+// The size a PNG file declares in its header chunk; nothing for other files.
+std::optional<DeclaredSize> declaredPngSize(const std::string& path) {
+  constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char head[24] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), head)) return std::nullopt;
+  auto be32 = [&](int at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | head[at + i];
+    return v;
+  };
+  return DeclaredSize{be32(16), be32(20)};
+}
+
 SDL_Surface* toRgba(SDL_Surface* s) {
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -68,6 +96,13 @@ Texture::~Texture() {
 }
 
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
+  if (const auto size = declaredPngSize(path);
+      size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
+    SDL_SetError("it declares %ux%u pixels, more than the %ux%u a picture may have",
+                 static_cast<unsigned>(size->width), static_cast<unsigned>(size->height),
+                 static_cast<unsigned>(kMaxPictureSide), static_cast<unsigned>(kMaxPictureSide));
+    return nullptr;
+  }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) return nullptr;
   auto texture = std::make_unique<Texture>(s);

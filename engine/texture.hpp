@@ -24,8 +24,10 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  static std::unique_ptr<Texture> loadFile(const std::string& path);  // nullptr on failure
-  static std::unique_ptr<Texture> placeholder();                      // magenta checker 64x64
+  // nullptr on failure, and for a PNG declaring more than 8192 pixels a side (checked in
+  // its header, before decoding).
+  static std::unique_ptr<Texture> loadFile(const std::string& path);
+  static std::unique_ptr<Texture> placeholder();  // magenta checker 64x64
   static std::unique_ptr<Texture> solid(int w, int h, unsigned rgba);
 
   int width() const { return width_; }

@@ -50,7 +50,10 @@ struct DesktopHost::State {
   bool active = true;
   AdSettings ads;
   bool adLoaded = false;
-  unsigned request = 0;  // the latest full-screen request; an older waiter gives up
+  // The latest request of each kind; a waiter for an older one is dropped.
+  unsigned request = 0;  // full-screen
+  unsigned bannerRequest = 0;
+  int waiting = 0;  // waiters still polling
   bool bannerShown = false;
   double cardUntil = -1;
   bool popupPending = false;
@@ -71,18 +74,34 @@ void addOverlays(const State& state, eng::Scene* scene) {
     scene->addChild(overlays::makeAdCard(state.cardUntil))->pin();
 }
 
-// Runs `fn` from the game-thread queue at the first frame start whose clock reaches
-// `at`, but not before `frames` frames have started (polled once per frame).
-void whenDue(std::shared_ptr<State> state, double at, int frames, std::function<void()> fn) {
+using RequestKind = unsigned State::*;
+
+void pollUntilDue(std::shared_ptr<State> state, RequestKind kind, unsigned id, double at,
+                  int frames, std::function<void()> fn) {
   eng::director().runOnGameThread(
-      [state = std::move(state), at, frames, fn = std::move(fn)]() mutable {
+      [state = std::move(state), kind, id, at, frames, fn = std::move(fn)]() mutable {
         if (!state->active) return;
-        if (frames > 1 || eng::director().time() + eng::kTimeEpsilon < at) {
-          whenDue(std::move(state), at, frames - 1, std::move(fn));
+        if ((*state).*kind != id) {  // superseded: dropped, so the cost per frame stays flat
+          --state->waiting;
           return;
         }
+        if (frames > 1 || eng::director().time() + eng::kTimeEpsilon < at) {
+          pollUntilDue(std::move(state), kind, id, at, frames - 1, std::move(fn));
+          return;
+        }
+        --state->waiting;
         fn();
       });
+}
+
+// A new request of the kind: runs `fn` from the game-thread queue at the first frame
+// start whose clock reaches `at`, but not before `frames` frames have started (polled
+// once per frame), unless a newer request of the kind comes first.
+void whenDue(std::shared_ptr<State> state, RequestKind kind, double at, int frames,
+             std::function<void()> fn) {
+  const unsigned id = ++((*state).*kind);
+  ++state->waiting;
+  pollUntilDue(std::move(state), kind, id, at, frames, std::move(fn));
 }
 
 constexpr int kPopupQuitsApp = -1;  // keyBackPopupAction on the title screen
@@ -245,8 +264,8 @@ void DesktopHost::requestBannerAd() {
   // takes effect after the next frame's queued work.
   constexpr int kSettledFrames = 2;
   const float ratio = bannerScaleRatio(eng::director().designSize().height);
-  whenDue(state_, eng::director().time() + state_->ads.readySeconds, kSettledFrames,
-          [state = state_, ratio] {
+  whenDue(state_, &State::bannerRequest, eng::director().time() + state_->ads.readySeconds,
+          kSettledFrames, [state = state_, ratio] {
             state->bannerShown = true;
             addOverlays(*state, eng::director().runningScene());
             callScaleMyView(ratio);
@@ -256,7 +275,6 @@ void DesktopHost::requestBannerAd() {
 void DesktopHost::requestNewInterstitial() {
   State& s = *state_;
   s.adLoaded = false;
-  const unsigned request = ++s.request;
   switch (s.ads.mode) {
     case AdMode::Off:
       eng::director().runOnGameThread([state = state_] {
@@ -264,12 +282,11 @@ void DesktopHost::requestNewInterstitial() {
       });
       break;
     case AdMode::Sim:
-      whenDue(state_, eng::director().time() + s.ads.readySeconds, 1, [state = state_, request] {
-        // A newer request starts its own wait; this one is void.
-        if (state->request != request) return;
-        state->adLoaded = true;
-        callCheckFullScreenAdStatus();
-      });
+      whenDue(state_, &State::request, eng::director().time() + s.ads.readySeconds, 1,
+              [state = state_] {
+                state->adLoaded = true;
+                callCheckFullScreenAdStatus();
+              });
       break;
     case AdMode::Never:
       break;
@@ -327,6 +344,10 @@ void DesktopHost::askPopup(bool quits) {
 
 bool DesktopHost::popupPending() const {
   return state_->popupPending;
+}
+
+int DesktopHost::waitingAdRequests() const {
+  return state_->waiting;
 }
 
 bool DesktopHost::answerPopup(bool leave) {

@@ -88,6 +88,9 @@ class DesktopHost : public Host {
   // Answers the pending popup: leave queues callBackOnKeyBack for the next frame.
   // False when no popup was pending.
   bool answerPopup(bool leave);
+  // Simulated ad requests still waiting for their time: at most one per kind (banner,
+  // full-screen), as a newer request drops the one it supersedes.
+  int waitingAdRequests() const;
 
   // The window asked to close (its close button, Alt+F4, Ctrl+Q): asks the title
   // screen's Stay / Leave popup, whose Leave ends the app from any screen; with

@@ -123,6 +123,11 @@ std::optional<fs::path> copyUnique(const fs::path& source, const fs::path& folde
     error = "no such file: " + source.string();
     return std::nullopt;
   }
+  const std::uintmax_t size = fs::file_size(source, ec);
+  if (ec || size == 0) {
+    error = "the picture " + source.string() + " is empty; nothing copied";
+    return std::nullopt;
+  }
   fs::create_directories(folder, ec);
   if (ec) {
     error = "cannot create " + folder.string() + ": " + ec.message();
@@ -133,11 +138,15 @@ std::optional<fs::path> copyUnique(const fs::path& source, const fs::path& folde
     const fs::path target = folder / stampedName(source, now, attempt);
     // Without an overwrite option the copy refuses an existing target, which also
     // settles a race with another copy made in the same second.
-    if (fs::copy_file(source, target, fs::copy_options::none, ec)) return target;
-    if (ec != std::errc::file_exists) {
-      error = "cannot copy to " + target.string() + ": " + ec.message();
-      return std::nullopt;
-    }
+    const bool copied = fs::copy_file(source, target, fs::copy_options::none, ec);
+    if (!copied && ec == std::errc::file_exists) continue;
+    // A copy cut short (a full disk) is removed rather than passed off as the picture.
+    std::error_code sizeError;
+    if (copied && fs::file_size(target, sizeError) == size && !sizeError) return target;
+    error = "cannot copy all of " + source.string() + " to " + target.string() +
+            (ec ? ": " + ec.message() : std::string());
+    fs::remove(target, sizeError);
+    return std::nullopt;
   }
   error = "no free file name in " + folder.string();
   return std::nullopt;

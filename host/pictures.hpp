@@ -27,7 +27,7 @@ std::string stampedName(const std::filesystem::path& source, std::time_t when, i
 
 // Copies `source` into `folder` (created when missing) under a stamped name that no
 // file has yet; an earlier copy is never replaced. Returns the new file, or nothing
-// with `error` set.
+// with `error` set (also for an empty source, and for a copy cut short, which is removed).
 std::optional<std::filesystem::path> copyUnique(const std::filesystem::path& source,
                                                 const std::filesystem::path& folder,
                                                 std::string& error);

@@ -132,6 +132,11 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   ho.dataDir = o.dataDir;
   ho.recordAudio = false;
   eng::Headless headless(ho);
+  if (!headless.hasDataDir()) {
+    std::fprintf(stderr, "pebblepark: no folder to write in: %s; give one with --data-dir DIR\n",
+                 headless.dataDirProblem().c_str());
+    return kStartError;
+  }
   DesktopHost host(hostOptions(o, false));
   Observers observers(o, host);
   host.install();

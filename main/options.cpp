@@ -9,6 +9,9 @@ namespace pp::program {
 
 namespace {
 
+// The largest window (and headless frame) side: a screenshot of it is a 256 MB picture.
+constexpr int kMaxWindowSide = 8192;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
@@ -142,6 +145,12 @@ Parsed parseOptions(const std::vector<std::string>& args) {
       if (flag.allowed) error += std::string(" (") + flag.allowed + ")";
       return {std::nullopt, error};
     }
+  }
+  if (o.window.width > kMaxWindowSide || o.window.height > kMaxWindowSide) {
+    const std::string limit = std::to_string(kMaxWindowSide);
+    return {std::nullopt, "--window " + std::to_string(static_cast<int>(o.window.width)) + "x" +
+                              std::to_string(static_cast<int>(o.window.height)) +
+                              " is larger than the " + limit + "x" + limit + " that can be drawn"};
   }
   return {o, {}};
 }

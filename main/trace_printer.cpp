@@ -71,6 +71,8 @@ void TracePrinter::print(double time, const std::string& kind, const std::string
     std::fprintf(out_, "%.3f %s\n", time, kind.c_str());
   else
     std::fprintf(out_, "%.3f %s %s\n", time, kind.c_str(), details.c_str());
+  // Line by line: a crash or a kill loses nothing that happened before it.
+  std::fflush(out_);
 }
 
 }  // namespace pp::program

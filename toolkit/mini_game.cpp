@@ -241,6 +241,8 @@ std::optional<Gesture> MiniGame::hint() const {
 }
 
 void MiniGame::completeView() {
+  // A view being replaced (the parent left it) never comes back.
+  if (eng::director().leavingSceneActs()) return;
   isDoneOnce = true;
   menuButton->setOpacity(254);
   eng::director().replaceScene(nextView(), kCompletionFade);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/backend/sdl_audio.hpp"
@@ -19,6 +22,44 @@ namespace eng {
 namespace {
 
 using InputKind = Director::InputEvent::Kind;
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The window systems worth trying, in order. SDL would otherwise fall back to its
+// off-screen driver without a display and "open" a window nobody sees. An explicit
+// SDL_VIDEODRIVER is the user's choice and is left to SDL (an empty name here).
+std::vector<std::string> windowSystems() {
+  if (isSet("SDL_VIDEODRIVER")) return {""};
+  std::vector<std::string> systems;
+  if (isSet("WAYLAND_DISPLAY")) systems.push_back("wayland");
+  if (isSet("DISPLAY")) systems.push_back("x11");
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/dri", ec)) systems.push_back("kmsdrm");  // a bare console
+  return systems;
+}
+
+// Brings up video on the first window system that works; one line on stderr when none.
+bool initVideo() {
+  const std::vector<std::string> systems = windowSystems();
+  if (systems.empty()) {
+    std::fprintf(stderr,
+                 "error: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+                 "set); use --headless to run without one\n");
+    return false;
+  }
+  std::string failures;
+  for (const std::string& system : systems) {
+    if (!system.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, system.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    failures +=
+        (failures.empty() ? "" : "; ") + (system.empty() ? "" : system + ": ") + SDL_GetError();
+  }
+  std::fprintf(stderr, "error: no window system available: %s\n", failures.c_str());
+  return false;
+}
 
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 int touchIdFor(SDL_FingerID finger) {
@@ -37,10 +78,7 @@ class DesktopLoop {
 
   bool open() {
     applyDesktopHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "error: no window system available: %s\n", SDL_GetError());
-      return false;
-    }
+    if (!initVideo()) return false;
     const ContextAttributes a = app_.contextAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
@@ -300,11 +338,14 @@ class DesktopLoop {
 }  // namespace
 
 int runDesktop(Application& app, const DesktopOptions& options) {
-  audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
   int status = 1;
   {
     DesktopLoop loop(app, options);
-    if (loop.open()) status = loop.run();
+    // Sound only once there is a window: without one the program stops at one line.
+    if (loop.open()) {
+      audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
+      status = loop.run();
+    }
     director().reset();  // scenes go while the renderer still exists
   }
   audio().end();

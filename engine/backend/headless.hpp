@@ -68,6 +68,10 @@ class Headless {
 
   RecordingAudioBackend& audio();
   const std::string& dataDir() const { return dataDir_; }
+  // False when no temporary folder could be made (TMPDIR and /tmp both unusable): the
+  // run must not go on, as it has nowhere to write; dataDirProblem() says why.
+  bool hasDataDir() const { return !dataDir_.empty(); }
+  const std::string& dataDirProblem() const { return dataDirProblem_; }
 
   // The current frame drawn at the frame size.
   Image capture();
@@ -78,6 +82,7 @@ class Headless {
 
   Options options_;
   std::string dataDir_;
+  std::string dataDirProblem_;
   bool ownsDataDir_ = false;
   Application* app_ = nullptr;
   RecordingAudioBackend* recorder_ = nullptr;

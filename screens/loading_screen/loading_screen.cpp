@@ -114,7 +114,7 @@ void LoadingScreen::route() {
   // A code with no scene behind it (not built, or not a route) goes to the title screen.
   const SceneFactory* factory = sceneFactory(targetScene);
   if (!factory) factory = sceneFactory(kMainScreen);
-  if (!factory) return;
+  if (!factory || eng::director().leavingSceneActs()) return;
   if (auto next = (*factory)()) eng::director().replaceScene(std::move(next), kRouteFade);
 }
 

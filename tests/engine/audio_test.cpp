@@ -390,6 +390,23 @@ TEST_F(SdlAudioTest, UnknownDriverFallsBackToDummyWithOneWarning) {
   EXPECT_GE(backend.playEffect(wav_, {}), 0);
 }
 
+// No sound card: the ALSA library's own complaints stay out of the way; the program says
+// so once, on one line.
+TEST_F(SdlAudioTest, NoSoundCardIsOneLineWithoutLibraryNoise) {
+  ScopedEnv alsa("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv card("AUDIODEV", "hw:97");  // a card no machine has
+
+  testing::internal::CaptureStderr();
+  eng::SdlMixerAudioBackend backend;
+  std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(backend.deviceOpen());
+  EXPECT_EQ(backend.driver(), "dummy");
+  EXPECT_EQ(countOf(errors, "\n"), 1) << errors;
+  EXPECT_EQ(countOf(errors, "ALSA lib"), 0) << errors;
+  EXPECT_NE(errors.find("without sound"), std::string::npos) << errors;
+}
+
 TEST_F(SdlAudioTest, EndReleasesTheDeviceForTheNextBackend) {
   {
     eng::SdlMixerAudioBackend backend;

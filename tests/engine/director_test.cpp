@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "engine/actions.hpp"
@@ -165,6 +167,129 @@ TEST(Director, SceneReplacedFromACallBackOfTheOutgoingSceneIsDestroyedSafely) {
   EXPECT_EQ(after, 1);  // same frame, its scene is still running
   headless.advance(1);
   EXPECT_EQ(director().sceneStackSize(), 1u);
+}
+
+// A scene being replaced keeps its time for the fade but has lost: what its timers,
+// actions and ticks ask for (replace, push, pop, end) is refused.
+TEST(Director, ASceneBeingReplacedCanNoLongerChangeTheScene) {
+  struct Case {
+    const char* what;
+    std::function<void()> request;
+  };
+  const Case cases[] = {
+      {"replace",
+       [] {
+         director().replaceScene(colouredScene({0, 255, 0}), 1.0f);
+       }},
+      {"push",
+       [] {
+         director().pushScene(colouredScene({0, 255, 0}));
+       }},
+      {"pop", [] { director().popScene(); }},
+      {"end", [] { director().end(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless headless;
+    Node* outgoingLayer = nullptr;
+    headless.boot(colouredScene({255, 0, 0}, &outgoingLayer));
+    bool sawLeaving = false;
+    outgoingLayer->scheduleOnce(
+        [&] {
+          sawLeaving = director().leavingSceneActs();
+          c.request();
+        },
+        0.3f, "late");
+    director().replaceScene(colouredScene({0, 0, 255}), 1.0f);
+    headless.advance(2);
+    EXPECT_TRUE(sawLeaving);  // the timer still ran, during the fade
+    EXPECT_FALSE(director().hasEnded());
+    EXPECT_EQ(director().sceneStackSize(), 1u);
+    EXPECT_FALSE(director().inTransition());
+    EXPECT_EQ(firstQuadColour(), (Color3{0, 0, 255}));
+  }
+}
+
+TEST(Director, TheFirstChangeToStartWinsOverALaterRequestOfTheSceneItReplaces) {
+  Headless headless;
+  Node* layer = nullptr;
+  headless.boot(colouredScene({255, 0, 0}, &layer));
+  // Both asked for in one frame: the outside one first, then the scene's own.
+  director().replaceScene(colouredScene({0, 0, 255}), 1.0f);
+  layer->scheduleOnce(
+      [] {
+        director().replaceScene(colouredScene({0, 255, 0}), 1.0f);
+      },
+      0.f, "same-frame");
+  headless.advance(3);
+  EXPECT_EQ(firstQuadColour(), (Color3{0, 0, 255}));
+}
+
+TEST(Director, TheIncomingSceneActsAndIsNotLeaving) {
+  Headless headless;
+  headless.boot(colouredScene({255, 0, 0}));
+  Node* incomingLayer = nullptr;
+  auto incoming = colouredScene({0, 0, 255}, &incomingLayer);
+  std::optional<bool> leaving;
+  incomingLayer->scheduleOnce([&] { leaving = director().leavingSceneActs(); }, 0.2f, "t");
+  director().replaceScene(std::move(incoming), 1.0f);
+  headless.advance(0.5);
+  ASSERT_TRUE(leaving.has_value());
+  EXPECT_FALSE(*leaving);
+  EXPECT_FALSE(director().leavingSceneActs());  // outside any scene's code
+}
+
+// A replacement asked for while a fade runs starts at the next frame instead of
+// waiting: the incoming scene's clock starts then, and the curtain stays as dark.
+TEST(Director, AReplacementDuringAFadeStartsAtOnceWithTheCurtainAsDark) {
+  Headless headless;
+  headless.boot(colouredScene({255, 0, 0}));
+  director().replaceScene(colouredScene({0, 0, 255}), 1.0f);
+  headless.advance(0.25);  // a quarter in: the curtain is half dark
+  auto curtain = [] {
+    RenderQueue q;
+    director().buildFrame(q, Viewport{});
+    return q.size() == 0 ? 0 : int{q.quad(q.size() - 1).v[0].a};
+  };
+  const int before = curtain();
+  Node* lastLayer = nullptr;
+  auto last = colouredScene({0, 255, 0}, &lastLayer);
+  double firedAt = -1;
+  lastLayer->scheduleOnce([&] { firedAt = headless.now(); }, 0.5f, "t");
+  const double requested = headless.now();
+  director().replaceScene(std::move(last), 1.0f);
+  headless.step();
+  EXPECT_NEAR(curtain(), before, 10);
+  EXPECT_GT(before, 100);
+  headless.advance(1);
+  EXPECT_NEAR(firedAt - requested, 0.5, 1e-9);
+  EXPECT_FALSE(director().inTransition());
+  EXPECT_EQ(director().sceneStackSize(), 1u);
+  EXPECT_EQ(firstQuadColour(), (Color3{0, 255, 0}));
+}
+
+TEST(Director, FiveQueuedReplacementsDoNotAddUpTheirFades) {
+  Headless headless;
+  headless.boot(colouredScene({255, 0, 0}));
+  for (int i = 0; i < 5; ++i) {
+    director().replaceScene(colouredScene({0, 0, static_cast<std::uint8_t>(i)}), 1.0f);
+    headless.advance(0.1);
+  }
+  headless.advance(1.0);
+  EXPECT_FALSE(director().inTransition());
+  EXPECT_EQ(firstQuadColour(), (Color3{0, 0, 4}));
+}
+
+TEST(Director, PushAndPopStillWaitForARunningFade) {
+  Headless headless;
+  headless.boot(colouredScene({255, 0, 0}));
+  director().replaceScene(colouredScene({0, 0, 255}), 1.0f);
+  headless.step();
+  director().pushScene(colouredScene({0, 255, 0}));
+  headless.advance(0.5);
+  EXPECT_EQ(director().sceneStackSize(), 1u);
+  headless.advance(0.6);
+  EXPECT_EQ(director().sceneStackSize(), 2u);
 }
 
 TEST(Director, RunOnGameThreadDrainsOnceAFrameFromAnyThread) {

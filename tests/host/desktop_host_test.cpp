@@ -17,6 +17,7 @@
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/settings.hpp"
+#include "file_size_limit.hpp"
 #include "host/desktop_host.hpp"
 #include "host/overlays.hpp"
 
@@ -215,6 +216,32 @@ TEST_F(HostTest, ANewerRequestRestartsTheWait) {
   const auto ready = timeAdReady(2);
   ASSERT_TRUE(ready);
   EXPECT_NEAR(*ready, 3.5, 1e-9);
+}
+
+// A long simulated delay and many requests: one request per kind waits, the
+// superseded ones are dropped, and only the latest of each kind is answered.
+TEST_F(HostTest, OneRequestPerKindWaitsHoweverManyAreMade) {
+  start(options(AdMode::Sim, 1000.0));
+  for (int i = 0; i < 200; ++i) {
+    BridgeClass::requestFullScreenAd();
+    BridgeClass::requestBannerAd();
+    headless.step();
+    ASSERT_LE(desktop->waitingAdRequests(), 2) << i;
+  }
+  headless.step();
+  EXPECT_EQ(desktop->waitingAdRequests(), 2);
+  const double last = headless.now() - 2 * eng::Headless::kFrame;
+  headless.advanceTo(last + 1001);
+  EXPECT_EQ(desktop->waitingAdRequests(), 0);
+  EXPECT_TRUE(adStatus());
+  int ready = 0, scaled = 0;
+  for (const auto& e : ofKind("callback")) {
+    ready += e.details == "callCheckFullScreenAdStatus";
+    scaled += e.details.starts_with("callScaleMyView");
+  }
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(scaled, 1);
+  EXPECT_NEAR(*firstTime("callback", "callCheckFullScreenAdStatus"), last + 1000, 0.02);
 }
 
 TEST_F(HostTest, AServiceThatNeverFillsNeverReportsReady) {
@@ -462,6 +489,34 @@ TEST_F(HostTest, ShareCopiesTheShareSnapshotAndPrintsWhereItWent) {
   EXPECT_TRUE(files[0].filename().string().starts_with("imageNameToSave-"));
   EXPECT_EQ(readFile(files[0]), "snapshot");
   EXPECT_EQ(printed(), "shared: " + files[0].string() + "\n");
+}
+
+TEST_F(HostTest, AnEmptySnapshotIsNotCopiedNorReportedAsShared) {
+  start(options());
+  writeFile(eng::files().writablePath() + kShareImageFile, "");
+  writeFile(eng::files().writablePath() + "saveImage.png", "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(call("openShare", "()V"));
+  EXPECT_TRUE(call("saveToGallary", "(Ljava/lang/String;)V", {"saveImage.png"}));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(galleryFiles().empty());
+  EXPECT_EQ(printed().find("shared:"), std::string::npos) << printed();
+  EXPECT_EQ(printed().find("saved to the gallery:"), std::string::npos) << printed();
+  EXPECT_NE(err.find("empty"), std::string::npos) << err;
+}
+
+TEST_F(HostTest, AGalleryCopyCutShortIsRemovedAndReported) {
+  start(options());
+  writeFile(eng::files().writablePath() + kShareImageFile, std::string(4096, 'p'));
+  ::testing::internal::CaptureStderr();
+  {
+    pp::testing::FileSizeLimit full(1000);
+    EXPECT_TRUE(call("openShare", "()V"));
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(galleryFiles().empty());
+  EXPECT_EQ(printed().find("shared:"), std::string::npos) << printed();
+  EXPECT_NE(err.find("shared"), std::string::npos) << err;
 }
 
 // --- store pages ----------------------------------------------------------------
