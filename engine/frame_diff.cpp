@@ -149,7 +149,8 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
   mergeBoxes(boxes);
   long covered = 0;
   for (const PixelBox& b : boxes) covered += b.area();
-  if (static_cast<float>(covered) > fullShare * static_cast<float>(width) * height)
+  if (static_cast<float>(covered) >
+      fullShare * static_cast<float>(width) * static_cast<float>(height))
     return std::nullopt;
   return boxes;
 }

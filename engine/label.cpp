@@ -83,8 +83,8 @@ int wrapAlignOf(TextHAlign a) {
 // Glyphs are rendered white so that the text colour can be applied per vertex.
 SurfacePtr renderText(TTF_Font* font, const std::string& text, TextHAlign align, int wrapWidth) {
   TTF_SetFontWrappedAlign(font, wrapAlignOf(align));
-  return SurfacePtr(
-      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth));
+  return SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(
+      font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth)));
 }
 
 bool fitsBox(const SDL_Surface* s, Size box) {

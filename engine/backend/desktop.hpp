@@ -1,9 +1,11 @@
 #pragma once
 // Runs the engine in a resizable SDL window on the real clock: mouse and fingers as
 // touches, Escape and the Android back key as the back key, minimise and restore as
-// background and foreground, SDL_mixer audio.
+// background and foreground, SDL_mixer audio. The close button, Alt+F4 and Ctrl+Q ask
+// the app's onQuitRequest; F11 switches full screen.
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/application.hpp"
@@ -20,6 +22,15 @@ struct DesktopOptions {
   std::function<void(double now)> beforeFrame;
   // Print the renderer chosen, and why, on stderr.
   bool verbose = false;
+
+  // Desktop conventions.
+  std::string title;                    // the window title; empty: the view's name
+  std::string appId;                    // window class / app id (the desktop entry's name)
+  std::span<const unsigned char> icon;  // the window icon, a PNG file's bytes; empty: none
+  bool fullscreen = false;              // start full screen (the desktop's own size)
+  // Full screen that F11 cannot leave, with the keyboard grabbed so the desktop's own
+  // shortcuts reach the app rather than switching away from it.
+  bool kiosk = false;
 };
 
 // Returns the process exit status.

@@ -175,8 +175,12 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
 DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue, bool keepsPixels,
                                       Uint32 targetFormat) {
   if (diff_.sameAsLast(queue)) return {Outcome::Unchanged, 0};
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
+  // The frame fills the renderer's viewport (the design area; letterbox bars outside it
+  // stay as the full redraw left them). SDL keeps the window's viewport while a scratch
+  // target is drawn on, so the boxes copied back land inside it.
+  SDL_Rect area{};
+  SDL_RenderGetViewport(renderer, &area);
+  const int w = area.w, h = area.h;
   const auto boxes = keepsPixels ? diff_.changedBoxes(w, h) : std::nullopt;
   Result result;
   const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat) : -1;

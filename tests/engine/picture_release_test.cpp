@@ -52,6 +52,7 @@ TEST_F(PictureRelease, ASceneChangeFreesOnlyWhatNoLiveSceneShows) {
   const Texture* first = picture(kFirst);
   const Texture* shared = picture(kShared);
   ASSERT_TRUE(first->resident());
+  const int width = first->width(), height = first->height();
 
   director().replaceScene(sceneShowing({kSecond, kShared}), 1.0f);
   headless.step();
@@ -60,7 +61,8 @@ TEST_F(PictureRelease, ASceneChangeFreesOnlyWhatNoLiveSceneShows) {
   EXPECT_FALSE(first->resident()) << "gone with the outgoing scene";
   EXPECT_TRUE(shared->resident());
   EXPECT_TRUE(picture(kSecond)->resident());
-  EXPECT_EQ(first->width(), 1024) << "its size stays known";
+  EXPECT_EQ(first->width(), width) << "its size stays known";
+  EXPECT_EQ(first->height(), height);
 
   director().pushScene(sceneShowing({kFirst}));
   headless.step();

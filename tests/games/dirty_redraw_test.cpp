@@ -19,6 +19,7 @@
 #include "engine/backend/software_canvas.hpp"
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
+#include "engine/texture.hpp"
 #include "game_fixture.hpp"
 #include "games/games.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
@@ -152,9 +153,14 @@ class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInt
 constexpr double kTitleSeconds = 6.0;
 constexpr double kSeconds = 3.0;
 constexpr int kCompareEvery = 20;
+// From this window width the sharp picture set is drawn.
+constexpr float kSharpWidth = 1920.f;
 
 TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) {
   const ScreenRun& run = GetParam();
+  // The picture set a launch at this size would choose (the sharp one from 1.5 pixels
+  // per point), also for a screen booted on its own.
+  eng::textures().choosePictureSet(eng::director().pixelsPerPoint());
   registerScreens();
   registerGames();
   AppShell app;
@@ -166,6 +172,9 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
     const SceneFactory* factory = sceneFactory(run.code);
     ASSERT_NE(factory, nullptr);
     headless.boot((*factory)());
+  }
+  if (run.width >= kSharpWidth) {
+    ASSERT_EQ(eng::textures().pictureScale(), 2.f);
   }
   DirtyRedrawCanvas canvas(static_cast<int>(run.width), static_cast<int>(run.height), run.format);
   ASSERT_TRUE(canvas.valid());
@@ -204,8 +213,10 @@ std::vector<ScreenRun> everyScreenAndGame() {
                                                   {"ParentsGate", -1},    {"Game1", 1},
                                                   {"Game3", 3},           {"Game9", 9}};
   for (const auto& [name, code] : windowed)
-    runs.push_back(
-        {std::string(name) + "_window_1280x720", code, 1280.f, 720.f, SDL_PIXELFORMAT_RGB888});
+    for (const auto& [w, h] : {std::pair{1280.f, 720.f}, std::pair{kSharpWidth, 1080.f}})
+      runs.push_back({std::string(name) + "_window_" + std::to_string(static_cast<int>(w)) + "x" +
+                          std::to_string(static_cast<int>(h)),
+                      code, w, h, SDL_PIXELFORMAT_RGB888});
   return runs;
 }
 
