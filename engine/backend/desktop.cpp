@@ -78,6 +78,7 @@ class DesktopLoop {
       : app_(app), options_(o), afterFirstFrame_(std::move(afterFirstFrame)) {}
   ~DesktopLoop() {
     textures().releaseGpu();
+    redraw_.releaseGpu();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -113,6 +114,8 @@ class DesktopLoop {
       return false;
     }
     keepsPixels_ = keepsPixelsBetweenFrames(renderer_);
+    // SDL's software renderer draws turned pictures by a slow general path.
+    redraw_.turnPicturesHere(keepsPixels_);
     if (options_.verbose) {
       SDL_RendererInfo info{};
       SDL_GetRendererInfo(renderer_, &info);

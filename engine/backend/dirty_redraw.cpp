@@ -27,9 +27,12 @@ bool blitsOneToOne(const Quad& q, const Texture* texture) {
          v[0].v == 1.f && v[3].u == 1.f && v[3].v == 0.f;
 }
 
-// Whether the quad must be drawn whole rather than cut to a box.
-bool drawnWhole(const Quad& q, const Texture* texture) {
-  return axisAligned(q) && !blitsOneToOne(q, texture);
+// Whether the quad must be drawn whole rather than cut to a box. A kept scaled copy is
+// drawn one to one.
+bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched,
+                bool turnsHere) {
+  if (turnsHere && TurnedPictures::suits(q, texture)) return true;  // sampled once a frame
+  return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q);
 }
 
 bool meets(const Quad& q, const PixelBox& b) {
@@ -54,15 +57,22 @@ SDL_Rect toSdl(const PixelBox& b) {
 // (where the real sink draws every quad as triangles) everything clipped to clip ∩ box.
 class BoxesSink : public DrawSink {
  public:
-  BoxesSink(SDL_Renderer* renderer, SdlDrawSink& inner, const std::vector<PixelBox>& boxes)
-      : renderer_(renderer), inner_(inner), boxes_(boxes) {}
+  BoxesSink(SDL_Renderer* renderer, SdlDrawSink& inner, const std::vector<PixelBox>& boxes,
+            const StretchCache& stretched, bool turnsHere)
+      : renderer_(renderer),
+        inner_(inner),
+        boxes_(boxes),
+        stretched_(stretched),
+        turnsHere_(turnsHere) {}
 
   void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override {
     int i = 0;
     while (i < count) {
-      const bool whole = !clip_ && drawnWhole(quads[i], texture);
+      const bool whole = !clip_ && drawnWhole(quads[i], texture, stretched_, turnsHere_);
       int end = i + 1;
-      while (end < count && (!clip_ && drawnWhole(quads[end], texture)) == whole) ++end;
+      while (end < count &&
+             (!clip_ && drawnWhole(quads[end], texture, stretched_, turnsHere_)) == whole)
+        ++end;
       if (whole)
         drawWhole(texture, blend, quads + i, end - i);
       else
@@ -110,6 +120,8 @@ class BoxesSink : public DrawSink {
   SDL_Renderer* renderer_;
   SdlDrawSink& inner_;
   const std::vector<PixelBox>& boxes_;
+  const StretchCache& stretched_;
+  bool turnsHere_;
   std::optional<Rect> clip_;
   std::vector<Quad> picked_;
 };
@@ -127,7 +139,16 @@ void clearTo(SDL_Renderer* renderer, const SDL_Rect* area) {
 }  // namespace
 
 DirtyRedraw::~DirtyRedraw() {
+  releaseGpu();
+}
+
+void DirtyRedraw::releaseGpu() {
   if (scratch_) SDL_DestroyTexture(scratch_);
+  scratch_ = nullptr;
+  scratchOwner_ = nullptr;
+  stretched_.clear();
+  turned_.clear();
+  diff_.forget();
 }
 
 bool keepsPixelsBetweenFrames(SDL_Renderer* renderer) {
@@ -160,7 +181,9 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
     clearTo(renderer, &r);
   }
   SdlDrawSink sink(renderer, uploads_);
-  BoxesSink boxesSink(renderer, sink, boxes);
+  sink.useStretchCache(&stretched_);
+  if (turnsHere_) sink.useTurnedPictures(&turned_);
+  BoxesSink boxesSink(renderer, sink, boxes, stretched_, turnsHere_);
   const int calls = queue.submit(boxesSink);
   SDL_RenderSetClipRect(renderer, nullptr);
   SDL_SetRenderTarget(renderer, nullptr);
@@ -181,6 +204,8 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   SDL_Rect area{};
   SDL_RenderGetViewport(renderer, &area);
   const int w = area.w, h = area.h;
+  stretched_.beginFrame(renderer, area);
+  turned_.beginFrame(renderer);
   const auto boxes = keepsPixels ? diff_.changedBoxes(w, h) : std::nullopt;
   Result result;
   const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat) : -1;
@@ -189,6 +214,8 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   } else {
     clearTo(renderer, nullptr);
     SdlDrawSink sink(renderer, uploads_);
+    sink.useStretchCache(&stretched_);
+    if (turnsHere_) sink.useTurnedPictures(&turned_);
     result = {Outcome::Full, queue.submit(sink)};
     SDL_RenderSetClipRect(renderer, nullptr);
   }

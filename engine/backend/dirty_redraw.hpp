@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/stretch_cache.hpp"
+#include "engine/backend/turned_pictures.hpp"
 #include "engine/frame_diff.hpp"
 #include "engine/render_queue.hpp"
 
@@ -38,8 +40,13 @@ class DirtyRedraw {
   // `keepsPixels`: what the renderer showed last stays in its target until drawn over;
   // `targetFormat`: the pixel format of that target (the scratch copy matches it).
   Result draw(SDL_Renderer* renderer, RenderQueue& queue, bool keepsPixels, Uint32 targetFormat);
+  // Turned pictures sampled directly (see TurnedPictures): for a window, never for
+  // pictures that must match the headless ones.
+  void turnPicturesHere(bool on) { turnsHere_ = on; }
   // Nothing on screen can be trusted any more (resized, exposed).
   void forget() { diff_.forget(); }
+  // Frees what it keeps on the renderer, before the renderer goes.
+  void releaseGpu();
 
  private:
   int drawBoxes(SDL_Renderer* renderer, RenderQueue& queue, const std::vector<PixelBox>& boxes,
@@ -48,6 +55,9 @@ class DirtyRedraw {
 
   SdlDrawSink::Uploads uploads_;
   FrameDiff diff_;
+  StretchCache stretched_;
+  TurnedPictures turned_;
+  bool turnsHere_ = false;
   SDL_Texture* scratch_ = nullptr;
   SDL_Renderer* scratchOwner_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/backend/stretch_cache.hpp"
+#include "engine/backend/turned_pictures.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -132,8 +134,34 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
   if (count <= 0 || clipEmpty_) return;
   SDL_Texture* gpu = texture ? upload(*texture) : whitePixel();
   if (!gpu) return;
-  SDL_SetTextureBlendMode(
-      gpu, coversExactly(texture, blend, quads, count) ? SDL_BLENDMODE_NONE : toSdlBlend(blend));
+  const SDL_BlendMode mode =
+      coversExactly(texture, blend, quads, count) ? SDL_BLENDMODE_NONE : toSdlBlend(blend);
+  SDL_SetTextureBlendMode(gpu, mode);
+  if ((!stretch_ && !turned_) || clipped_ || !texture) {
+    drawGeometry(gpu, quads, count);
+    return;
+  }
+  // In draw order: runs of quads as geometry, kept scaled pictures and turned ones
+  // blitted between them.
+  int from = 0;
+  for (int q = 0; q < count; ++q) {
+    const bool stretched = stretch_ && StretchCache::suits(quads[q], texture);
+    const bool turned = turned_ && TurnedPictures::suits(quads[q], texture);
+    if (!stretched && !turned) continue;
+    drawGeometry(gpu, quads + from, q - from);
+    from = q + 1;
+    if (stretched ? stretch_->draw(quads[q], gpu, mode) : turned_->draw(quads[q], gpu, mode)) {
+      ++drawCalls_;
+    } else {
+      SDL_SetTextureBlendMode(gpu, mode);
+      drawGeometry(gpu, quads + q, 1);
+    }
+  }
+  drawGeometry(gpu, quads + from, count - from);
+}
+
+void SdlDrawSink::drawGeometry(SDL_Texture* gpu, const Quad* quads, int count) {
+  if (count <= 0) return;
   fillGeometry(quads, count, clipped_);
   if (SDL_RenderGeometry(renderer_, gpu, vertices_.data(), static_cast<int>(vertices_.size()),
                          indices_.data(), static_cast<int>(indices_.size())) == 0)

@@ -12,6 +12,9 @@
 
 namespace eng {
 
+class StretchCache;
+class TurnedPictures;
+
 class SdlDrawSink : public DrawSink {
  public:
   // Where the SDL copy of a picture comes from.
@@ -37,9 +40,14 @@ class SdlDrawSink : public DrawSink {
   int drawCalls() const { return drawCalls_; }
   void resetDrawCalls() { drawCalls_ = 0; }
   SDL_Renderer* renderer() const { return renderer_; }
+  // Scaled upright pictures that stay put are drawn from (and kept in) this cache.
+  void useStretchCache(StretchCache* cache) { stretch_ = cache; }
+  // Turned pictures are sampled by these rather than SDL's triangles (a window only).
+  void useTurnedPictures(TurnedPictures* turned) { turned_ = turned; }
 
  private:
   void fillGeometry(const Quad* quads, int count, bool clipped);
+  void drawGeometry(SDL_Texture* gpu, const Quad* quads, int count);
   SDL_Texture* upload(const Texture& texture);
   SDL_Texture* whitePixel();
 
@@ -56,6 +64,8 @@ class SdlDrawSink : public DrawSink {
   // has to be honoured by drawing nothing.
   bool clipEmpty_ = false;
   bool clipped_ = false;
+  StretchCache* stretch_ = nullptr;
+  TurnedPictures* turned_ = nullptr;
 };
 
 SDL_BlendMode toSdlBlend(BlendMode blend);

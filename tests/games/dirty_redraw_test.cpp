@@ -84,10 +84,12 @@ class DirtyRedrawCanvas {
   // RGBA32 draws on the software canvas the headless screenshots use; another format on
   // a plain surface of it.
   DirtyRedrawCanvas(int w, int h, Uint32 format) : width_(w), height_(h), format_(format) {
-    if (format == SDL_PIXELFORMAT_RGBA32)
+    if (format == SDL_PIXELFORMAT_RGBA32) {
       canvas_.emplace(w, h);
-    else
+    } else {
       screen_.emplace(w, h, format);
+      redraw_.turnPicturesHere(true);  // as the window does
+    }
   }
   bool valid() const { return renderer() != nullptr; }
 
@@ -105,6 +107,7 @@ class DirtyRedrawCanvas {
     if (canvas_) return differenceFromScreenshot();
     Screen fresh(width_, height_, format_);
     eng::DirtyRedraw full(eng::SdlDrawSink::Uploads::Private);
+    full.turnPicturesHere(true);
     buildQueue();
     full.draw(fresh.renderer(), queue_, false, format_);
     SDL_RenderFlush(fresh.renderer());

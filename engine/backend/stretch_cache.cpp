@@ -1,0 +1,237 @@
+#include "engine/backend/stretch_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/texture.hpp"
+
+namespace eng {
+
+namespace {
+
+// An entry not drawn for this many frames goes (ten seconds at 60 a second).
+constexpr std::uint64_t kKeepFrames = 600;
+// At most this many kept copies, and pixels worth this many whole targets.
+constexpr std::size_t kMaxEntries = 32;
+constexpr long kMaxTargetsOfPixels = 3;
+// Two empty targets that differ in every byte: what SDL wrote is what is equal in both.
+constexpr SDL_Color kEmptyA = {0, 0, 0, 0};
+constexpr SDL_Color kEmptyB = {255, 255, 255, 255};
+// Bottom-left, bottom-right, top-left, top-right, as the sink draws them.
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+bool sameColour(const Vertex& a, const Vertex& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+struct Saved {
+  explicit Saved(SDL_Renderer* r) : renderer(r), target(SDL_GetRenderTarget(r)) {
+    SDL_GetRenderDrawColor(r, &colour.r, &colour.g, &colour.b, &colour.a);
+    SDL_GetRenderDrawBlendMode(r, &blend);
+    clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+    SDL_RenderGetClipRect(r, &clip);
+  }
+  ~Saved() {
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_SetRenderDrawBlendMode(renderer, blend);
+  }
+  Saved(const Saved&) = delete;
+  Saved& operator=(const Saved&) = delete;
+  SDL_Renderer* renderer;
+  SDL_Texture* target;
+  SDL_Color colour{};
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  bool clipped = false;
+  SDL_Rect clip{};
+};
+
+// The quad drawn white, opaque and unblended on `layer` cleared to `empty`; the pixels
+// of `area` read back.
+bool drawAlone(SDL_Renderer* renderer, SDL_Texture* layer, SDL_Texture* picture, const Quad& q,
+               SDL_Color empty, const SDL_Rect& area, Uint32 format, std::vector<Uint32>& out) {
+  if (SDL_SetRenderTarget(renderer, layer) != 0) return false;
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, empty.r, empty.g, empty.b, empty.a);
+  SDL_RenderClear(renderer);
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i)
+    v[i] = {{q.v[i].x, q.v[i].y}, {255, 255, 255, 255}, {q.v[i].u, q.v[i].v}};
+  if (SDL_RenderGeometry(renderer, picture, v, 4, kQuadIndices, 6) != 0) return false;
+  out.assign(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h), 0);
+  return SDL_RenderReadPixels(renderer, &area, format, out.data(), area.w * 4) == 0;
+}
+
+}  // namespace
+
+StretchCache::~StretchCache() {
+  clear();
+}
+
+bool StretchCache::suits(const Quad& q, const Texture* texture) {
+  if (!texture) return false;
+  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+  const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x &&
+                       v[1].x == v[3].x && v[1].x > v[0].x && v[0].y > v[2].y;
+  const bool plainUv = v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v &&
+                       v[2].v == v[3].v && v[1].u > v[0].u && v[0].v > v[2].v;
+  const bool oneColour = sameColour(v[0], v[1]) && sameColour(v[0], v[2]) && sameColour(v[0], v[3]);
+  const bool oneToOne = v[1].x - v[0].x == static_cast<float>(texture->width()) &&
+                        v[0].y - v[2].y == static_cast<float>(texture->height());
+  return upright && plainUv && oneColour && !oneToOne;
+}
+
+StretchCache::Key StretchCache::keyOf(const Quad& q) {
+  const Vertex* v = q.v;
+  return {q.texture ? q.texture->serial() : 0,
+          v[0].x,
+          v[2].y,
+          v[1].x,
+          v[0].y,
+          v[0].u,
+          v[2].v,
+          v[1].u,
+          v[0].v};
+}
+
+const StretchCache::Entry* StretchCache::find(const Key& key) const {
+  for (const Entry& e : entries_)
+    if (e.key == key) return &e;
+  return nullptr;
+}
+
+StretchCache::Entry* StretchCache::find(const Key& key) {
+  return const_cast<Entry*>(std::as_const(*this).find(key));
+}
+
+void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport) {
+  if (viewport.x != 0 || viewport.y != 0) renderer = nullptr;
+  if (renderer != renderer_ || viewport.w != width_ || viewport.h != height_) {
+    clear();
+    renderer_ = renderer;
+    width_ = viewport.w;
+    height_ = viewport.h;
+  }
+  ++frame_;
+  // A picture seen once and not again (in motion) is forgotten at once.
+  for (Entry& e : entries_)
+    if (e.lastUsed + (e.pixels ? kKeepFrames : 1) < frame_) forget(e);
+  std::erase_if(entries_, [](const Entry& e) { return e.lastUsed == 0; });
+}
+
+bool StretchCache::holds(const Quad& q) const {
+  const Entry* e = find(keyOf(q));
+  return e && e->pixels;
+}
+
+bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
+  if (!renderer_) return false;
+  const Key key = keyOf(q);
+  Entry* e = find(key);
+  if (!e) {
+    if (entries_.size() >= kMaxEntries) return false;
+    entries_.push_back({key, nullptr, {}, frame_, false});
+    return false;
+  }
+  if (e->refused) {
+    e->lastUsed = frame_;
+    return false;
+  }
+  // Kept on its second frame: what comes once (a picture in motion) costs nothing more.
+  if (!e->pixels) {
+    const bool again = e->lastUsed != frame_;
+    e->lastUsed = frame_;
+    if (!again || !keep(*e, q, picture)) return false;
+  }
+  e->lastUsed = frame_;
+  SDL_SetTextureBlendMode(e->pixels, blend);
+  SDL_SetTextureColorMod(e->pixels, q.v[0].r, q.v[0].g, q.v[0].b);
+  SDL_SetTextureAlphaMod(e->pixels, q.v[0].a);
+  return SDL_RenderCopy(renderer_, e->pixels, nullptr, &e->at) == 0;
+}
+
+bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
+  entry.refused = true;  // unless all goes well
+  long pixelsKept = 0;
+  for (const Entry& e : entries_)
+    if (e.pixels) pixelsKept += static_cast<long>(e.at.w) * e.at.h;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(picture, &format, nullptr, nullptr, nullptr) != 0 ||
+      SDL_BYTESPERPIXEL(format) != 4)
+    return false;
+  // The quad's pixels and a margin, on the target.
+  const int x0 = std::max(0, static_cast<int>(std::floor(q.v[0].x)) - 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(q.v[2].y)) - 1);
+  const int x1 = std::min(width_, static_cast<int>(std::ceil(q.v[1].x)) + 1);
+  const int y1 = std::min(height_, static_cast<int>(std::ceil(q.v[0].y)) + 1);
+  if (x1 <= x0 || y1 <= y0) return false;
+  const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+  if (pixelsKept + static_cast<long>(area.w) * area.h > kMaxTargetsOfPixels * width_ * height_)
+    return false;
+
+  SDL_Texture* layer =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+  if (!layer) return false;
+  SDL_BlendMode pictureBlend = SDL_BLENDMODE_NONE;
+  SDL_GetTextureBlendMode(picture, &pictureBlend);
+  SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+  std::vector<Uint32> a, b;
+  bool ok = false;
+  {
+    Saved saved(renderer_);
+    ok = drawAlone(renderer_, layer, picture, q, kEmptyA, area, format, a) &&
+         drawAlone(renderer_, layer, picture, q, kEmptyB, area, format, b);
+  }
+  SDL_SetTextureBlendMode(picture, pictureBlend);
+  SDL_DestroyTexture(layer);
+  if (!ok) return false;
+
+  // The written pixels must form one rectangle: the scaled blit's.
+  int wx0 = area.w, wy0 = area.h, wx1 = -1, wy1 = -1;
+  for (int y = 0; y < area.h; ++y)
+    for (int x = 0; x < area.w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w) +
+                            static_cast<std::size_t>(x);
+      if (a[i] != b[i]) continue;
+      wx0 = std::min(wx0, x);
+      wy0 = std::min(wy0, y);
+      wx1 = std::max(wx1, x);
+      wy1 = std::max(wy1, y);
+    }
+  if (wx1 < 0) return false;
+  const int w = wx1 - wx0 + 1, h = wy1 - wy0 + 1;
+  std::vector<Uint32> kept(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y + wy0) * static_cast<std::size_t>(area.w) +
+                            static_cast<std::size_t>(x + wx0);
+      if (a[i] != b[i]) return false;  // a hole: not a plain scaled blit
+      kept[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+           static_cast<std::size_t>(x)] = a[i];
+    }
+  SDL_Texture* pixels = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!pixels || SDL_UpdateTexture(pixels, nullptr, kept.data(), w * 4) != 0) {
+    if (pixels) SDL_DestroyTexture(pixels);
+    return false;
+  }
+  entry.pixels = pixels;
+  entry.at = {area.x + wx0, area.y + wy0, w, h};
+  entry.refused = false;
+  return true;
+}
+
+void StretchCache::forget(Entry& entry) {
+  if (entry.pixels) SDL_DestroyTexture(entry.pixels);
+  entry.pixels = nullptr;
+  entry.lastUsed = 0;
+}
+
+void StretchCache::clear() {
+  for (Entry& e : entries_) forget(e);
+  entries_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+// Turned pictures for a window on SDL's software renderer. SDL draws a turned quad
+// through its general triangle path, which converts, modulates and blends pixel by
+// pixel with every check on, several milliseconds for a large picture. Here the quad's
+// pixels are sampled directly (nearest texel at each pixel's centre, as the triangles
+// sample, with the quad's colour) into a picture of its box, which SDL's blitter then
+// blends in one pass. It looks the same; its pixels are not the triangles' to the last
+// edge pixel, so only the window draws this way, never a headless picture.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render_queue.hpp"
+
+namespace eng {
+
+class TurnedPictures {
+ public:
+  TurnedPictures() = default;
+  ~TurnedPictures();
+  TurnedPictures(const TurnedPictures&) = delete;
+  TurnedPictures& operator=(const TurnedPictures&) = delete;
+
+  // A whole picture on a parallelogram that is not upright, in one colour.
+  static bool suits(const Quad& q, const Texture* texture);
+  // A frame begins: pictures not turned for a while give their copy back.
+  void beginFrame(SDL_Renderer* renderer);
+  // Draws the quad (blended by `blend`) on the renderer's target, within its viewport.
+  bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
+  void clear();
+
+ private:
+  struct Source {
+    std::uint64_t serial = 0;
+    int width = 0, height = 0;
+    std::vector<Uint32> pixels;  // ARGB8888
+    std::uint64_t lastUsed = 0;
+  };
+  const Source* sourceFor(const Quad& q, SDL_Texture* picture);
+  SDL_Texture* boxTexture(int w, int h);
+
+  SDL_Renderer* renderer_ = nullptr;
+  std::uint64_t frame_ = 0;
+  std::vector<Source> sources_;
+  SDL_Texture* box_ = nullptr;
+  int boxW_ = 0, boxH_ = 0;
+  std::vector<Uint32> boxPixels_;
+};
+
+}  // namespace eng
