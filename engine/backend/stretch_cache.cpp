@@ -1,6 +1,9 @@
 #include "engine/backend/stretch_cache.hpp"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <utility>
 
@@ -144,7 +147,10 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
   if (!e->pixels) {
     const bool again = e->lastUsed != frame_;
     e->lastUsed = frame_;
-    if (!again || !keep(*e, q, picture)) return false;
+    if (!again) return false;
+    const bool kept = keep(*e, q, picture);
+    giveBackScratch();
+    if (!kept) return false;
   }
   e->lastUsed = frame_;
   SDL_SetTextureBlendMode(e->pixels, blend);
@@ -221,6 +227,14 @@ bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
   entry.at = {area.x + wx0, area.y + wy0, w, h};
   entry.refused = false;
   return true;
+}
+
+void StretchCache::giveBackScratch() {
+#if defined(__GLIBC__)
+  // The target and the read-back pixels were the size of the screen; the C library
+  // would keep their memory for later, and a stretch is kept once.
+  malloc_trim(0);
+#endif
 }
 
 void StretchCache::forget(Entry& entry) {

@@ -62,6 +62,7 @@ class StretchCache {
   Entry* find(const Key& key);
   bool keep(Entry& entry, const Quad& q, SDL_Texture* picture);
   void forget(Entry& entry);
+  static void giveBackScratch();
 
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0, height_ = 0;

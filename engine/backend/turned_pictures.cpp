@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "engine/texture.hpp"
 
@@ -50,12 +52,44 @@ bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
   return ok;
 }
 
-Uint32 modulate(Uint32 argb, const Vertex& c) {
-  const auto channel = [](Uint32 v, int shift, Uint8 by) {
-    return ((((v >> shift) & 0xffu) * by + 127u) / 255u) << shift;
-  };
-  return channel(argb, 24, c.a) | channel(argb, 16, c.r) | channel(argb, 8, c.g) |
-         channel(argb, 0, c.b);
+// The quad's colour times each texel's, channel by channel, through tables.
+class Tint {
+ public:
+  explicit Tint(const Vertex& c) {
+    const Uint8 by[4] = {c.b, c.g, c.r, c.a};  // ARGB8888 from the low byte up
+    for (int ch = 0; ch < 4; ++ch)
+      for (unsigned v = 0; v < 256; ++v)
+        table_[ch][v] = static_cast<Uint8>((v * by[ch] + 127u) / 255u);
+  }
+  Uint32 apply(Uint32 argb) const {
+    Uint32 out = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+      const int shift = ch * 8;
+      out |= static_cast<Uint32>(table_[ch][(argb >> shift) & 0xffu]) << shift;
+    }
+    return out;
+  }
+
+ private:
+  Uint8 table_[4][256];
+};
+
+// The pixels x in [0, w) where both c + dc * x stay within [0, 1), widened by one at
+// each end for rounding (each pixel is checked again).
+std::pair<int, int> spanInside(double u, double du, double t, double dt, int w) {
+  double lo = 0.0, hi = static_cast<double>(w);
+  for (const auto& [c, dc] : {std::pair{u, du}, std::pair{t, dt}}) {
+    if (dc == 0.0) {
+      if (c < 0.0 || c >= 1.0) return {0, 0};
+      continue;
+    }
+    const double a = (0.0 - c) / dc, b = (1.0 - c) / dc;
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+  }
+  if (hi <= lo) return {0, 0};
+  return {std::max(0, static_cast<int>(std::floor(lo)) - 1),
+          std::min(w, static_cast<int>(std::ceil(hi)) + 1)};
 }
 
 }  // namespace
@@ -145,26 +179,38 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const double det = e1x * e2y - e1y * e2x;
   const double du = e2y / det, dv = -e1y / det;  // per pixel to the right
   const double W = src->width, H = src->height;
-  boxPixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const SDL_Rect part{0, 0, w, h};
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(box, &part, &locked, &pitch) != 0) return false;
   const bool tinted = !(v[0].r == 255 && v[0].g == 255 && v[0].b == 255 && v[0].a == 255);
+  const Tint tint(v[0]);
+  // Texel coordinates in 16.16 fixed point, stepped pixel by pixel.
+  constexpr double kOne = 65536.0;
+  const auto fixed = [](double f) { return static_cast<std::int64_t>(std::floor(f)); };
+  const std::int64_t limitU = static_cast<std::int64_t>(src->width) << 16;
+  const std::int64_t limitT = static_cast<std::int64_t>(src->height) << 16;
+  const std::int64_t stepU = fixed(du * W * kOne), stepT = fixed(dv * H * kOne);
+  const auto width = static_cast<std::size_t>(src->width);
   for (int y = 0; y < h; ++y) {
     const double py = y0 + y + 0.5 - d(v[2].y);
     const double px = x0 + 0.5 - d(v[2].x);
-    double u = (px * e2y - py * e2x) / det;
-    double t = (e1x * py - e1y * px) / det;
-    Uint32* row = boxPixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    for (int x = 0; x < w; ++x, u += du, t += dv) {
-      Uint32 out = 0;
-      if (u >= 0.0 && u < 1.0 && t >= 0.0 && t < 1.0) {
-        const auto tx = static_cast<std::size_t>(u * W), ty = static_cast<std::size_t>(t * H);
-        out = src->pixels[ty * static_cast<std::size_t>(src->width) + tx];
-        if (tinted) out = modulate(out, v[0]);
-      }
-      row[x] = out;
+    const double u = (px * e2y - py * e2x) / det;
+    const double t = (e1x * py - e1y * px) / det;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
+    std::fill(row, row + w, 0u);
+    // Only the pixels whose centres fall inside the picture are sampled.
+    const auto [from, to] = spanInside(u, du, t, dv, w);
+    std::int64_t fu = fixed((u + du * from) * W * kOne), ft = fixed((t + dv * from) * H * kOne);
+    for (int x = from; x < to; ++x, fu += stepU, ft += stepT) {
+      if (fu < 0 || fu >= limitU || ft < 0 || ft >= limitT) continue;
+      const Uint32 texel = src->pixels[static_cast<std::size_t>(ft >> 16) * width +
+                                       static_cast<std::size_t>(fu >> 16)];
+      row[x] = tinted ? tint.apply(texel) : texel;
     }
   }
-  const SDL_Rect part{0, 0, w, h};
-  if (SDL_UpdateTexture(box, &part, boxPixels_.data(), w * 4) != 0) return false;
+  SDL_UnlockTexture(box);
   // Outside the quad the box is transparent: even an opaque picture is blended.
   SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
   const SDL_Rect at{x0, y0, w, h};

@@ -46,7 +46,6 @@ class TurnedPictures {
   std::vector<Source> sources_;
   SDL_Texture* box_ = nullptr;
   int boxW_ = 0, boxH_ = 0;
-  std::vector<Uint32> boxPixels_;
 };
 
 }  // namespace eng

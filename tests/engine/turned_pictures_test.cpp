@@ -1,0 +1,186 @@
+// A window samples turned pictures itself instead of through SDL's triangles: the
+// picture must land where the triangles put it, with the same colours, differing at
+// most along its edges (where a pixel's centre falls a hair either side).
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/turned_pictures.hpp"
+#include "engine/texture.hpp"
+
+namespace eng {
+namespace {
+
+constexpr int kSize = 400;
+constexpr Uint8 kGround = 90;    // the grey the picture is drawn over
+constexpr int kVisibleGap = 48;  // a channel this far apart is a visibly other colour
+
+// A picture with a pattern, a colour ramp and a transparent corner, 96x64.
+std::unique_ptr<Texture> patternedPicture() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const bool check = (x / 8 + y / 8) % 2 == 0;
+      const Uint8 alpha = x < 16 && y < 16 ? 0 : 255;
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = check ? 250 : static_cast<Uint8>(x * 2);
+      p[1] = static_cast<Uint8>(y * 3);
+      p[2] = check ? 30 : 200;
+      p[3] = alpha;
+    }
+  return std::make_unique<Texture>(s);
+}
+
+struct Turn {
+  const char* name;
+  float degrees, scaleX, scaleY;
+  Uint8 alpha;
+  BlendMode blend;
+};
+
+// The picture turned about the screen's centre, then stretched (the design's scale).
+Quad turnedQuad(const Texture& picture, const Turn& t) {
+  const double a = static_cast<double>(t.degrees) * std::numbers::pi / 180.0;
+  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  const float hw = static_cast<float>(picture.width()) * 1.5f;
+  const float hh = static_cast<float>(picture.height()) * 1.5f;
+  const float corners[4][2] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+  const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+  Quad q;
+  q.texture = &picture;
+  q.blend = t.blend;
+  for (int i = 0; i < 4; ++i) {
+    const float x = corners[i][0] * c - corners[i][1] * s;
+    const float y = corners[i][0] * s + corners[i][1] * c;
+    q.v[i] = {kSize / 2.f + x * t.scaleX,
+              kSize / 2.f + y * t.scaleY,
+              255,
+              255,
+              255,
+              t.alpha,
+              uv[i][0],
+              uv[i][1]};
+  }
+  return q;
+}
+
+class Screen {
+ public:
+  Screen()
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGB888)),
+        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, kGround, kGround, kGround, 255);
+    SDL_RenderClear(renderer_);
+  }
+  ~Screen() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void draw(const Quad& q, TurnedPictures* turned) {
+    if (turned) turned->beginFrame(renderer_);
+    {
+      SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Private);
+      sink.useTurnedPictures(turned);
+      sink.drawQuads(q.texture, q.blend, &q, 1);
+      SDL_RenderFlush(renderer_);
+    }
+    if (turned) turned->clear();  // before this renderer goes
+  }
+  bool valid() const { return renderer_ != nullptr; }
+  Uint32 at(int x, int y) const {
+    return static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x] & 0xffffffu;
+  }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+};
+
+int channelGap(Uint32 a, Uint32 b) {
+  int gap = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 255u) -
+                                 static_cast<int>((b >> shift) & 255u)));
+  return gap;
+}
+
+class TurnedPicturesLook : public ::testing::TestWithParam<Turn> {};
+
+TEST_P(TurnedPicturesLook, LikeTheTrianglesUpToTheirEdges) {
+  const Turn& turn = GetParam();
+  const auto picture = patternedPicture();
+  ASSERT_NE(picture, nullptr);
+  const Quad q = turnedQuad(*picture, turn);
+  ASSERT_TRUE(TurnedPictures::suits(q, picture.get()));
+  Screen triangles, sampled;
+  ASSERT_TRUE(triangles.valid() && sampled.valid());
+  TurnedPictures turned;
+  triangles.draw(q, nullptr);
+  sampled.draw(q, &turned);
+
+  const Uint32 ground = kGround << 16 | kGround << 8 | kGround;
+  int covered = 0, coveredHere = 0, differing = 0;
+  long sum[2][3] = {};
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const Uint32 a = triangles.at(x, y), b = sampled.at(x, y);
+      covered += a != ground;
+      coveredHere += b != ground;
+      differing += channelGap(a, b) > kVisibleGap;
+      for (int c = 0; c < 3 && a != ground; ++c) {
+        sum[0][c] += (a >> (8 * c)) & 255u;
+        sum[1][c] += (b >> (8 * c)) & 255u;
+      }
+    }
+  ASSERT_GT(covered, 10000) << "the picture was drawn";
+  // The same place and size: covered areas within 2 %, the same colours on the whole
+  // (each channel's mean over the picture within 2), and visibly different pixels only where an
+  // edge of the picture or of its pattern falls a pixel apart: under 15 %.
+  EXPECT_NEAR(coveredHere, covered, covered / 50);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(static_cast<double>(sum[1][c]) / covered, static_cast<double>(sum[0][c]) / covered,
+                2.0)
+        << "channel " << c;
+  EXPECT_LT(differing, covered * 15 / 100) << differing << " of " << covered;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnedPicturesLook,
+    ::testing::Values(Turn{"Slight", 7.f, 1.f, 1.f, 255, BlendMode::Alpha},
+                      Turn{"Diagonal", 45.f, 1.f, 0.9375f, 255, BlendMode::Alpha},
+                      Turn{"PastAQuarter", 117.f, 1.5f, 1.4f, 255, BlendMode::Alpha},
+                      Turn{"Backwards", -160.f, 1.f, 1.f, 140, BlendMode::Alpha},
+                      Turn{"Added", 30.f, 1.f, 1.f, 200, BlendMode::Additive}),
+    [](const auto& run) { return std::string(run.param.name); });
+
+TEST(TurnedPictures, TakeOnlyWholePicturesThatAreNotUpright) {
+  const auto picture = patternedPicture();
+  ASSERT_NE(picture, nullptr);
+  const Quad turned = turnedQuad(*picture, {"", 20.f, 1.f, 1.f, 255, BlendMode::Alpha});
+  EXPECT_TRUE(TurnedPictures::suits(turned, picture.get()));
+  EXPECT_FALSE(TurnedPictures::suits(turned, nullptr)) << "a solid quad";
+  const Quad upright = turnedQuad(*picture, {"", 0.f, 1.f, 1.f, 255, BlendMode::Alpha});
+  EXPECT_FALSE(TurnedPictures::suits(upright, picture.get()));
+  Quad part = turned;
+  part.v[1].u = part.v[3].u = 0.5f;  // half the picture (a frame of a sheet)
+  EXPECT_FALSE(TurnedPictures::suits(part, picture.get()));
+  Quad shaded = turned;
+  shaded.v[2].r = 10;  // corners of different colours
+  EXPECT_FALSE(TurnedPictures::suits(shaded, picture.get()));
+}
+
+}  // namespace
+}  // namespace eng
