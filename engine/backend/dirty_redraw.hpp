@@ -8,7 +8,9 @@
 // clip edge, so such pictures are never clipped to a box: each box is composed on a
 // scratch target where they are drawn whole, then copied one to one onto the screen.
 // Every other quad goes through SDL's triangle rasteriser, which gives each pixel the
-// same colour whatever the clip, and is clipped to the box.
+// same colour whatever the clip, and is clipped to the box. A scaled picture kept by
+// the StretchCache is copied one to one, so it too is clipped to the box; a turned
+// picture sampled by TurnedPictures (a window's choice) is drawn whole, once a frame.
 
 #include <SDL.h>
 
