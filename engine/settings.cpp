@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/number_text.hpp"
 
 namespace eng {
 namespace {
@@ -104,8 +105,7 @@ std::optional<std::variant<bool, float>> parseValue(std::string_view text) {
   if (!text.starts_with(kFloatPrefix)) return std::nullopt;
   text.remove_prefix(kFloatPrefix.size());
   float value = 0.f;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!readNumber(text, value)) return std::nullopt;
   return value;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
+#include "engine/number_text.hpp"
 #include "host/overlays.hpp"
 #include "host/pictures.hpp"
 
@@ -122,9 +123,7 @@ std::optional<AdSettings> parseAdSettings(std::string_view text) {
   if (!text.starts_with("sim:")) return std::nullopt;
   const std::string_view number = text.substr(4);
   double seconds = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
-  if (ec != std::errc{} || end != number.data() + number.size() || !std::isfinite(seconds) ||
-      seconds < 0)
+  if (!eng::readNumber(number, seconds) || !std::isfinite(seconds) || seconds < 0)
     return std::nullopt;
   return AdSettings{AdMode::Sim, seconds};
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
+
+#include "engine/number_text.hpp"
 
 namespace pp::program {
 
@@ -11,6 +14,7 @@ namespace {
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
+  if constexpr (std::is_floating_point_v<T>) return eng::readNumber(text, out);
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc{} && ptr == end && !text.empty();
