@@ -216,9 +216,7 @@ std::string writeAtomically(const std::string& path, std::string_view bytes) {
 }  // namespace
 
 std::string formatFloat(float value) {
-  std::array<char, 32> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
+  return shortestText(value);
 }
 
 void Settings::setFile(std::string path) {

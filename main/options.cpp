@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <type_traits>
 
 #include "engine/number_text.hpp"
 
@@ -14,10 +13,14 @@ namespace {
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
-  if constexpr (std::is_floating_point_v<T>) return eng::readNumber(text, out);
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+// Floating-point from_chars is missing from some C++ libraries (WebAssembly's).
+bool parseNumber(const std::string& text, double& out) {
+  return eng::readNumber(text, out);
 }
 
 bool parseSeconds(const std::string& text, double& out) {

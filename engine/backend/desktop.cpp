@@ -4,6 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/audio.hpp"
 #include "engine/backend/sdl_audio.hpp"
@@ -17,6 +23,13 @@ namespace eng {
 namespace {
 
 using InputKind = Director::InputEvent::Kind;
+
+#ifdef __EMSCRIPTEN__
+// The browser paces frames (one per animation frame) and must never be blocked.
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
 
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 int touchIdFor(SDL_FingerID finger) {
@@ -53,7 +66,8 @@ class DesktopLoop {
       std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const bool vsync = options_.vsync && !kBrowser;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -67,30 +81,43 @@ class DesktopLoop {
       SDL_SetWindowTitle(window_, name.c_str());
     };
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
+#ifdef __EMSCRIPTEN__
+    // A hidden page gets no frames, so the change is handled when it happens.
+    emscripten_set_visibilitychange_callback(
+        this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+          auto* loop = static_cast<DesktopLoop*>(self);
+          e->hidden ? loop->enterBackground() : loop->enterForeground();
+          return EM_FALSE;
+        });
+#endif
     return true;
   }
 
   int run() {
     if (!app_.onLaunch()) return 1;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 last = start;
-    bool first = true;
-    while (!director().hasEnded()) {
-      const Uint64 nowTicks = SDL_GetPerformanceCounter();
-      // A long stall (a dragged window, a debugger) must not jump the game ahead.
-      const double dt = first ? 0.0 : std::min(0.1, static_cast<double>(nowTicks - last) / freq);
-      first = false;
-      last = nowTicks;
-      const double now = static_cast<double>(nowTicks - start) / freq;
-      if (options_.seconds > 0 && now >= options_.seconds) break;
-      if (!pollEvents()) break;
-      if (options_.beforeFrame) options_.beforeFrame(director().time());
-      director().tick(dt);
-      draw(dt);
-      if (!options_.vsync) waitForFrame(nowTicks, freq);
+    while (frame()) {
     }
     return 0;
+  }
+
+  // One turn of the loop: events, the tick, the drawing. False once the run is over.
+  bool frame() {
+    if (director().hasEnded()) return false;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 nowTicks = SDL_GetPerformanceCounter();
+    if (first_) start_ = last_ = nowTicks;
+    // A long stall (a dragged window, a debugger) must not jump the game ahead.
+    const double dt = first_ ? 0.0 : std::min(0.1, static_cast<double>(nowTicks - last_) / freq);
+    first_ = false;
+    last_ = nowTicks;
+    const double now = static_cast<double>(nowTicks - start_) / freq;
+    if (options_.seconds > 0 && now >= options_.seconds) return false;
+    if (!pollEvents()) return false;
+    if (options_.beforeFrame) options_.beforeFrame(director().time());
+    director().tick(dt);
+    draw(dt);
+    if (!options_.vsync && !kBrowser) waitForFrame(nowTicks, freq);
+    return true;
   }
 
  private:
@@ -124,7 +151,9 @@ class DesktopLoop {
     const Size f = director().frameSize();
     return director().viewToDesign({nx * f.width, ny * f.height});
   }
-  void post(InputKind k, int id, Vec2 p) { director().postInput({k, id, p, KeyCode::Unknown}); }
+  void post(InputKind k, int id, Vec2 p) {
+    director().postInput({k, id, p, KeyCode::Unknown});
+  }
 
   bool pollEvents() {
     SDL_Event e;
@@ -228,21 +257,52 @@ class DesktopLoop {
   RenderQueue queue_;
   bool mouseDown_ = false;
   bool inBackground_ = false;
+  bool first_ = true;
+  Uint64 start_ = 0;
+  Uint64 last_ = 0;
   double fps_ = 60;
 };
 
 }  // namespace
 
-int runDesktop(Application& app, const DesktopOptions& options) {
-  audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
-  int status = 1;
-  {
-    DesktopLoop loop(app, options);
-    if (loop.open()) status = loop.run();
-    director().reset();  // scenes go while the renderer still exists
-  }
+namespace {
+
+void endRun(std::unique_ptr<DesktopLoop>& loop) {
+  director().reset();  // scenes go while the renderer still exists
+  loop.reset();
   audio().end();
   audio().setBackend(nullptr);
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's one loop; it lives until the app is over, then the program exits.
+std::unique_ptr<DesktopLoop> browserLoop;
+
+void browserFrame() {
+  if (browserLoop->frame()) return;
+  emscripten_cancel_main_loop();
+  endRun(browserLoop);
+  emscripten_force_exit(0);
+}
+#endif
+
+}  // namespace
+
+int runDesktop(Application& app, const DesktopOptions& options) {
+  audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
+  auto loop = std::make_unique<DesktopLoop>(app, options);
+  int status = 1;
+#ifdef __EMSCRIPTEN__
+  // The browser calls browserFrame once per animation frame and this call never returns;
+  // everything on the caller's stack stays as it is.
+  if (loop->open() && app.onLaunch()) {
+    browserLoop = std::move(loop);
+    emscripten_set_main_loop(browserFrame, 0, true);
+  }
+#else
+  if (loop->open()) status = loop->run();
+#endif
+  endRun(loop);
   return status;
 }
 

@@ -10,8 +10,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/settings.hpp"
 
@@ -155,6 +157,43 @@ TEST(ReadNumber, LeavesTheTargetAloneOnFailure) {
     EXPECT_FALSE(eng::readNumber(text, f)) << text;
     EXPECT_EQ(f, 42) << text;
   }
+}
+
+std::string toCharsText(float f) {
+  std::array<char, 64> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), f).ptr;
+  return std::string(buffer.data(), end);
+}
+
+TEST(ShortestText, WritesWhatToCharsWrites) {
+  std::vector<float> values = {0.f,
+                               -0.f,
+                               1.f,
+                               -1.f,
+                               0.1f,
+                               100.f,
+                               1e5f,
+                               123456.f,
+                               1e10f,
+                               1e-4f,
+                               1e-5f,
+                               0.001f,
+                               1234.5f,
+                               3.4028235e38f,
+                               1.17549435e-38f,
+                               1e-45f,
+                               16777216.f,
+                               0.3f,
+                               2.5e-7f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  // Powers of two have an uneven neighbourhood (the gap below is half the gap above).
+  for (int e = -149; e <= 127; ++e) values.push_back(std::ldexp(1.f, e));
+  std::mt19937 random(1224);
+  for (int i = 0; i < 100000; ++i)
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+  for (float f : values) ASSERT_EQ(eng::shortestText(f), toCharsText(f)) << bitsOf(f);
 }
 
 }  // namespace
