@@ -29,6 +29,10 @@
 #include "main/autoplay.hpp"
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include "web/web_host.hpp"
+#endif
+
 namespace pp::program {
 
 namespace {
@@ -154,10 +158,17 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the window is the page's canvas and the host is the page (web/).
+using WindowHost = web::WebHost;
+#else
+using WindowHost = DesktopHost;
+#endif
+
 int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   if (!o.dataDir.empty()) eng::files().setWritableDir(o.dataDir);
   eng::settings().useDefaultFile();
-  DesktopHost host(hostOptions(o, true));
+  WindowHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();
   host.install();

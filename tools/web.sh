@@ -119,5 +119,55 @@ PC
   done
 }
 
-install_missing emscripten python3 dpkg-dev
+# The first scenes' files (every name the screens, the app and the engine spell out, the
+# picker's icons, the sounds and the fonts, in every picture set) go into one package the
+# page loads before the program starts; the rest (the games' pictures) is fetched in the
+# background after the first frame, in the order of assets-rest.txt.
+split_assets() {
+  local stage=$1 out=$2
+  local first
+  first=$( (grep -rhoE '"[^"/]+\.(png|mp3|ttf)"' screens app toolkit engine host bridge | tr -d '"'
+            cd assets && find . -type f \( -name 'Level*.png' -o -name '*.mp3' -o -name '*.ttf' \) \
+              -printf '%f\n') | sort -u)
+  rm -rf "$stage" && mkdir -p "$stage" "$out/assets"
+  : >"$out/assets-rest.txt"
+  local rel base
+  while IFS= read -r rel; do
+    rel=${rel#./}
+    base=$(basename "$rel")
+    if grep -qxF "$base" <<<"$first"; then
+      mkdir -p "$stage/$(dirname "$rel")" && cp "assets/$rel" "$stage/$rel"
+    else
+      mkdir -p "$out/assets/$(dirname "$rel")" && cp "assets/$rel" "$out/assets/$rel"
+      printf '%s\n' "$rel" >>"$out/assets-rest.txt"
+    fi
+  done < <(cd assets && find . -type f ! -name '*.py' | LC_ALL=C sort)
+  python3 /usr/share/emscripten/tools/file_packager.py "$out/assets-first.data" \
+    --preload "$stage@/assets" --js-output="$out/assets-first.js" --no-node >"$stage.log" 2>&1 \
+    || { cat "$stage.log"; return 1; }
+}
+
+build_site() {
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j"$jobs" --target pebblepark
+  local out=$root/build/web
+  rm -rf "$out" && mkdir -p "$out"
+  cp web/site/* "$out/"
+  cp build/web-build/main/pebblepark.js build/web-build/main/pebblepark.wasm "$out/"
+  # The page fetches the compressed copy and unpacks it itself, so any static server
+  # (python3 -m http.server too) sends a small download; the plain one is the fallback.
+  gzip -9 -n -k "$out/pebblepark.wasm"
+  split_assets "$root/build/web-stage" "$out"
+  echo "site: $out ($(du -sh "$out" | cut -f1)); first visit before the first frame:" \
+       "$(stat -c %s "$out/pebblepark.wasm.gz" "$out/pebblepark.js" "$out/assets-first.data" \
+          "$out/assets-first.js" "$out/index.html" "$out/pebblepark-page.js" "$out/pebblepark.css" \
+          "$out/config.js" | paste -sd+ | bc) bytes"
+}
+
+install_missing emscripten python3 dpkg-dev bc
 build_libraries
+build_site
+if [ "${1:-}" = "--serve" ]; then
+  echo "serving http://127.0.0.1:8000/ (Ctrl-C stops)"
+  exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build/web
+fi

@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include "engine/actions.hpp"
 #include "engine/audio.hpp"
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/backend/sdl_sink.hpp"
@@ -30,6 +31,11 @@ constexpr bool kBrowser = true;
 #else
 constexpr bool kBrowser = false;
 #endif
+// In the browser the clock moves in whole steps of this, as many as the real time since
+// the last frame holds (at most kMaxSteps): the same frame times as the headless runner,
+// whatever the display's rate.
+constexpr double kBrowserStep = 1.0 / 60;
+constexpr int kMaxSteps = 4;
 
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 int touchIdFor(SDL_FingerID finger) {
@@ -113,14 +119,36 @@ class DesktopLoop {
     const double now = static_cast<double>(nowTicks - start_) / freq;
     if (options_.seconds > 0 && now >= options_.seconds) return false;
     if (!pollEvents()) return false;
-    if (options_.beforeFrame) options_.beforeFrame(director().time());
-    director().tick(dt);
+    if (kBrowser) {
+      stepInWholeFrames(dt);
+    } else {
+      if (options_.beforeFrame) options_.beforeFrame(director().time());
+      director().tick(dt);
+    }
     draw(dt);
     if (!options_.vsync && !kBrowser) waitForFrame(nowTicks, freq);
     return true;
   }
 
  private:
+  void stepInWholeFrames(double dt) {
+    if (!launched_) {  // the launch frame at 0, as the headless runner has it
+      launched_ = true;
+      tickOnce(0);
+      return;
+    }
+    behind_ = std::min(behind_ + dt, kMaxSteps * kBrowserStep);
+    while (behind_ + kTimeEpsilon >= kBrowserStep) {
+      tickOnce(kBrowserStep);
+      behind_ = std::max(0.0, behind_ - kBrowserStep);
+    }
+  }
+
+  void tickOnce(double dt) {
+    if (options_.beforeFrame) options_.beforeFrame(director().time());
+    director().tick(dt);
+  }
+
   void waitForFrame(Uint64 frameStart, Uint64 freq) {
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
     const double rest = director().frameInterval() - spent;
@@ -260,6 +288,8 @@ class DesktopLoop {
   bool first_ = true;
   Uint64 start_ = 0;
   Uint64 last_ = 0;
+  double behind_ = 0;  // browser: real time not yet stepped
+  bool launched_ = false;
   double fps_ = 60;
 };
 

@@ -1,0 +1,149 @@
+"""The site in a real browser: run by web/test/run.sh with the site served and a headless
+Chromium listening for the DevTools protocol. Exit status 0 when every check passes."""
+
+import re
+import struct
+import sys
+import time
+import zlib
+
+import cdp
+
+TRACE_LINE = re.compile(r"^(\d+\.\d{3}) (\S+)(?: (.*))?$")
+SCREENS = {"LoadingScreen", "MainScreen", "LevelScreen", "ParentScreen"}
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def trace(page):
+    out = []
+    for level, text in page.console:
+        m = TRACE_LINE.match(text)
+        if level == "log" and m:
+            out.append((float(m.group(1)), m.group(2), m.group(3) or ""))
+    return out
+
+
+def console_errors(page):
+    return [t for level, t in page.console if level in ("error", "assert")] + page.errors
+
+
+def png_pixels(data):
+    """(width, height, rows of RGBA or RGB bytes) of an 8-bit, non-interlaced PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    assert depth == 8 and colour in (2, 6), (depth, colour)
+    bpp = 4 if colour == 6 else 3
+    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return w, h, bpp, rows
+
+
+def lit_share(png):
+    """The share of sampled pixels that are not near black, and the distinct colours."""
+    w, h, bpp, rows = png_pixels(png)
+    lit, colours, total = 0, set(), 0
+    for y in range(0, h, 8):
+        row = rows[y]
+        for x in range(0, w, 8):
+            r, g, b = row[x * bpp:x * bpp + 3]
+            total += 1
+            lit += max(r, g, b) > 40
+            colours.add((r >> 4, g >> 4, b >> 4))
+    return lit / total, len(colours)
+
+
+def title_run(page, site):
+    page.open(site + "index.html?trace&seed=1&seconds=8")
+    started = time.time()
+    first = page.wait_for_console(r"^pebblepark: first frame (\d+) ms.*; (\d+) bytes", 30)
+    check(first is not None, "the first frame is drawn")
+    if first:
+        print(f"      first frame {first.group(1)} ms after the page began loading, "
+              f"{first.group(2)} bytes downloaded before it")
+    title = page.wait_for_console(r"^\d+\.\d{3} scene MainScreen", 30)
+    page.pump(1.0)  # the title's fade-in is over
+    png = page.screenshot()
+    with open("title.png", "wb") as f:
+        f.write(png)
+    lines = trace(page)
+    times = [t for t, kind, rest in lines if kind == "scene" and rest == "MainScreen"]
+    check(title is not None and times[:1] == [3.0],
+          f"the title screen comes at 3.000 s (trace: {times[:1]})")
+    share, colours = lit_share(png)
+    check(share > 0.5 and colours > 20,
+          f"the title's screenshot shows the scene ({share:.0%} lit, {colours} colours; title.png)")
+    page.wait_for_console(r"^pebblepark: frame time per scene", 20)
+    print(f"      title run: {time.time() - started:.1f} s")
+
+
+def autoplay_run(page, site):
+    page.open(site + "index.html?trace&seed=1&autoplay&autoplay-views=1&seconds=240")
+    started = time.time()
+    done = set()
+    while time.time() - started < 240 and len(done) < 2:
+        page.pump(0.5)
+        visits = []
+        for t, kind, name in trace(page):
+            if kind != "scene" or name in SCREENS:
+                continue
+            if visits and visits[-1][0] == name:
+                visits[-1][1] += 1
+            else:
+                visits.append([name, 1])
+        # A game's view is complete when the next view of it begins (one autoplay view a
+        # visit: the game then leaves for the picker); the dress-up game has one view.
+        done = {name for i, (name, n) in enumerate(visits)
+                if n >= 2 or (name == "Dressup" and i + 1 < len(visits))}
+    check(len(done) >= 2, f"autoplay completes views of two games ({sorted(done)}) "
+                          f"in {time.time() - started:.0f} s")
+    stats = page.evaluate("JSON.stringify(window.ppFrameStats)")
+    print("      frame times (ms of script per animation frame, by scene): " + str(stats))
+
+
+def main():
+    chrome_port, site = int(sys.argv[1]), sys.argv[2]
+    page = cdp.Page(chrome_port)
+    title_run(page, site)
+    autoplay_run(page, site)
+    errors = console_errors(page)
+    check(not errors, "no console error" + ("".join("\n        " + e for e in errors[:10])))
+    warnings = [t for level, t in page.console if level == "warning"]
+    if warnings:
+        print("      console warnings:" + "".join("\n        " + w for w in warnings[:10]))
+    print("browser test: " + ("FAILED: " + "; ".join(failures) if failures else "passed"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
