@@ -158,13 +158,15 @@ build_site() {
   # (python3 -m http.server too) sends a small download; the plain one is the fallback.
   gzip -9 -n -k "$out/pebblepark.wasm"
   split_assets "$root/build/web-stage" "$out"
-  echo "site: $out ($(du -sh "$out" | cut -f1)); first visit before the first frame:" \
-       "$(stat -c %s "$out/pebblepark.wasm.gz" "$out/pebblepark.js" "$out/assets-first.data" \
-          "$out/assets-first.js" "$out/index.html" "$out/pebblepark-page.js" "$out/pebblepark.css" \
-          "$out/config.js" | paste -sd+ | bc) bytes"
+  local first=0 f
+  for f in pebblepark.wasm.gz pebblepark.js assets-first.data assets-first.js index.html \
+           pebblepark-page.js pebblepark.css config.js; do
+    first=$((first + $(stat -c %s "$out/$f")))
+  done
+  echo "site: $out ($(du -sh "$out" | cut -f1)); a first visit downloads $first bytes before the first frame"
 }
 
-install_missing emscripten python3 dpkg-dev bc
+install_missing emscripten python3 cmake make pkg-config xz-utils
 build_libraries
 build_site
 if [ "${1:-}" = "--serve" ]; then

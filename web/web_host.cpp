@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/globals.hpp"
+#include "app/trace.hpp"
+#include "bridge/entry_points.hpp"
 #include "engine/director.hpp"
 
 namespace pp::web {
@@ -39,7 +41,8 @@ std::vector<unsigned char> readAll(const std::filesystem::path& path) {
 
 WebHost::WebHost(Options options)
     : DesktopHost(forPage(options)),
-      askInPage_(options.windowed && options.popup == PopupMode::Ask) {
+      askInPage_(options.windowed && options.popup == PopupMode::Ask),
+      holdAdsForAssets_(options.ads.mode == AdMode::Off) {
   pageHost = this;
 }
 
@@ -57,6 +60,12 @@ DesktopHost::Options WebHost::forPage(Options options) {
 
 bool WebHost::callStaticVoid(std::string_view classPath, std::string_view method,
                              std::string_view signature, std::span<const std::string> args) {
+  if (method == "requestNewInterstitial" && holdAdsForAssets_ && !assetsFetched_ &&
+      classPath == hostActivityClassPath() && signature == "()V" && args.empty()) {
+    trace::emit("host", std::string(method));
+    adRequestWaiting_ = true;
+    return true;
+  }
   if (!DesktopHost::callStaticVoid(classPath, method, signature, args)) return false;
   if (method == "exitGameAdPopup" && askInPage_ && popupPending())
     showLeaveDialog(keyBackPopupAction == -1 ? 1 : 0);
@@ -85,12 +94,23 @@ void WebHost::answerFromPage(bool leave) {
   answerPopup(leave);
 }
 
+void WebHost::assetsFetched() {
+  assetsFetched_ = true;
+  if (!adRequestWaiting_) return;
+  adRequestWaiting_ = false;
+  eng::director().runOnGameThread([] { callCheckFullScreenAdStatus(); });
+}
+
 }  // namespace pp::web
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void pp_web_answer_popup(int leave) {
   if (pp::web::pageHost) pp::web::pageHost->answerFromPage(leave != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void pp_web_assets_fetched() {
+  if (pp::web::pageHost) pp::web::pageHost->assetsFetched();
 }
 
 EMSCRIPTEN_KEEPALIVE void pp_web_back() {

@@ -27,12 +27,20 @@ class WebHost : public DesktopHost {
 
   // The page's dialog was answered.
   void answerFromPage(bool leave);
+  // The page has fetched (or given up on) every picture not loaded at the start.
+  void assetsFetched();
 
  private:
   static Options forPage(Options options);
   void handToPage(bool share);
 
   bool askInPage_;
+  // Without an ad service the full-screen ad is "ready" only once the pictures are all
+  // there: the loading screen that waits for it (title to picker) waits for them, so no
+  // game after it draws a picture still on its way.
+  bool holdAdsForAssets_;
+  bool assetsFetched_ = false;
+  bool adRequestWaiting_ = false;
 };
 
 }  // namespace pp::web
@@ -43,4 +51,6 @@ extern "C" {
 void pp_web_answer_popup(int leave);
 // The browser's back gesture: the back key, pressed and released.
 void pp_web_back();
+// Every picture fetched after the start has arrived or failed.
+void pp_web_assets_fetched();
 }

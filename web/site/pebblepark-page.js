@@ -18,6 +18,9 @@
   const fixedArgs = ["--assets", "/assets", "--data-dir", "/data"];
 
   const $ = (id) => document.getElementById(id);
+  // Into the program, while it runs (after its exit its functions are gone).
+  let running = true;
+  const call = (name, ...args) => { if (running && Module[name]) Module[name](...args); };
   const problems = [];
   function showProblem(text) {
     problems.push(text);
@@ -108,7 +111,6 @@
   window.ppFrameStats = frameStats;
 
   // ---- the rest of the assets, in the background ---------------------------------------
-  let restDone = false;
   async function fetchTheRest() {
     let list = [];
     try {
@@ -118,6 +120,7 @@
     } catch (e) {
       console.warn("warning: cannot fetch the asset list (" + e.message + "); the games draw placeholders");
       notice("Some pictures could not be loaded");
+      call("_pp_web_assets_fetched");
       return;
     }
     let failed = 0, next = 0;
@@ -138,7 +141,7 @@
       }
     }
     await Promise.all(Array.from({length: PARALLEL_FETCHES}, worker));
-    restDone = true;
+    call("_pp_web_assets_fetched");
     if (failed) notice(failed + " picture" + (failed > 1 ? "s" : "") + " could not be loaded");
     console.info("pebblepark: background assets fetched: " + (list.length - failed) + " of " + list.length);
   }
@@ -159,6 +162,7 @@
     Module.addRunDependency("settings");
     Module.FS.syncfs(true, (err) => {
       if (err) console.warn("warning: cannot read the stored settings: " + err);
+      window.ppStoredAtStart = Module.FS.readdir("/data");
       mounted = true;
       Module.removeRunDependency("settings");
       setInterval(syncOut, SYNC_EVERY_MS);
@@ -215,7 +219,7 @@
   function answer(leave) {
     $("leave").hidden = true;
     cancelHold();
-    if (Module._pp_web_answer_popup) Module._pp_web_answer_popup(leave ? 1 : 0);
+    call("_pp_web_answer_popup", leave ? 1 : 0);
     $("canvas").focus();
   }
   function cancelHold() {
@@ -277,7 +281,7 @@
     window.addEventListener("popstate", () => {
       history.pushState({pebblepark: true}, "");
       if (!$("leave").hidden) answer(false);
-      else if (Module._pp_web_back) Module._pp_web_back();
+      else call("_pp_web_back");
     });
   }
   function setUpSound() {
@@ -293,6 +297,7 @@
     for (const t of ["pointerdown", "touchend", "keydown"]) document.addEventListener(t, resume, true);
   }
   function onExit(status) {
+    running = false;
     syncOut();
     if (firstFrameDone) reportFrameTimes();
     if (status !== 0) {

@@ -22,7 +22,7 @@ def check(ok, what):
 
 def trace(page):
     out = []
-    for level, text in page.console:
+    for level, text in page.since_open():
         m = TRACE_LINE.match(text)
         if level == "log" and m:
             out.append((float(m.group(1)), m.group(2), m.group(3) or ""))
@@ -110,6 +110,9 @@ def title_run(page, site):
 def autoplay_run(page, site):
     page.open(site + "index.html?trace&seed=1&autoplay&autoplay-views=1&seconds=240")
     started = time.time()
+    page.wait_for_console(r"^pebblepark: first frame", 30)
+    stored = page.evaluate("window.ppStoredAtStart") or []
+    check("settings.txt" in stored, f"the settings of the last visit are there after a reload ({stored})")
     done = set()
     while time.time() - started < 240 and len(done) < 2:
         page.pump(0.5)
@@ -131,12 +134,25 @@ def autoplay_run(page, site):
     print("      frame times (ms of script per animation frame, by scene): " + str(stats))
 
 
+def bad_parameter_run(page, site):
+    page.open(site + "index.html?trace&seconds=abc")
+    seen = page.mark
+    m = page.wait_for_console(r"bad value 'abc' for --seconds", 30)
+    shown = page.evaluate("document.getElementById('problem').hidden ? '' : "
+                          "document.getElementById('problem').textContent")
+    said = [t for level, t in page.console[seen:] if level == "error" and "--seconds" in t]
+    check(m is not None and bool(said) and "bad value 'abc' for --seconds" in (shown or ""),
+          "a bad parameter is shown on the console and in the page")
+    del page.console[seen:]  # the errors expected here are not the app's
+
+
 def main():
     chrome_port, site = int(sys.argv[1]), sys.argv[2]
     page = cdp.Page(chrome_port)
     title_run(page, site)
     autoplay_run(page, site)
     errors = console_errors(page)
+    bad_parameter_run(page, site)
     check(not errors, "no console error" + ("".join("\n        " + e for e in errors[:10])))
     warnings = [t for level, t in page.console if level == "warning"]
     if warnings:

@@ -88,6 +88,7 @@ class Page:
         self.ws = WebSocket(browser)
         self.next_id = 0
         self.console = []   # (level, text)
+        self.mark = 0       # where the console of the page opened last begins
         self.errors = []    # uncaught exceptions and error-level log entries
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         self.session = self.call("Target.attachToTarget",
@@ -128,7 +129,11 @@ class Page:
         return message
 
     def open(self, url):
+        self.mark = len(self.console)
         self.call("Page.navigate", {"url": url}, session=True)
+
+    def since_open(self):
+        return self.console[self.mark:]
 
     def pump(self, seconds):
         end = time.time() + seconds
@@ -136,9 +141,10 @@ class Page:
             self._next(max(0.01, end - time.time()))
 
     def wait_for_console(self, pattern, timeout):
-        """Waits until a console line matches; returns the match or None."""
+        """Waits until a console line of the page opened last matches; returns the match
+        or None."""
         end = time.time() + timeout
-        seen = 0
+        seen = self.mark
         while True:
             for _, text in self.console[seen:]:
                 m = re.search(pattern, text)
