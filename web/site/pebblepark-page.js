@@ -276,10 +276,18 @@
 
   // ---- back gesture, sound, exit ---------------------------------------------------------
   function setUpBack() {
-    // One page of history of our own: the browser's back comes here as the back key.
-    history.pushState({pebblepark: true}, "");
-    window.addEventListener("popstate", () => {
+    // A history entry of our own: the browser's back comes here as the back key. Browsers
+    // skip entries added without a user's gesture, so it is added (again after each back)
+    // at the next touch, click or key.
+    let armed = false;
+    const arm = () => {
+      if (armed || !running) return;
+      armed = true;
       history.pushState({pebblepark: true}, "");
+    };
+    for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, arm, true);
+    window.addEventListener("popstate", () => {
+      armed = false;
       if (!$("leave").hidden) answer(false);
       else call("_pp_web_back");
     });

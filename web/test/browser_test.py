@@ -1,6 +1,7 @@
 """The site in a real browser: run by web/test/run.sh with the site served and a headless
 Chromium listening for the DevTools protocol. Exit status 0 when every check passes."""
 
+import json
 import re
 import struct
 import sys
@@ -134,6 +135,70 @@ def autoplay_run(page, site):
     print("      frame times (ms of script per animation frame, by scene): " + str(stats))
 
 
+def centre(page, element_id):
+    r = page.evaluate(f"JSON.stringify(document.getElementById('{element_id}').getBoundingClientRect())")
+    r = json.loads(r)
+    return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
+
+
+def mouse(page, kind, x, y):
+    page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                           "clickCount": 1}, session=True)
+
+
+def touch(page, kind, x, y):
+    points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+    page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points}, session=True)
+
+
+def key(page, name, code):
+    for kind in ("keyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                             "windowsVirtualKeyCode": code}, session=True)
+
+
+def popup_run(page, site):
+    """The Stay / Leave dialog: a stray tap on Leave does nothing, Stay answers at a tap,
+    Escape and the back gesture ask, a held press on Leave quits."""
+    page.open(site + "index.html?trace&script=leave.txt&seconds=60")
+    asks = lambda: [t for t, kind, rest in trace(page) if kind == "host" and rest == "exitGameAdPopup"]
+    left = lambda: [t for t, kind, rest in trace(page) if rest.startswith("callBackOnKeyBack")]
+    shown = lambda: page.evaluate("!document.getElementById('leave').hidden")
+    page.wait_for_console(r"^5\.000 host exitGameAdPopup", 30)
+    page.pump(0.3)
+    check(shown(), "?script=leave.txt: the back key at 5 s opens the page's Stay / Leave dialog")
+    x, y = centre(page, "go")
+    mouse(page, "mousePressed", x, y)
+    page.pump(0.15)
+    mouse(page, "mouseReleased", x, y)
+    page.pump(2.0)
+    check(shown() and not left(), "a quick tap on Leave does not leave")
+    x, y = centre(page, "stay")
+    touch(page, "touchStart", x, y)
+    page.pump(0.05)
+    touch(page, "touchEnd", x, y)
+    page.pump(0.5)
+    check(not shown() and not left(), "a touch on Stay stays")
+    page.pump(1.0)
+    key(page, "Escape", 27)
+    page.pump(0.5)
+    check(shown() and len(asks()) == 2, "Escape is the back key")
+    key(page, "Escape", 27)
+    page.pump(0.3)
+    check(not shown(), "Escape in the dialog stays")
+    page.pump(2.0)  # the title takes the back key again once its Play button is back
+    page.evaluate("history.back()")
+    page.pump(0.8)
+    check(shown() and len(asks()) == 3, "the browser's back is the back key")
+    x, y = centre(page, "go")
+    mouse(page, "mousePressed", x, y)
+    page.pump(2.0)
+    mouse(page, "mouseReleased", x, y)
+    page.pump(1.5)
+    ended = page.evaluate("!document.getElementById('ended').hidden")
+    check(bool(left()) and ended, "a press held on Quit quits (the page says goodbye)")
+
+
 def bad_parameter_run(page, site):
     page.open(site + "index.html?trace&seconds=abc")
     seen = page.mark
@@ -150,6 +215,7 @@ def main():
     chrome_port, site = int(sys.argv[1]), sys.argv[2]
     page = cdp.Page(chrome_port)
     title_run(page, site)
+    popup_run(page, site)
     autoplay_run(page, site)
     errors = console_errors(page)
     bad_parameter_run(page, site)

@@ -29,7 +29,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 -m http.server "$site_port" --bind 127.0.0.1 --directory build/web >"$work/http.log" 2>&1 &
+# The site as built, with the test's scripts beside the page.
+cp -r build/web "$work/site"
+cp web/test/*.txt "$work/site/"
+python3 -m http.server "$site_port" --bind 127.0.0.1 --directory "$work/site" >"$work/http.log" 2>&1 &
 pids+=($!)
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)  # Chromium's sandbox refuses to run as root
