@@ -317,6 +317,24 @@
     $("ended").hidden = false;
   }
 
+  // The app picks its layout from the window at launch, so a phone held upright starts it
+  // only once turned (the turn-me picture shows meanwhile).
+  const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  function waitForLandscape() {
+    if (!upright.matches) return;
+    Module.addRunDependency("landscape");
+    const turned = () => {
+      if (upright.matches) return;
+      upright.removeEventListener("change", turned);
+      Module.removeRunDependency("landscape");
+    };
+    upright.addEventListener("change", turned);
+  }
+  // The window is the page's size when the program starts (a ?window= flag still wins).
+  function sizeTheWindow() {
+    args.unshift("--window", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight));
+  }
+
   const args = fixedArgs.concat(flagsFromUrl(location.search));
   window.Module = {
     arguments: args,
@@ -330,7 +348,9 @@
       },
       mountSettings,
       fetchScript,
+      waitForLandscape,
     ],
+    onRuntimeInitialized: sizeTheWindow,
     preMainLoop: preMainLoop,
     postMainLoop: postMainLoop,
     instantiateWasm: instantiateWasm,

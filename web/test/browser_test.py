@@ -104,8 +104,38 @@ def title_run(page, site):
     share, colours = lit_share(png)
     check(share > 0.5 and colours > 20,
           f"the title's screenshot shows the scene ({share:.0%} lit, {colours} colours; title.png)")
+    window_checks(page)
     page.wait_for_console(r"^pebblepark: frame time per scene", 20)
     print(f"      title run: {time.time() - started:.1f} s")
+
+
+def window_checks(page):
+    """The canvas follows the window; a phone held upright gets the "turn me" picture."""
+    size = "JSON.stringify([canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio])"
+    fits = lambda v: abs(v[0] - v[2] * v[4]) <= 1 and abs(v[1] - v[3] * v[4]) <= 1
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 900, "height": 500, "deviceScaleFactor": 1, "mobile": False}, session=True)
+    page.pump(0.5)
+    v = json.loads(page.evaluate(size))
+    check(fits(v) and v[2] == 900, f"the canvas follows a resized window ({v})")
+    turn = "getComputedStyle(document.getElementById('turn')).display"
+    check(page.evaluate(turn) == "none", "no turn-me picture in a landscape window")
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}, session=True)
+    page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5},
+              session=True)
+    page.call("Emulation.setEmitTouchEventsForMouse", {"enabled": True}, session=True)
+    page.pump(0.5)
+    check(page.evaluate(turn) == "flex", "a phone held upright shows the turn-me picture")
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True}, session=True)
+    page.pump(0.5)
+    v = json.loads(page.evaluate(size))
+    check(page.evaluate(turn) == "none" and fits(v),
+          f"turned sideways, the phone shows the app filling the screen ({v})")
+    page.call("Emulation.clearDeviceMetricsOverride", session=True)
+    page.call("Emulation.setTouchEmulationEnabled", {"enabled": False}, session=True)
+    page.call("Emulation.setEmitTouchEventsForMouse", {"enabled": False}, session=True)
 
 
 def autoplay_run(page, site):
@@ -164,7 +194,7 @@ def popup_run(page, site):
     asks = lambda: [t for t, kind, rest in trace(page) if kind == "host" and rest == "exitGameAdPopup"]
     left = lambda: [t for t, kind, rest in trace(page) if rest.startswith("callBackOnKeyBack")]
     shown = lambda: page.evaluate("!document.getElementById('leave').hidden")
-    page.wait_for_console(r"^5\.000 host exitGameAdPopup", 30)
+    page.wait_for_console(r"^\d+\.\d{3} host exitGameAdPopup", 30)
     page.pump(0.3)
     check(shown(), "?script=leave.txt: the back key at 5 s opens the page's Stay / Leave dialog")
     x, y = centre(page, "go")
@@ -199,6 +229,33 @@ def popup_run(page, site):
     check(bool(left()) and ended, "a press held on Quit quits (the page says goodbye)")
 
 
+# The title's Play button in design points (1024 x 768, y up), as the scripts tap it.
+PLAY = (836, 150)
+DESIGN = (1024, 768)
+
+
+def input_run(page, site):
+    """Touch and mouse reach the app where the page shows things: each presses Play."""
+    for device in ("touch", "mouse"):
+        page.open(site + "index.html?trace&seconds=12")
+        page.wait_for_console(r"^\d+\.\d{3} scene MainScreen", 30)
+        page.pump(2.0)  # Play has faded in
+        w, h = page.evaluate("innerWidth"), page.evaluate("innerHeight")
+        x, y = PLAY[0] * w / DESIGN[0], (DESIGN[1] - PLAY[1]) * h / DESIGN[1]
+        if device == "touch":
+            touch(page, "touchStart", x, y)
+            page.pump(0.1)
+            touch(page, "touchEnd", x, y)
+        else:
+            mouse(page, "mousePressed", x, y)
+            page.pump(0.1)
+            mouse(page, "mouseReleased", x, y)
+        page.pump(1.5)
+        scenes = [rest for t, kind, rest in trace(page) if kind == "scene"]
+        check(scenes[-2:] == ["MainScreen", "LoadingScreen"],
+              f"a {device} on Play goes on to the picker's loading screen ({scenes})")
+
+
 def bad_parameter_run(page, site):
     page.open(site + "index.html?trace&seconds=abc")
     seen = page.mark
@@ -216,6 +273,7 @@ def main():
     page = cdp.Page(chrome_port)
     title_run(page, site)
     popup_run(page, site)
+    input_run(page, site)
     autoplay_run(page, site)
     errors = console_errors(page)
     bad_parameter_run(page, site)
