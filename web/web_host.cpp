@@ -27,8 +27,9 @@ EM_JS(void, offerPicture, (const char* name, const unsigned char* bytes, int siz
   if (Module.ppOfferPicture)
     Module.ppOfferPicture(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size), !!share);
 });
-EM_JS(int, openInNewTab, (const char* url), {
-  return window.open(UTF8ToString(url), "_blank", "noopener,noreferrer") !== undefined ? 1 : 0;
+// With noopener the page gets no handle back, so a blocked tab cannot be told apart.
+EM_JS(void, openInNewTab, (const char* url), {
+  window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
 // clang-format on
 
@@ -54,7 +55,10 @@ DesktopHost::Options WebHost::forPage(Options options) {
   // The desktop host only marks an asked popup as pending; the page asks.
   options.windowed = false;
   options.picturesDir = kPicturesDir;
-  options.openUrl = [](const std::string& url) { return openInNewTab(url.c_str()) != 0; };
+  options.openUrl = [](const std::string& url) {
+    openInNewTab(url.c_str());
+    return true;
+  };
   return options;
 }
 

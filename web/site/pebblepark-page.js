@@ -68,10 +68,11 @@
   }
 
   // ---- the program's output ----------------------------------------------------------
-  const stderrLines = [];
+  const stderrLines = [], stdoutStart = [];
   let currentScene = "";
   function printOut(text) {
     console.log(text);
+    if (stdoutStart.length < 200) stdoutStart.push(text);
     const m = /^\d+\.\d{3} scene (\S+)/.exec(text);
     if (m) currentScene = m[1];
   }
@@ -312,6 +313,12 @@
       $("starting").style.display = "none";
       const text = stderrLines.join("\n") || "pebblepark stopped (status " + status + ")";
       showProblem(text);
+      return;
+    }
+    // A run that ends before its first frame (?help) shows what it printed.
+    if (!firstFrameDone) {
+      $("starting").style.display = "none";
+      showProblem(stdoutStart.join("\n"));
       return;
     }
     $("ended").hidden = false;
