@@ -229,6 +229,7 @@ def popup_run(page, site):
     check(bool(left()) and ended, "a press held on Quit quits (the page says goodbye)")
 
 
+AUDIO_STATE = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
 # The title's Play button in design points (1024 x 768, y up), as the scripts tap it.
 PLAY = (836, 150)
 DESIGN = (1024, 768)
@@ -243,9 +244,14 @@ def input_run(page, site):
         w, h = page.evaluate("innerWidth"), page.evaluate("innerHeight")
         x, y = PLAY[0] * w / DESIGN[0], (DESIGN[1] - PLAY[1]) * h / DESIGN[1]
         if device == "touch":
+            before = page.evaluate(AUDIO_STATE)
             touch(page, "touchStart", x, y)
             page.pump(0.1)
             touch(page, "touchEnd", x, y)
+            page.pump(0.2)
+            after = page.evaluate(AUDIO_STATE)
+            check(before == "suspended" and after == "running",
+                  f"sound starts at the first touch (audio {before}, then {after})")
         else:
             mouse(page, "mousePressed", x, y)
             page.pump(0.1)

@@ -2,7 +2,8 @@
 # The browser test: builds the site (tools/web.sh), serves it on 127.0.0.1, opens it in
 # Debian's headless Chromium and checks the console trace (web/test/browser_test.py):
 # the title screen at 3.000 s, a screenshot of it that is not black, ?autoplay completing
-# views of two games, no console error. Prints the measured load and frame times.
+# views of two games, no console error, sound only from the first touch on. Prints the
+# measured load and frame times.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -37,7 +38,7 @@ pids+=($!)
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)  # Chromium's sandbox refuses to run as root
 chromium --headless=new "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
-  --autoplay-policy=no-user-gesture-required --window-size=1280,720 \
+  --window-size=1280,720 \
   --user-data-dir="$work/profile" --remote-debugging-port="$chrome_port" \
   --remote-debugging-address=127.0.0.1 about:blank >"$work/chromium.log" 2>&1 &
 pids+=($!)
