@@ -186,6 +186,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     runner.beforeFrame(now);
     observers.beforeFrame(now);
   };
+  d.endedInBrowser = [&](int status) { observers.exit(status, lastFrame); };
   const int status = eng::runDesktop(app, d);
   observers.exit(status, lastFrame);
   return status;

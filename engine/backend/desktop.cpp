@@ -99,6 +99,10 @@ class DesktopLoop {
     return true;
   }
 
+  const DesktopOptions& options() const {
+    return options_;
+  }
+
   int run() {
     if (!app_.onLaunch()) return 1;
     while (frame()) {
@@ -311,7 +315,9 @@ std::unique_ptr<DesktopLoop> browserLoop;
 void browserFrame() {
   if (browserLoop->frame()) return;
   emscripten_cancel_main_loop();
+  const auto ended = browserLoop->options().endedInBrowser;
   endRun(browserLoop);
+  if (ended) ended(0);
   emscripten_force_exit(0);
 }
 #endif

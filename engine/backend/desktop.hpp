@@ -18,6 +18,9 @@ struct DesktopOptions {
   bool vsync = true;
   // Called at the start of every frame with the time since launch (scripts, autoplay).
   std::function<void(double now)> beforeFrame;
+  // In a web page runDesktop never returns (the browser calls each frame); this gets the
+  // exit status once the run is over, just before the program ends.
+  std::function<void(int status)> endedInBrowser;
 };
 
 // Returns the process exit status.

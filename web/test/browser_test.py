@@ -226,7 +226,9 @@ def popup_run(page, site):
     mouse(page, "mouseReleased", x, y)
     page.pump(1.5)
     ended = page.evaluate("!document.getElementById('ended').hidden")
-    check(bool(left()) and ended, "a press held on Quit quits (the page says goodbye)")
+    exits = [rest for t, kind, rest in trace(page) if kind == "exit"]
+    check(bool(left()) and ended and exits == ["0"],
+          f"a press held on Quit quits: the trace ends with exit 0 ({exits}), the page says goodbye")
 
 
 AUDIO_STATE = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
