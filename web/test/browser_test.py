@@ -264,6 +264,19 @@ def input_run(page, site):
               f"a {device} on Play goes on to the picker's loading screen ({scenes})")
 
 
+def missing_picture_run(page, site):
+    """A picture that cannot be fetched is a warning and a note, not a blank page."""
+    page.open(site + "broken/index.html?trace&seconds=6")
+    warned = page.wait_for_console(r"^warning: cannot fetch assets/(\S+)", 30)
+    title = page.wait_for_console(r"^3\.000 scene MainScreen", 30)
+    note = page.evaluate("document.getElementById('notice').hidden ? '' : "
+                         "document.getElementById('notice').textContent")
+    check(warned is not None and title is not None and "could not be loaded" in (note or ""),
+          f"a picture that cannot be fetched warns ({warned and warned.group(1)}), says so in "
+          f"the page ({note!r}), and the app goes on")
+    page.wait_for_console(r"^pebblepark: frame time per scene", 20)
+
+
 def bad_parameter_run(page, site):
     page.open(site + "index.html?trace&seconds=abc")
     seen = page.mark
@@ -284,6 +297,8 @@ def main():
     input_run(page, site)
     autoplay_run(page, site)
     errors = console_errors(page)
+    # The runs below bring the errors they expect (a missing file, a bad flag).
+    missing_picture_run(page, site)
     bad_parameter_run(page, site)
     check(not errors, "no console error" + ("".join("\n        " + e for e in errors[:10])))
     warnings = [t for level, t in page.console if level == "warning"]

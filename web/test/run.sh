@@ -2,8 +2,9 @@
 # The browser test: builds the site (tools/web.sh), serves it on 127.0.0.1, opens it in
 # Debian's headless Chromium and checks the console trace (web/test/browser_test.py):
 # the title screen at 3.000 s, a screenshot of it that is not black, ?autoplay completing
-# views of two games, no console error, sound only from the first touch on. Prints the
-# measured load and frame times.
+# views of two games, no console error, sound only from the first touch on, a picture
+# that cannot be fetched as a warning and a note in the page. Prints the measured load
+# and frame times.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -33,6 +34,10 @@ trap cleanup EXIT
 # The site as built, with the test's scripts beside the page.
 cp -r build/web "$work/site"
 cp web/test/*.txt "$work/site/"
+# A copy with one of the background pictures missing, for the failed-fetch run.
+mkdir "$work/site/broken"
+cp -r build/web/. "$work/site/broken/"
+rm "$work/site/broken/assets/$(head -1 build/web/assets-rest.txt)"
 python3 -m http.server "$site_port" --bind 127.0.0.1 --directory "$work/site" >"$work/http.log" 2>&1 &
 pids+=($!)
 sandbox=()
