@@ -129,8 +129,10 @@ Rendered renderFitting(const std::string& path, TTF_Font* font, int requested,
 }
 
 // The same text with `density` times the points and wrap width, for a frame that shows
-// that many pixels per design point. Nothing when it does not come out as the design
-// rendering enlarged: hinting at the larger size can move a line break, and then the
+// that many pixels per design point, drawn into the design rendering's rect. Hinting at
+// the larger size moves widths a little, so a line that just fits its wrap width at the
+// design size can break differently there: then the wrap nearest the scaled one (within
+// a few percent) that gives the design's lines is used. Nothing when none does, and the
 // design rendering is the right picture, if a softer one.
 SurfacePtr renderDense(const std::string& path, const std::string& text, TextHAlign align,
                        int points, int wrap, float density, const SDL_Surface& design) {
@@ -139,12 +141,34 @@ SurfacePtr renderDense(const std::string& path, const std::string& text, TextHAl
   };
   TTF_Font* font = fonts().get(path, scaled(points));
   if (!font) return nullptr;
-  SurfacePtr dense = renderText(font, text, align, wrap > 0 ? scaled(wrap) : 0);
-  if (!dense) return nullptr;
-  const int slack = TTF_FontLineSkip(font) / 2;
-  if (std::abs(dense->w - scaled(design.w)) > slack ||
-      std::abs(dense->h - scaled(design.h)) > slack)
-    return nullptr;
+  // A moved break changes the line count (a line's height); hinting alone moves widths
+  // by a few pixels.
+  const int width = scaled(design.w), height = scaled(design.h);
+  const int widthSlack = std::max(4, width * 3 / 100);
+  const int lineSlack = TTF_FontLineSkip(font) / 2;
+  // Negative: fewer lines than the design; positive: more.
+  const auto linesOff = [&](const SDL_Surface& s) {
+    return s.h > height + lineSlack ? 1 : s.h < height - lineSlack ? -1 : 0;
+  };
+  const int scaledWrap = wrap > 0 ? scaled(wrap) : 0;
+  SurfacePtr dense = renderText(font, text, align, scaledWrap);
+  if (dense && wrap > 0 && linesOff(*dense) != 0) {
+    // Lines only get fewer as the wrap widens.
+    const bool widen = linesOff(*dense) > 0;
+    int lo = widen ? scaledWrap + 1 : std::max(1, scaledWrap - widthSlack);
+    int hi = widen ? scaledWrap + widthSlack : scaledWrap - 1;
+    dense.reset();
+    while (lo <= hi) {
+      const int mid = lo + (hi - lo) / 2;
+      SurfacePtr trial = renderText(font, text, align, mid);
+      if (!trial) break;
+      const int off = linesOff(*trial);
+      if (off > 0 || (off == 0 && !widen)) lo = mid + 1;
+      if (off < 0 || (off == 0 && widen)) hi = mid - 1;
+      if (off == 0) dense = std::move(trial);
+    }
+  }
+  if (!dense || linesOff(*dense) != 0 || std::abs(dense->w - width) > widthSlack) return nullptr;
   return dense;
 }
 

@@ -79,8 +79,8 @@ std::vector<Look> looksAt(eng::Size frame,
   return looks;
 }
 
-// Plain text, text in a box placed by its alignment, text shrunk to fit its box, and a
-// label made before the launch chose the picture set.
+// Plain text, text in a box placed by its alignment, text shrunk to fit its box, and
+// text whose box just holds its one line.
 std::unique_ptr<eng::Scene> labelScene() {
   auto scene = eng::Scene::create();
   eng::Layer* layer = scene->addChild(eng::Layer::create());
@@ -95,6 +95,11 @@ std::unique_ptr<eng::Scene> labelScene() {
   shrunk->setOverflow(eng::TextOverflow::Shrink);
   shrunk->setAlignment(eng::TextHAlign::Right, eng::TextVAlign::Top);
   shrunk->setPosition(700, 600);
+  // A box exactly as wide as its line: at twice the size, hinting makes the line a
+  // little wider than twice, and it must not break onto a second line.
+  eng::Label* tight = layer->addChild(eng::Label::create("Remember music and sound", kFont, 20));
+  tight->setDimensions({tight->textSize().width, 60});
+  tight->setPosition(300, 100);
   return scene;
 }
 
@@ -117,18 +122,17 @@ void expectPlainPixels(const Look& l) {
 }
 
 // Twice the pixels each way: the glyphs at twice the font size measure twice the design
-// rendering, give or take what hinting rounds differently at the two sizes.
+// rendering, give or take the few pixels hinting rounds differently at the two sizes.
 void expectDoublePixels(const Look& l) {
   SCOPED_TRACE(l.text);
   EXPECT_EQ(l.pixelsPerPoint, 2.f);
-  const double slack = 2 + 0.03 * l.textSize.width;
-  EXPECT_NEAR(l.pixelsWide, 2.0 * l.textSize.width, slack);
+  EXPECT_NEAR(l.pixelsWide, 2.0 * l.textSize.width, 4);
   EXPECT_NEAR(l.pixelsHigh, 2.0 * l.textSize.height, 4);
 }
 
 TEST(SharpText, LargeFramesRenderGlyphsAtTwiceTheSizeWithTheSameLayout) {
   const std::vector<Look> plain = looksAt(kPlainFrame, labelScene);
-  ASSERT_EQ(plain.size(), 3u);
+  ASSERT_EQ(plain.size(), 4u);
   EXPECT_LT(plain[2].renderedFontSize, 50.f);  // the shrink case really shrinks
   for (const Look& l : plain) expectPlainPixels(l);
   for (eng::Size frame : kLargeFrames) {
