@@ -1,11 +1,13 @@
 #include "app/app_shell.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "app/routes.hpp"
 #include "engine/audio.hpp"
 #include "engine/director.hpp"
 #include "engine/layers.hpp"
 #include "engine/settings.hpp"
+#include "engine/texture.hpp"
 
 namespace pp {
 
@@ -14,6 +16,10 @@ constexpr const char* kViewName = "pebbleparkplaytime";
 constexpr const char* kMusic = "music.mp3";
 constexpr eng::Size kLandscapeDesign{1024, 768};
 constexpr eng::Size kPortraitDesign{768, 1024};
+// A tall or square window shows the landscape design in a box as wide as the visible
+// layer area over the design height (1280 x 768 points: the screens squeeze their layers
+// by 0.8 along the long axis), so nothing looks stretched in it.
+constexpr float kLetterboxAspect = 1280.f / 768.f;
 constexpr double kFrameInterval = 1.0 / 60.0;
 }  // namespace
 
@@ -34,17 +40,23 @@ bool AppShell::onLaunch() {
   d.setProjection(eng::Director::Projection::TwoD);
   d.setFrameInterval(kFrameInterval);
 
-  // The design size is chosen once, from the frame at launch; a square counts as portrait.
+  // The design size is chosen once, at launch. The app is landscape, like its hosts: a
+  // tall window letterboxes the landscape design. Only a host that allows portrait gets
+  // the portrait design, for a frame that is not wider than tall.
   const eng::Size frame = d.frameSize();
-  d.setDesignSize(frame.width > frame.height ? kLandscapeDesign : kPortraitDesign,
-                  eng::FitPolicy::ExactFit);
+  const bool landscape = !d.hostAllowsPortrait() || frame.width > frame.height;
+  d.setDesignSize(landscape ? kLandscapeDesign : kPortraitDesign, eng::FitPolicy::ExactFit);
+  d.setLetterboxAspect(kLetterboxAspect);
+  eng::textures().choosePictureSet(d.pixelsPerPoint());
 
   eng::settings().setFloat("AdScaleRatio", 1.0f);
   eng::settings().flush();
   eng::settings().setBool("isAdLoaded", false);
   eng::settings().flush();
 
-  eng::audio().setMusicVolume(kMusicOnVolume);
+  restoreRememberedSound();
+  eng::audio().setMusicVolume(Music == 1 ? kMusicOnVolume : kSilentVolume);
+  if (Sound != 1) eng::audio().setEffectsVolume(kSilentVolume);
   eng::audio().playMusic(kMusic, true);
 
   d.runWithScene(loadingScene(kMainScreen, false));

@@ -38,6 +38,8 @@ std::unique_ptr<eng::Scene> loadingScene(SceneCode code, bool showAd) {
 }
 
 void goThroughLoadingScreen(SceneCode code, bool showAd) {
+  // A scene that is being replaced builds no scene of its own (its change is refused).
+  if (eng::director().leavingSceneActs()) return;
   if (auto scene = loadingScene(code, showAd))
     eng::director().replaceScene(std::move(scene), kRouteFade);
 }

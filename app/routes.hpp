@@ -14,6 +14,10 @@ namespace pp {
 
 using SceneCode = int;
 inline constexpr SceneCode kMainScreen = 0;
+// The games take the codes kFirstGame ... kFirstGame + kGameCount - 1, in the picker's
+// icon order; the games' own table is checked against these where it is built.
+inline constexpr SceneCode kFirstGame = 1;
+inline constexpr int kGameCount = 11;
 inline constexpr SceneCode kLevelScreen = 20;
 inline constexpr SceneCode kSceneNotSet = 100;
 

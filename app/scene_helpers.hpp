@@ -30,6 +30,17 @@ bool isLandscapeDesign();
 inline eng::Vec2 byOrientation(eng::Vec2 landscape, eng::Vec2 portrait) {
   return isLandscapeDesign() ? landscape : portrait;
 }
+inline float byOrientation(float landscape, float portrait) {
+  return isLandscapeDesign() ? landscape : portrait;
+}
+// Where something stands in each orientation, as the screens' tables give it.
+struct Placed {
+  eng::Vec2 landscape;
+  eng::Vec2 portrait;
+};
+inline eng::Vec2 byOrientation(const Placed& placed) {
+  return byOrientation(placed.landscape, placed.portrait);
+}
 eng::Vec2 designCentre();
 
 // The scene factory every screen and game shares: a new scene holding a new layer from

@@ -30,8 +30,15 @@ constexpr HostMethod kExitGameAdPopup{"exitGameAdPopup", "()V"};
 
 constexpr float kBannerScaleSeconds = 0.5f;
 
+// A scene that is being replaced has lost to its replacement: it no longer talks to
+// the host (no second ad request, no ad shown over the next scene).
+bool callerIsLeaving() {
+  return eng::director().leavingSceneActs();
+}
+
 // Looks the method up and calls it; a failed lookup is a silent no-op.
 void callHost(const HostMethod& m, std::vector<std::string> args = {}) {
+  if (callerIsLeaving()) return;
   if (Host* h = host()) h->callStaticVoid(hostActivityClassPath(), m.name, m.signature, args);
 }
 
@@ -56,6 +63,7 @@ void BridgeClass::requestBannerAd() {
 }
 
 void BridgeClass::requestFullScreenAd() {
+  if (callerIsLeaving()) return;
   // A stale "ready" from an earlier visit must not count for this request.
   writeBool(kFullScreenAdStatus, false);
   callHost(kRequestNewInterstitial);
@@ -70,6 +78,7 @@ void BridgeClass::saveToGallary(const std::string& fileName) {
 }
 
 void BridgeClass::shareImage() {
+  if (callerIsLeaving()) return;
   eng::Director& d = eng::director();
   const eng::Size design = d.designSize();
   auto target =
@@ -83,8 +92,12 @@ void BridgeClass::shareImage() {
     target->end();
     scene->setScaleY(rememberedY);
     const std::string path = eng::files().writablePath() + kShareImageFile;
-    if (!target->savePng(path))
-      std::fprintf(stderr, "warning: could not write the share picture %s\n", path.c_str());
+    // A picture that could not be written whole is not handed to the host.
+    if (!target->savePng(path)) {
+      std::fprintf(stderr, "warning: could not write the share picture %s; nothing shared\n",
+                   path.c_str());
+      return;
+    }
     shareLog(path.c_str());
   }
   callHost(kOpenShare);
@@ -105,6 +118,7 @@ bool BridgeClass::checkFullScreenAdStatus() {
 }
 
 void BridgeClass::scaleMyView() {
+  if (callerIsLeaving()) return;
   eng::Scene* scene = eng::director().runningScene();
   if (!scene) return;
   const float ratio = eng::settings().getFloat(kAdScaleRatio, 0.0f);

@@ -341,7 +341,7 @@ class RepeatAction : public TimedAction {
       if (halted()) return;
       ++completed_;
       if (completed_ < times_) inner_->start(target_, root_);
-      if (d <= 0 && completed_ < times_ && t < 1.f) return;
+      if (d <= 0 && completed_ < times_ && t < 1.0) return;
     }
     if (completed_ < times_ && d > 0) inner_->update((now - completed_ * d) / d);
   }
@@ -399,7 +399,9 @@ class EasedAction : public TimedAction {
     inner_->start(t, root_);
   }
   // The end stays exact: progress 1 maps to 1 whatever the curve's overshoot.
-  void update(double t) override { inner_->update(t >= 1.0 ? 1.0 : curve_(static_cast<float>(t))); }
+  void update(double t) override {
+    inner_->update(t >= 1.0 ? 1.0 : static_cast<double>(curve_(static_cast<float>(t))));
+  }
 
  private:
   ActionPtr inner_;

@@ -20,6 +20,9 @@ class Application {
   virtual bool onLaunch() = 0;
   virtual void onEnterBackground() {}
   virtual void onEnterForeground() {}
+  // The user asked the window to close (its close button, Alt+F4, Ctrl+Q). True ends
+  // the program now; false keeps it running, so the app can ask first.
+  virtual bool onQuitRequest() { return true; }
 };
 
 }  // namespace eng

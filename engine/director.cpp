@@ -1,6 +1,7 @@
 #include "engine/director.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions.hpp"
 #include "engine/layers.hpp"
@@ -31,21 +32,47 @@ void Director::setDesignSize(Size design, FitPolicy) {
   designSize_ = design;
 }
 
+Rect Director::designArea(Size pixels) const {
+  const bool landscapeDesign = designSize_.width > designSize_.height;
+  if (!landscapeDesign || pixels.width > pixels.height || pixels.width <= 0)
+    return {0, 0, pixels.width, pixels.height};
+  const float aspect =
+      letterboxAspect_ > 0.f ? letterboxAspect_ : designSize_.width / designSize_.height;
+  // Whole pixels, so the picture's edges do not fall between two of them.
+  const float height = std::min(pixels.height, std::round(pixels.width / aspect));
+  const float width = std::min(pixels.width, std::round(height * aspect));
+  return {std::round((pixels.width - width) / 2), std::round((pixels.height - height) / 2), width,
+          height};
+}
+
+Viewport Director::viewportFor(Size pixels) const {
+  const Rect area = designArea(pixels);
+  return {designSize_.width, designSize_.height, area.size.width, area.size.height};
+}
+
+float Director::pixelsPerPoint() const {
+  const Rect area = designArea(frameSize_);
+  return pixelsPerViewPoint_ *
+         std::max(area.size.width / designSize_.width, area.size.height / designSize_.height);
+}
+
 Vec2 Director::viewToDesign(Vec2 view) const {
-  const float sx = frameSize_.width / designSize_.width;
-  const float sy = frameSize_.height / designSize_.height;
-  return {view.x / sx, designSize_.height - view.y / sy};
+  const Rect area = designArea(frameSize_);
+  const float sx = area.size.width / designSize_.width;
+  const float sy = area.size.height / designSize_.height;
+  return {(view.x - area.minX()) / sx, designSize_.height - (view.y - area.minY()) / sy};
 }
 
 Vec2 Director::designToView(Vec2 design) const {
-  const float sx = frameSize_.width / designSize_.width;
-  const float sy = frameSize_.height / designSize_.height;
-  return {design.x * sx, (designSize_.height - design.y) * sy};
+  const Rect area = designArea(frameSize_);
+  const float sx = area.size.width / designSize_.width;
+  const float sy = area.size.height / designSize_.height;
+  return {area.minX() + design.x * sx, area.minY() + (designSize_.height - design.y) * sy};
 }
 
 void Director::showScene(Scene* s) {
   s->setRunningRecursive(true);
-  if (onSceneShown) onSceneShown(s);
+  sceneShown_.call(s);
 }
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) {
@@ -58,22 +85,29 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
   showScene(stack_.back().get());
 }
 
+void Director::request(Pending p) {
+  // A scene that is being replaced has lost to the change that replaces it.
+  if (leavingActs_) return;
+  p.requester = actingScene_;
+  pending_.push_back(std::move(p));
+}
+
 void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
   if (!scene) return;
-  pending_.push_back({Pending::Kind::Replace, std::move(scene), fadeSeconds});
+  request({Pending::Kind::Replace, std::move(scene), fadeSeconds});
 }
 
 void Director::pushScene(std::unique_ptr<Scene> scene) {
   if (!scene) return;
-  pending_.push_back({Pending::Kind::Push, std::move(scene), 0});
+  request({Pending::Kind::Push, std::move(scene), 0});
 }
 
 void Director::popScene() {
-  pending_.push_back({Pending::Kind::Pop, nullptr, 0});
+  request({Pending::Kind::Pop, nullptr, 0});
 }
 
 void Director::end() {
-  pending_.push_back({Pending::Kind::End, nullptr, 0});
+  request({Pending::Kind::End, nullptr, 0});
 }
 
 void Director::retire(std::unique_ptr<Node> node) {
@@ -85,19 +119,40 @@ void Director::runOnGameThread(std::function<void()> fn) {
   gameThreadQueue_.push_back(std::move(fn));
 }
 
+void Director::dropRequestsOf(const Scene* leaving) {
+  std::erase_if(pending_, [leaving](const Pending& p) { return p.requester == leaving; });
+}
+
+double Director::curtainAlpha() const {
+  if (!transition_ || transition_->length <= 0) return 0;
+  const double half = transition_->length / 2;
+  const double e = transition_->elapsed;
+  return std::clamp(e < half ? e / half : 1.0 - (e - half) / half, 0.0, 1.0);
+}
+
 void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
   events_.cancelAllTouches();
+  // A fade already running gives way: its outgoing scene goes at once, and the new
+  // fade starts as dark as the curtain is now, so nothing flashes.
+  const double startElapsed = curtainAlpha() * static_cast<double>(fade) / 2;
+  if (transition_) {
+    transition_->outgoing->setRunningRecursive(false);
+    retire(std::move(transition_->outgoing));
+    transition_.reset();
+  }
   std::unique_ptr<Scene> outgoing;
   if (!stack_.empty()) {
     outgoing = std::move(stack_.back());
     stack_.pop_back();
+    dropRequestsOf(outgoing.get());
   }
   stack_.push_back(std::move(scene));
   Scene* incoming = stack_.back().get();
   if (outgoing && fade > 0.f) {
     // Both scenes keep their time during the fade; only the incoming one is the
-    // running scene. The outgoing scene is dropped when the fade completes.
-    transition_ = Transition{std::move(outgoing), fade, 0};
+    // running scene, and the outgoing one may no longer change scenes or call the host.
+    // It is dropped when the fade completes.
+    transition_ = Transition{std::move(outgoing), fade, startElapsed};
   } else if (outgoing) {
     outgoing->setRunningRecursive(false);
     retire(std::move(outgoing));
@@ -106,9 +161,11 @@ void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
 }
 
 void Director::applyPending() {
-  // Changes wait while a fade runs; they apply once it is over.
-  while (!pending_.empty() && !transition_) {
-    Pending p = std::move(pending_.front());
+  // A replacement starts even while a fade runs; pushes, pops and the end wait for it.
+  while (!pending_.empty()) {
+    Pending& front = pending_.front();
+    if (transition_ && front.kind != Pending::Kind::Replace) break;
+    Pending p = std::move(front);
     pending_.pop_front();
     switch (p.kind) {
       case Pending::Kind::Replace:
@@ -118,7 +175,7 @@ void Director::applyPending() {
         events_.cancelAllTouches();
         if (!stack_.empty()) stack_.back()->setRunningRecursive(false);
         stack_.push_back(std::move(p.scene));
-        if (onScenePushed) onScenePushed(stack_.back().get());
+        scenePushed_.call(stack_.back().get());
         showScene(stack_.back().get());
         break;
       case Pending::Kind::Pop:
@@ -127,10 +184,12 @@ void Director::applyPending() {
           break;
         }
         events_.cancelAllTouches();
+        // The popped scene's own later requests stand: a gate that closes itself and
+        // then opens what it guarded asks for both in one go.
         stack_.back()->setRunningRecursive(false);
         retire(std::move(stack_.back()));
         stack_.pop_back();
-        if (onScenePopped) onScenePopped();
+        scenePopped_.call();
         stack_.back()->setRunningRecursive(true);
         break;
       case Pending::Kind::End:
@@ -145,6 +204,7 @@ void Director::updateScenes(double dt) {
   if (!scratchValid_ || scratchVersion_ != Node::treeVersion()) {
     scratch_.clear();
     if (transition_ && transition_->outgoing) transition_->outgoing->collectInDrawOrder(scratch_);
+    outgoingNodes_ = scratch_.size();
     if (Scene* s = runningScene()) s->collectInDrawOrder(scratch_);
     scratchVersion_ = Node::treeVersion();
     scratchValid_ = true;
@@ -152,10 +212,14 @@ void Director::updateScenes(double dt) {
   // Nodes removed during this loop are retired, not destroyed, so the pointers stay
   // valid; a retired node is no longer running and does nothing.
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
+    leavingActs_ = i < outgoingNodes_;
+    actingScene_ = leavingActs_ ? nullptr : runningScene();
     Node* n = scratch_[i];
     n->advance(dt, frames_);
     if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
   }
+  leavingActs_ = false;
+  actingScene_ = nullptr;
 }
 
 void Director::advanceTransition(double dt) {
@@ -189,6 +253,7 @@ void Director::tick(double dt) {
 void Director::deliverInput() {
   std::vector<InputEvent> batch;
   batch.swap(input_);
+  actingScene_ = runningScene();
   for (const InputEvent& e : batch) {
     // Ends and cancels still go through so a touch begun before a pause or a scene
     // change is closed; new touches and keys wait for a settled scene.
@@ -216,12 +281,13 @@ void Director::deliverInput() {
         break;
     }
   }
+  actingScene_ = nullptr;
 }
 
 void Director::createView(const std::string& name) {
   hasView_ = true;
   viewName_ = name;
-  if (onViewCreated) onViewCreated(name);
+  viewCreated_.call(name);
 }
 
 void Director::reset() {
@@ -233,6 +299,9 @@ void Director::reset() {
   input_.clear();
   scratch_.clear();
   scratchValid_ = false;
+  outgoingNodes_ = 0;
+  leavingActs_ = false;
+  actingScene_ = nullptr;
   {
     std::lock_guard lock(queueMutex_);
     gameThreadQueue_.clear();
@@ -243,11 +312,14 @@ void Director::reset() {
   hasView_ = false;
   viewName_.clear();
   showStats_ = false;
-  onSceneShown = nullptr;
-  onScenePopped = nullptr;
-  onScenePushed = nullptr;
-  onViewCreated = nullptr;
+  sceneShown_.clear();
+  scenePopped_.clear();
+  scenePushed_.clear();
+  viewCreated_.clear();
   frameInterval_ = 1.0 / 60.0;
+  letterboxAspect_ = 0.f;
+  pixelsPerViewPoint_ = 1.f;
+  hostAllowsPortrait_ = false;
 }
 
 void Director::drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha) {

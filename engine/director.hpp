@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "engine/hooks.hpp"
 #include "engine/math.hpp"
 #include "engine/render_queue.hpp"
 
@@ -30,7 +31,9 @@ class Director {
   // --- scenes -------------------------------------------------------------
   void runWithScene(std::unique_ptr<Scene> scene);
   // Fades the running scene out to black and the new one in; the swap happens at
-  // half time. A length of 0 swaps at the start of the next frame.
+  // half time. A length of 0 swaps at the start of the next frame. A replacement asked
+  // for while a fade runs starts at once too: the scene that was arriving leaves, and
+  // the curtain carries on from how dark it is.
   void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.f);
   void pushScene(std::unique_ptr<Scene> scene);
   void popScene();
@@ -39,11 +42,22 @@ class Director {
   // The scene that receives input and time: during a transition, the incoming one.
   Scene* runningScene() const;
   bool inTransition() const { return transition_.has_value(); }
+  // True while the timers, actions or ticks of a scene that is being replaced run. Such
+  // a scene has lost to the change that replaces it: its requests for scene changes are
+  // refused, and the host bridge refuses its host calls.
+  bool leavingSceneActs() const { return leavingActs_; }
   std::size_t sceneStackSize() const { return stack_.size(); }
-  // Called whenever a scene becomes the running scene (pushed, replaced, popped to).
-  std::function<void(Scene*)> onSceneShown;
-  std::function<void()> onScenePopped;
-  std::function<void(Scene*)> onScenePushed;
+  // Hooks, called in the order they were added, for as long as the returned handle
+  // lives. Shown: a scene became the running scene (pushed, replaced; not popped to).
+  [[nodiscard]] Subscription onSceneShown(std::function<void(Scene*)> fn) {
+    return sceneShown_.add(std::move(fn));
+  }
+  [[nodiscard]] Subscription onScenePopped(std::function<void()> fn) {
+    return scenePopped_.add(std::move(fn));
+  }
+  [[nodiscard]] Subscription onScenePushed(std::function<void(Scene*)> fn) {
+    return scenePushed_.add(std::move(fn));
+  }
 
   // --- view ---------------------------------------------------------------
   void setFrameSize(Size windowPixels) { frameSize_ = windowPixels; }
@@ -52,9 +66,27 @@ class Director {
   Size designSize() const { return designSize_; }
   Size visibleSize() const { return designSize_; }
   Vec2 designCentre() const { return {designSize_.width / 2, designSize_.height / 2}; }
-  // View (window pixels, y down) to design coordinates (y up), exact fit.
+  // View (window pixels, y down) to design coordinates (y up), through designArea.
   Vec2 viewToDesign(Vec2 view) const;
   Vec2 designToView(Vec2 design) const;
+  // Where the design is shown in a target of `pixels` (origin top-left, y down): the
+  // whole target, stretched to exact fit; but a landscape design on a target that is
+  // not wider than tall is letterboxed, in the largest centred box of the letterbox
+  // aspect, so it keeps its landscape shape.
+  Rect designArea(Size pixels) const;
+  // The design-to-pixels map for the design area, relative to its top-left corner.
+  Viewport viewportFor(Size pixels) const;
+  // Frame pixels per design point, along the axis that enlarges most.
+  float pixelsPerPoint() const;
+  // Drawing pixels per window point (2 on a high-density display; the frame size and
+  // input are in window points).
+  void setPixelsPerViewPoint(float ratio) { pixelsPerViewPoint_ = ratio > 0 ? ratio : 1.f; }
+  // Width over height of the letterbox; 0 (the default) takes the design's own.
+  void setLetterboxAspect(float aspect) { letterboxAspect_ = aspect; }
+  // Every host is landscape unless it says it allows portrait; the app then takes a
+  // portrait design for a frame that is not wider than tall.
+  void setHostAllowsPortrait(bool allows) { hostAllowsPortrait_ = allows; }
+  bool hostAllowsPortrait() const { return hostAllowsPortrait_; }
   void setFrameInterval(double seconds) { frameInterval_ = seconds; }
   double frameInterval() const { return frameInterval_; }
   enum class Projection { TwoD };
@@ -81,7 +113,9 @@ class Director {
   bool hasView() const { return hasView_; }
   void createView(const std::string& name);
   const std::string& viewName() const { return viewName_; }
-  std::function<void(const std::string&)> onViewCreated;
+  [[nodiscard]] Subscription onViewCreated(std::function<void(const std::string&)> fn) {
+    return viewCreated_.add(std::move(fn));
+  }
 
   // --- input --------------------------------------------------------------
   EventDispatcher& events() { return events_; }
@@ -121,9 +155,14 @@ class Director {
     enum class Kind { Replace, Push, Pop, End } kind;
     std::unique_ptr<Scene> scene;
     float fade = 0;
+    // The running scene whose code asked for the change; none for outside requests.
+    const Scene* requester = nullptr;
   };
 
+  void request(Pending p);
   void applyPending();
+  void dropRequestsOf(const Scene* leaving);
+  double curtainAlpha() const;
   void startReplace(std::unique_ptr<Scene> scene, float fade);
   void updateScenes(double dt);
   void advanceTransition(double dt);
@@ -139,16 +178,27 @@ class Director {
   std::vector<Node*> scratch_;
   std::uint64_t scratchVersion_ = 0;
   bool scratchValid_ = false;
+  std::size_t outgoingNodes_ = 0;  // scratch_ starts with the outgoing scene's nodes
+  // Whose code runs now: a leaving scene's, or the running scene's (null otherwise).
+  bool leavingActs_ = false;
+  const Scene* actingScene_ = nullptr;
 
   std::mutex queueMutex_;
   std::vector<std::function<void()>> gameThreadQueue_;
 
   EventDispatcher events_;
+  HookList<Scene*> sceneShown_;
+  HookList<> scenePopped_;
+  HookList<Scene*> scenePushed_;
+  HookList<const std::string&> viewCreated_;
   std::vector<InputEvent> input_;
   bool hasView_ = false;
   std::string viewName_;
   Size frameSize_{1024, 768};
   Size designSize_{1024, 768};
+  float letterboxAspect_ = 0.f;
+  float pixelsPerViewPoint_ = 1.f;
+  bool hostAllowsPortrait_ = false;
   double frameInterval_ = 1.0 / 60.0;
   Projection projection_ = Projection::TwoD;
   bool showStats_ = false;

@@ -138,8 +138,12 @@ std::string scientific(const Digits& d) {
 std::string fixed(const Digits& d) {
   const int count = static_cast<int>(d.digits.size());
   std::string text;
-  if (d.exponent < 0) return text.append("0.").append(-d.exponent - 1, '0').append(d.digits);
-  if (count <= d.exponent + 1) return text.append(d.digits).append(d.exponent + 1 - count, '0');
+  if (d.exponent < 0)
+    return text.append("0.")
+        .append(static_cast<std::size_t>(-d.exponent - 1), '0')
+        .append(d.digits);
+  if (count <= d.exponent + 1)
+    return text.append(d.digits).append(static_cast<std::size_t>(d.exponent + 1 - count), '0');
   const auto whole = static_cast<std::size_t>(d.exponent + 1);
   return text.append(d.digits, 0, whole).append(".").append(d.digits, whole);
 }

@@ -29,7 +29,8 @@ const Texture* softDot() {
     const float r = kSize / 2.f;
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
-        const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+        const float d =
+            std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
         const float a = std::clamp(1.f - d, 0.f, 1.f);
         std::uint8_t* p = px + y * s->pitch + x * 4;
         p[0] = p[1] = p[2] = 255;
@@ -183,14 +184,16 @@ void ParticleSystem::tick(float dt) {
   age(dt);
   if (!active_) return;
   double emitTime = dt;
-  if (settings_.duration >= 0) emitTime = std::clamp(settings_.duration - elapsed_, 0.0, emitTime);
-  emitDebt_ += emitTime * settings_.effectiveEmissionRate();
+  if (settings_.duration >= 0)
+    emitTime = std::clamp(static_cast<double>(settings_.duration) - elapsed_, 0.0, emitTime);
+  emitDebt_ += emitTime * static_cast<double>(settings_.effectiveEmissionRate());
   // The small slack keeps whole counts whole despite the float frame times.
   const double due = std::floor(emitDebt_ + 1e-6);
   emitDebt_ = std::max(0.0, emitDebt_ - due);
   emit(static_cast<int>(due));
-  elapsed_ += dt;
-  if (settings_.duration >= 0 && elapsed_ >= settings_.duration) active_ = false;
+  elapsed_ += static_cast<double>(dt);
+  if (settings_.duration >= 0 && elapsed_ >= static_cast<double>(settings_.duration))
+    active_ = false;
 }
 
 void ParticleSystem::draw(DrawContext& ctx, const Affine& nodeToPixels) {

@@ -1,10 +1,6 @@
 #include "engine/settings.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/atomic_file.hpp"
 #include "engine/files.hpp"
 #include "engine/number_text.hpp"
 
@@ -28,6 +25,7 @@ constexpr std::string_view kBoolPrefix = "bool:";
 constexpr std::string_view kFloatPrefix = "float:";
 // Ours holds a handful of keys; anything this big is not a settings file.
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+constexpr int kMaxDamagedCopies = 1000;
 
 using ValueMap = std::map<std::string, std::variant<bool, float>>;
 
@@ -174,43 +172,25 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   return text;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// Moves a damaged file to the first free "<file>.damaged-N" in its folder so that
+// nothing in it is lost; returns that name, or nothing (with why) when it cannot.
+std::optional<std::string> keepAside(const std::string& path, std::string& why) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    why = "not a regular file";
+    return std::nullopt;
   }
-  return true;
-}
-
-// The rename is only durable once the directory entry itself is on disk.
-void syncDirectoryOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Returns an empty string on success, else what went wrong.
-std::string writeAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int failure = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    failure = errno;
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    std::string aside = path + ".damaged-" + std::to_string(n);
+    if (fs::exists(fs::symlink_status(aside, error))) continue;
+    fs::rename(path, aside, error);
+    if (!error) return aside;
+    why = error.message();
+    return std::nullopt;
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
-    syncDirectoryOf(path);
-    return {};
-  }
-  if (ok) failure = errno;
-  ::unlink(tmp.c_str());
-  return "cannot write " + path + ": " + std::strerror(failure);
+  why = "no free name beside it";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -222,6 +202,7 @@ std::string formatFloat(float value) {
 void Settings::setFile(std::string path) {
   file_ = std::move(path);
   warnedWrite_ = false;
+  protectsDamaged_ = false;
   values_.clear();
   std::error_code error;
   if (!std::filesystem::exists(file_, error)) return;  // first run: nothing stored yet
@@ -229,10 +210,22 @@ void Settings::setFile(std::string path) {
   auto parsed = text ? parse(*text) : std::nullopt;
   if (parsed) {
     values_ = std::move(*parsed);
-  } else {
-    std::fprintf(stderr, "warning: settings file %s is damaged; starting with no settings\n",
-                 file_.c_str());
+    return;
   }
+  std::string why;
+  if (const auto aside = keepAside(file_, why)) {
+    std::fprintf(stderr,
+                 "warning: settings file %s is damaged; kept it as %s and starting with no "
+                 "settings\n",
+                 file_.c_str(), aside->c_str());
+    return;
+  }
+  // Never write over what could not be kept: the values stay in memory only.
+  protectsDamaged_ = true;
+  std::fprintf(stderr,
+               "warning: settings file %s is damaged and could not be kept aside (%s); starting "
+               "with no settings, which are not saved over it\n",
+               file_.c_str(), why.c_str());
 }
 
 void Settings::useDefaultFile() {
@@ -271,8 +264,8 @@ bool Settings::has(const std::string& key) const {
 }
 
 bool Settings::flush() {
-  if (file_.empty()) return false;
-  std::string problem = writeAtomically(file_, serialise(values_));
+  if (file_.empty() || protectsDamaged_) return false;
+  std::string problem = writeFileAtomically(file_, serialise(values_));
   if (problem.empty()) return true;
   if (!warnedWrite_) {
     warnedWrite_ = true;

@@ -29,7 +29,9 @@ class Settings {
   Settings() = default;
 
   // Chooses the backing file and reads it at once; what it holds replaces every value in
-  // memory. A missing file is an empty store; a damaged one is too, with a warning.
+  // memory. A missing file is an empty store. A damaged one (truncated, garbage, a wrong
+  // checksum, a hand edit) is too: it is first moved to "<file>.damaged-N" beside it, and
+  // the warning names that copy; when it cannot be moved, nothing is ever written over it.
   void setFile(std::string path);
   // setFile(files().writablePath() + "settings.txt"), the app's normal store.
   void useDefaultFile();
@@ -60,6 +62,7 @@ class Settings {
   std::map<std::string, Value> values_;
   Observer observer_;
   bool warnedWrite_ = false;
+  bool protectsDamaged_ = false;  // a damaged file that could not be kept aside
 };
 
 // The process-wide instance.

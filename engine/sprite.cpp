@@ -19,9 +19,7 @@ void Sprite::setPicture(const std::string& file) {
 
 void Sprite::setPicture(const Texture* texture) {
   texture_ = texture;
-  setContentSize(
-      texture ? Size{static_cast<float>(texture->width()), static_cast<float>(texture->height())}
-              : Size{});
+  setContentSize(texture ? texture->pointSize() : Size{});
 }
 
 void Sprite::draw(DrawContext& ctx, const Affine& nodeToPixels) {

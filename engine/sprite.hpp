@@ -9,7 +9,8 @@ namespace eng {
 
 class Texture;
 
-// A picture. Content size is the picture's size; the anchor starts at the centre.
+// A picture. Content size is the picture's size in design points; the anchor starts at
+// the centre.
 class Sprite : public Node {
  public:
   Sprite();

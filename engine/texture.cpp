@@ -3,20 +3,82 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/files.hpp"
 
 namespace eng {
 
 namespace {
+// Larger pictures are refused before decoding: a small damaged file can declare an
+// image of many gigabytes.
+constexpr std::uint32_t kMaxPictureSide = 8192;
+
+struct DeclaredSize {
+  std::uint32_t width = 0, height = 0;
+};
+
+// The size a PNG file declares in its header chunk; nothing for other files.
+std::optional<DeclaredSize> declaredPngSize(const std::string& path) {
+  constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char head[24] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  if (!std::equal(std::begin(kSignature), std::end(kSignature), head)) return std::nullopt;
+  auto be32 = [&](int at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | head[at + i];
+    return v;
+  };
+  return DeclaredSize{be32(16), be32(20)};
+}
+
 SDL_Surface* toRgba(SDL_Surface* s) {
   if (!s) return nullptr;
   if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   return c;
+}
+// Linear sampling blends an edge pixel with its fully transparent neighbours, whose
+// colour (often black or whatever the painter left) would show as a dark fringe. Each
+// transparent pixel next to a visible one takes their alpha-weighted colour; its alpha
+// stays 0, so nothing else changes.
+void bleedIntoTransparent(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32 || s->w <= 0 || s->h <= 0) return;
+  const int w = s->w, h = s->h;
+  const std::size_t pitch = static_cast<std::size_t>(s->pitch);
+  auto* pixels = static_cast<Uint8*>(s->pixels);
+  std::vector<Uint8> original(pitch * static_cast<std::size_t>(h));
+  std::memcpy(original.data(), pixels, original.size());
+  const auto at = [&](int x, int y) {
+    return original.data() + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * 4;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (at(x, y)[3] != 0) continue;
+      unsigned sum[3] = {0, 0, 0}, weight = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const Uint8* n = at(nx, ny);
+          for (int c = 0; c < 3; ++c) sum[c] += n[c] * n[3];
+          weight += n[3];
+        }
+      if (weight == 0) continue;
+      Uint8* out = pixels + static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * 4;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<Uint8>((sum[c] + weight / 2) / weight);
+    }
 }
 }  // namespace
 
@@ -34,9 +96,18 @@ Texture::~Texture() {
 }
 
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
+  if (const auto size = declaredPngSize(path);
+      size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
+    SDL_SetError("it declares %ux%u pixels, more than the %ux%u a picture may have",
+                 static_cast<unsigned>(size->width), static_cast<unsigned>(size->height),
+                 static_cast<unsigned>(kMaxPictureSide), static_cast<unsigned>(kMaxPictureSide));
+    return nullptr;
+  }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) return nullptr;
-  return std::make_unique<Texture>(s);
+  auto texture = std::make_unique<Texture>(s);
+  bleedIntoTransparent(texture->surface_);
+  return texture;
 }
 
 std::unique_ptr<Texture> Texture::placeholder() {
@@ -54,9 +125,10 @@ std::unique_ptr<Texture> Texture::placeholder() {
 std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
-  SDL_FillRect(s, nullptr,
-               SDL_MapRGBA(s->format, (rgba >> 24) & 255, (rgba >> 16) & 255, (rgba >> 8) & 255,
-                           rgba & 255));
+  SDL_FillRect(
+      s, nullptr,
+      SDL_MapRGBA(s->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                  static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba)));
   return std::make_unique<Texture>(s);
 }
 
@@ -67,9 +139,16 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
   gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
   if (gpu_) {
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
+    setSmoothScaling(gpu_);
     gpuOwner_ = renderer;
   }
   return gpu_;
+}
+
+void setSmoothScaling(SDL_Texture* texture) {
+  // Pictures are drawn enlarged or reduced almost everywhere (the frame stretches the
+  // design); nearest-pixel sampling would show stair-stepped edges.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
 void Texture::releaseGpu() const {
@@ -78,9 +157,44 @@ void Texture::releaseGpu() const {
   gpuOwner_ = nullptr;
 }
 
+std::unique_ptr<Texture> TextureCache::load(const std::string& name) {
+  const bool relative = !name.empty() && name.front() != '/';
+  if (sharp_ && relative) {
+    const std::string sharpName = std::string(kSharpSetFolder) + "/" + name;
+    if (files().assetExists(sharpName)) {
+      const std::string path = files().assetPath(sharpName);
+      opened_.push_back(path);
+      std::unique_ptr<Texture> t = Texture::loadFile(path);
+      if (t) t->setScale(2.f);
+      return t;
+    }
+  }
+  const std::string path = files().assetPath(name);
+  opened_.push_back(path);
+  return Texture::loadFile(path);
+}
+
+void TextureCache::choosePictureSet(float pixelsPerPoint) {
+  std::error_code ec;
+  const bool sharp = pixelsPerPoint >= kSharpSetFrom &&
+                     std::filesystem::is_directory(files().assetPath(kSharpSetFolder), ec);
+  if (sharp == sharp_) return;
+  clear();
+  sharp_ = sharp;
+}
+
+std::size_t TextureCache::decodedBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [name, t] : byName_)
+    if (t->surface())
+      bytes +=
+          static_cast<std::size_t>(t->surface()->pitch) * static_cast<std::size_t>(t->height());
+  return bytes;
+}
+
 const Texture* TextureCache::get(const std::string& name) {
   if (auto it = byName_.find(name); it != byName_.end()) return it->second.get();
-  std::unique_ptr<Texture> t = Texture::loadFile(files().assetPath(name));
+  std::unique_ptr<Texture> t = load(name);
   if (!t) {
     std::fprintf(stderr,
                  "warning: picture \"%s\" could not be loaded (%s); drawing a placeholder\n",
@@ -98,6 +212,7 @@ void TextureCache::releaseGpu() {
 
 void TextureCache::clear() {
   byName_.clear();
+  opened_.clear();
 }
 
 TextureCache& textures() {

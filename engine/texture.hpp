@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/math.hpp"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -21,12 +24,22 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  static std::unique_ptr<Texture> loadFile(const std::string& path);  // nullptr on failure
-  static std::unique_ptr<Texture> placeholder();                      // magenta checker 64x64
+  // nullptr on failure, and for a PNG declaring more than 8192 pixels a side (checked in
+  // its header, before decoding).
+  static std::unique_ptr<Texture> loadFile(const std::string& path);
+  static std::unique_ptr<Texture> placeholder();  // magenta checker 64x64
   static std::unique_ptr<Texture> solid(int w, int h, unsigned rgba);
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // Pixels per design point: 2 for a picture of the sharp set, whose pixels are twice
+  // its size in the design.
+  float scale() const { return scale_; }
+  void setScale(float pixelsPerPoint) { scale_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1.f; }
+  // The picture's size in design points.
+  Size pointSize() const {
+    return {static_cast<float>(width_) / scale_, static_cast<float>(height_) / scale_};
+  }
   bool isPlaceholder() const { return placeholder_; }
   SDL_Surface* surface() const { return surface_; }
   // The GPU copy for this renderer, created on first use.
@@ -37,10 +50,14 @@ class Texture {
  private:
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
+  float scale_ = 1.f;
   bool placeholder_ = false;
   mutable SDL_Renderer* gpuOwner_ = nullptr;
   mutable SDL_Texture* gpu_ = nullptr;
 };
+
+// Every SDL copy of a picture samples linearly when scaled.
+void setSmoothScaling(SDL_Texture* texture);
 
 // Pictures by asset name, loaded once.
 class TextureCache {
@@ -50,8 +67,29 @@ class TextureCache {
   void clear();
   std::size_t size() const { return byName_.size(); }
 
+  // The folder of the sharp picture set inside the assets: every picture at twice its
+  // size, under the same relative name.
+  static constexpr const char* kSharpSetFolder = "2x";
+  // From this many frame pixels per design point up, the sharp set is used.
+  static constexpr float kSharpSetFrom = 1.5f;
+  // Chooses the picture set for the frame, once at launch: the sharp set from
+  // kSharpSetFrom pixels per point up when the asset folder has one, else the pictures
+  // themselves. Sizes stay in design points either way; a picture missing from the sharp
+  // set is taken from the plain one. A change of set forgets the pictures loaded, so it
+  // is made before any is in use.
+  void choosePictureSet(float pixelsPerPoint);
+  // 2 with the sharp set, else 1.
+  float pictureScale() const { return sharp_ ? 2.f : 1.f; }
+  // The files opened so far, in order, and the bytes their decoded pixels take.
+  const std::vector<std::string>& openedFiles() const { return opened_; }
+  std::size_t decodedBytes() const;
+
  private:
+  std::unique_ptr<Texture> load(const std::string& name);
+
   std::unordered_map<std::string, std::unique_ptr<Texture>> byName_;
+  std::vector<std::string> opened_;
+  bool sharp_ = false;
 };
 
 TextureCache& textures();

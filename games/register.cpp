@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "app/routes.hpp"
 #include "games/color_match/color_match.hpp"
 #include "games/counting/counting.hpp"
@@ -36,6 +38,17 @@ constexpr BuiltGame kBuilt[] = {
     {11, &StackSort::scene},
 };
 // clang-format on
+
+// The picker shows an icon for each code the routes set aside for a game.
+constexpr bool takesEveryGameCodeInOrder() {
+  if (std::size(kBuilt) != static_cast<std::size_t>(kGameCount)) return false;
+  for (std::size_t i = 0; i < std::size(kBuilt); ++i)
+    if (kBuilt[i].code != kFirstGame + static_cast<SceneCode>(i)) return false;
+  return true;
+}
+static_assert(takesEveryGameCodeInOrder(),
+              "the games table must hold one game for each of the codes kFirstGame ... "
+              "kFirstGame + kGameCount - 1, in order");
 
 }  // namespace
 

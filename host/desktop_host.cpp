@@ -51,10 +51,15 @@ struct DesktopHost::State {
   bool active = true;
   AdSettings ads;
   bool adLoaded = false;
-  unsigned request = 0;  // the latest full-screen request; an older waiter gives up
+  // The latest request of each kind; a waiter for an older one is dropped.
+  unsigned request = 0;  // full-screen
+  unsigned bannerRequest = 0;
+  int waiting = 0;  // waiters still polling
   bool bannerShown = false;
   double cardUntil = -1;
   bool popupPending = false;
+  bool popupQuits = false;  // the pending popup ends the app from any screen (a close)
+  std::function<void(std::function<void()>)> guardQuit;
 };
 
 namespace {
@@ -70,29 +75,55 @@ void addOverlays(const State& state, eng::Scene* scene) {
     scene->addChild(overlays::makeAdCard(state.cardUntil))->pin();
 }
 
-// Runs `fn` from the game-thread queue at the first frame start whose clock reaches
-// `at`, but not before `frames` frames have started (polled once per frame).
-void whenDue(std::shared_ptr<State> state, double at, int frames, std::function<void()> fn) {
+using RequestKind = unsigned State::*;
+
+void pollUntilDue(std::shared_ptr<State> state, RequestKind kind, unsigned id, double at,
+                  int frames, std::function<void()> fn) {
   eng::director().runOnGameThread(
-      [state = std::move(state), at, frames, fn = std::move(fn)]() mutable {
+      [state = std::move(state), kind, id, at, frames, fn = std::move(fn)]() mutable {
         if (!state->active) return;
-        if (frames > 1 || eng::director().time() + eng::kTimeEpsilon < at) {
-          whenDue(std::move(state), at, frames - 1, std::move(fn));
+        if ((*state).*kind != id) {  // superseded: dropped, so the cost per frame stays flat
+          --state->waiting;
           return;
         }
+        if (frames > 1 || eng::director().time() + eng::kTimeEpsilon < at) {
+          pollUntilDue(std::move(state), kind, id, at, frames - 1, std::move(fn));
+          return;
+        }
+        --state->waiting;
         fn();
       });
 }
 
-void queueLeave(std::shared_ptr<State> state) {
-  eng::director().runOnGameThread([state = std::move(state)] {
-    if (state->active) callBackOnKeyBack();
+// A new request of the kind: runs `fn` from the game-thread queue at the first frame
+// start whose clock reaches `at`, but not before `frames` frames have started (polled
+// once per frame), unless a newer request of the kind comes first.
+void whenDue(std::shared_ptr<State> state, RequestKind kind, double at, int frames,
+             std::function<void()> fn) {
+  const unsigned id = ++((*state).*kind);
+  ++state->waiting;
+  pollUntilDue(std::move(state), kind, id, at, frames, std::move(fn));
+}
+
+constexpr int kPopupQuitsApp = -1;  // keyBackPopupAction on the title screen
+
+// A confirmed popup, on the next frame: a close ends the app, the exit popup calls back
+// into the app. Either way, a guard sees every quit first.
+void queueLeave(std::shared_ptr<State> state, bool quits) {
+  eng::director().runOnGameThread([state = std::move(state), quits] {
+    if (!state->active) return;
+    const bool endsApp = quits || keyBackPopupAction == kPopupQuitsApp;
+    std::function<void()> leave = quits ? std::function<void()>([] { eng::director().end(); })
+                                        : std::function<void()>(callBackOnKeyBack);
+    if (endsApp && state->guardQuit)
+      state->guardQuit(std::move(leave));
+    else
+      leave();
   });
 }
 
 // A modal dialog; true when the user chose to leave.
-bool askLeave() {
-  const bool quits = keyBackPopupAction == -1;
+bool askLeave(bool quits) {
   const SDL_MessageBoxButtonData buttons[] = {
       // A child pressing keys at random stays: both keys mean "Stay".
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
@@ -168,6 +199,7 @@ DesktopHost::Options DesktopHost::optionsFromEnvironment() {
 DesktopHost::DesktopHost(Options options)
     : options_(std::move(options)), state_(std::make_shared<State>()) {
   state_->ads = options_.ads;
+  state_->guardQuit = options_.guardQuit;
   if (options_.picturesDir.empty()) options_.picturesDir = pictures::defaultFolder().string();
 }
 
@@ -180,15 +212,10 @@ void DesktopHost::install() {
   setHost(this);
   installed_ = true;
   eng::Director& d = eng::director();
-  // Chain onto whatever is installed (the trace), keeping its order first.
-  d.onSceneShown = [state = state_, before = d.onSceneShown](eng::Scene* scene) {
-    if (before) before(scene);
-    addOverlays(*state, scene);
-  };
-  d.onScenePopped = [state = state_, before = d.onScenePopped] {
-    if (before) before();
-    addOverlays(*state, eng::director().runningScene());
-  };
+  // Added after the trace's hooks, so its lines come first.
+  shown_ = d.onSceneShown([state = state_](eng::Scene* scene) { addOverlays(*state, scene); });
+  popped_ =
+      d.onScenePopped([state = state_] { addOverlays(*state, eng::director().runningScene()); });
 }
 
 float DesktopHost::bannerScaleRatio(float designHeight) {
@@ -236,8 +263,8 @@ void DesktopHost::requestBannerAd() {
   // takes effect after the next frame's queued work.
   constexpr int kSettledFrames = 2;
   const float ratio = bannerScaleRatio(eng::director().designSize().height);
-  whenDue(state_, eng::director().time() + state_->ads.readySeconds, kSettledFrames,
-          [state = state_, ratio] {
+  whenDue(state_, &State::bannerRequest, eng::director().time() + state_->ads.readySeconds,
+          kSettledFrames, [state = state_, ratio] {
             state->bannerShown = true;
             addOverlays(*state, eng::director().runningScene());
             callScaleMyView(ratio);
@@ -247,7 +274,6 @@ void DesktopHost::requestBannerAd() {
 void DesktopHost::requestNewInterstitial() {
   State& s = *state_;
   s.adLoaded = false;
-  const unsigned request = ++s.request;
   switch (s.ads.mode) {
     case AdMode::Off:
       eng::director().runOnGameThread([state = state_] {
@@ -255,12 +281,11 @@ void DesktopHost::requestNewInterstitial() {
       });
       break;
     case AdMode::Sim:
-      whenDue(state_, eng::director().time() + s.ads.readySeconds, 1, [state = state_, request] {
-        // A newer request starts its own wait; this one is void.
-        if (state->request != request) return;
-        state->adLoaded = true;
-        callCheckFullScreenAdStatus();
-      });
+      whenDue(state_, &State::request, eng::director().time() + s.ads.readySeconds, 1,
+              [state = state_] {
+                state->adLoaded = true;
+                callCheckFullScreenAdStatus();
+              });
       break;
     case AdMode::Never:
       break;
@@ -276,23 +301,41 @@ void DesktopHost::showFullScreenAd() {
 }
 
 void DesktopHost::exitGameAdPopup() {
+  askPopup(false);
+}
+
+void DesktopHost::requestClose() {
+  if (state_->guardQuit) {
+    state_->guardQuit([] { eng::director().end(); });
+    return;
+  }
+  askPopup(true);
+}
+
+void DesktopHost::askPopup(bool quits) {
   switch (options_.popup) {
     case PopupMode::Confirm:
-      queueLeave(state_);
+      queueLeave(state_, quits);
       break;
     case PopupMode::Cancel:
       break;
     case PopupMode::Ask:
-      if (state_->popupPending) break;  // the popup already open answers this one too
+      if (state_->popupPending) {
+        // The popup already open answers this one too; a close makes its Leave a quit.
+        state_->popupQuits = state_->popupQuits || quits;
+        break;
+      }
       state_->popupPending = true;
+      state_->popupQuits = quits;
       if (!options_.windowed) break;
       // The dialog is modal; it opens at the start of the next frame, not inside the
-      // key handler that asked for it.
+      // key or window handler that asked for it.
       eng::director().runOnGameThread([state = state_] {
         if (!state->active) return;
-        const bool leave = askLeave();
+        const bool quitting = state->popupQuits || keyBackPopupAction == kPopupQuitsApp;
+        const bool leave = askLeave(quitting);
         state->popupPending = false;
-        if (leave) queueLeave(state);
+        if (leave) queueLeave(state, state->popupQuits);
       });
       break;
   }
@@ -302,10 +345,14 @@ bool DesktopHost::popupPending() const {
   return state_->popupPending;
 }
 
+int DesktopHost::waitingAdRequests() const {
+  return state_->waiting;
+}
+
 bool DesktopHost::answerPopup(bool leave) {
   if (!state_->popupPending) return false;
   state_->popupPending = false;
-  if (leave) queueLeave(state_);
+  if (leave) queueLeave(state_, state_->popupQuits);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "bridge/host.hpp"
+#include "engine/hooks.hpp"
 
 namespace pp {
 
@@ -60,6 +61,10 @@ class DesktopHost : public Host {
     std::function<bool(const std::string& url)> openUrl;
     // Where the copies and opened pages are reported (one line each); warnings go to stderr.
     std::FILE* messages = stdout;
+    // Kiosk: every way out of the app is handed to this with the quit to run once a
+    // grown-up agrees (the parents' gate): a window close, and a confirmed exit popup
+    // that would end the app. Empty: a close asks the exit popup, a confirmed one quits.
+    std::function<void(std::function<void()> quit)> guardQuit;
   };
 
   // Pictures folder from XDG_PICTURES_DIR (else ~/Pictures), store pages from
@@ -83,6 +88,14 @@ class DesktopHost : public Host {
   // Answers the pending popup: leave queues callBackOnKeyBack for the next frame.
   // False when no popup was pending.
   bool answerPopup(bool leave);
+  // Simulated ad requests still waiting for their time: at most one per kind (banner,
+  // full-screen), as a newer request drops the one it supersedes.
+  int waitingAdRequests() const;
+
+  // The window asked to close (its close button, Alt+F4, Ctrl+Q): asks the title
+  // screen's Stay / Leave popup, whose Leave ends the app from any screen; with
+  // guardQuit, hands it the quit instead.
+  void requestClose();
 
   // The scale the banner squeezes a scene to: the scene scales about its centre, so the
   // strip at the bottom needs twice its height taken off the design height.
@@ -95,12 +108,15 @@ class DesktopHost : public Host {
   void requestNewInterstitial();
   void showFullScreenAd();
   void exitGameAdPopup();
+  void askPopup(bool quits);
   void copyToPictures(const std::string& fileName, const char* what);
   void openStorePage(const std::string& url, const char* what);
 
   Options options_;
   std::shared_ptr<State> state_;
   bool installed_ = false;
+  eng::Subscription shown_;
+  eng::Subscription popped_;
 };
 
 // A name the host accepts from outside input: a plain file name, no path.

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
+#include "engine/label.hpp"
 #include "engine/sprite.hpp"
 #include "games/games.hpp"
+#include "screens/break_screen/break_screen.hpp"
 #include "screens/level_screen/level_screen.hpp"
 #include "screens/main_screen/main_screen.hpp"
+#include "screens/parent_screen/parent_screen.hpp"
 #include "toolkit/mini_game.hpp"
 
 namespace pp {
@@ -88,6 +92,25 @@ void Autoplay::decide(double now) {
     pickGame(now);
   else if (runningScreen<MainScreen>())
     pressPlay(now);
+  else if (runningScreen<BreakScreen>())
+    endBreak(now);
+  else if (runningScreen<ParentScreen>())
+    answerBreakGate(now);
+}
+
+void Autoplay::endBreak(double now) {
+  BreakScreen* screen = runningScreen<BreakScreen>();
+  if (screen->parentsButton->opacity() != 255) return;
+  tap(now, onScreen(*screen->parentsButton));
+  nextDecision_ = now + options_.retrySeconds;
+}
+
+void Autoplay::answerBreakGate(double now) {
+  ParentScreen* gate = runningScreen<ParentScreen>();
+  // Only the break's gate: the self-player never opens the others.
+  if (gate->actionCode != ParentScreen::kEndBreak || gate->found >= 3) return;
+  const int digit = gate->promptWords[static_cast<std::size_t>(gate->found)]->tag();
+  tap(now, onScreen(*gate->digitDots[static_cast<std::size_t>(digit)]));
 }
 
 void Autoplay::playGame(double now) {
@@ -112,10 +135,15 @@ void Autoplay::playGame(double now) {
     return;
   }
   if (!g) return;
-  if (g->kind == Gesture::Kind::Tap)
+  if (g->kind == Gesture::Kind::Tap) {
     tap(now, g->from);
-  else
+  } else if (aidOn(Aid::TapToMove)) {
+    // As a child who taps: the piece, then its place.
+    tap(now, g->from);
+    tap(now + options_.dragSeconds, g->to);
+  } else {
     drag(now, g->from, g->to);
+  }
 }
 
 void Autoplay::pickGame(double now) {

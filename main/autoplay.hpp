@@ -44,6 +44,9 @@ class Autoplay {
   void playGame(double now);
   void pickGame(double now);
   void pressPlay(double now);
+  // The play-time limit's break: the parents' button, then the gate's words, as a parent.
+  void endBreak(double now);
+  void answerBreakGate(double now);
   bool busy(double now) const { return !steps_.empty() || now < nextDecision_; }
 
   Options options_;

@@ -17,17 +17,15 @@
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/settings.hpp"
+#include "games/games.hpp"
 #include "host/desktop_host.hpp"
+#include "main/autoplay.hpp"
+#include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
 #include "main/trace_printer.hpp"
 #include "screens/screens.hpp"
 #include "toolkit/random.hpp"
-
-#ifdef PP_HAVE_GAMES
-#include "games/games.hpp"
-#include "main/autoplay.hpp"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include "web/web_host.hpp"
@@ -40,6 +38,12 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
 constexpr const char* kMusic = "music.mp3";
+constexpr const char* kWindowTitle = "Pebble Park Playtime";
+constexpr const char* kAppId = "org.pebblepark.playtime";  // the desktop entry's name
+// The 64-pixel desktop icon's PNG bytes, generated from packaging/icons at configure time.
+constexpr unsigned char kWindowIcon[] = {
+#include "main/window_icon.inc"
+};
 
 bool assetsPresent() {
   namespace fs = std::filesystem;
@@ -62,6 +66,11 @@ bool windowScreenshot(const std::string& path) {
   return eng::savePng(eng::captureFrame(), path);
 }
 
+// A script's `close`: what the window's close button does.
+void closeAsTheWindowWould(ProgramApp& app) {
+  if (app.onQuitRequest()) eng::director().end();
+}
+
 DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
   h.ads = o.ads;
@@ -72,6 +81,7 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.
   if (!windowed) h.openUrl = [](const std::string&) { return true; };
+  if (o.kiosk) h.guardQuit = parentsGateBeforeQuit();
   return h;
 }
 
@@ -85,49 +95,34 @@ class Observers {
       trace_ = std::make_unique<TracePrinter>(stdout);
       trace_->install();
     }
-#ifdef PP_HAVE_GAMES
     if (o.autoplay) {
       Autoplay::Options a;
       a.viewsPerVisit = o.autoplayViews;
       autoplay_ =
           std::make_unique<Autoplay>(a, [&host](bool leave) { return host.answerPopup(leave); });
     }
-#else
-    if (o.autoplay)
-      std::fprintf(stderr, "pebblepark: autoplay: no game is built yet; running without it\n");
-#endif
     trace::setSink([this](const std::string& kind, const std::string& details) {
       if (trace_) trace_->line(kind, details);
-#ifdef PP_HAVE_GAMES
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
-#endif
     });
   }
-  ~Observers() {
-    trace::setSink(nullptr);
-  }
+  ~Observers() { trace::setSink(nullptr); }
   Observers(const Observers&) = delete;
   Observers& operator=(const Observers&) = delete;
 
   // Before the frame whose clock will read `frameTime`.
-  void beforeFrame([[maybe_unused]] double frameTime) {
-#ifdef PP_HAVE_GAMES
+  void beforeFrame(double frameTime) {
     if (autoplay_) autoplay_->beforeFrame(frameTime);
-#endif
     if (trace_ && windowed_) trace_->flush();
   }
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
   }
-  void setWindowed() {
-    windowed_ = true;
-  }
+  void setWindowed() { windowed_ = true; }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
-#ifdef PP_HAVE_GAMES
   std::unique_ptr<Autoplay> autoplay_;
-#endif
   bool windowed_ = false;
 };
 
@@ -137,13 +132,19 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   ho.dataDir = o.dataDir;
   ho.recordAudio = false;
   eng::Headless headless(ho);
+  if (!headless.hasDataDir()) {
+    std::fprintf(stderr, "pebblepark: no folder to write in: %s; give one with --data-dir DIR\n",
+                 headless.dataDirProblem().c_str());
+    return kStartError;
+  }
   DesktopHost host(hostOptions(o, false));
   Observers observers(o, host);
   host.install();
-  AppShell app;
+  ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { headless.enterBackground(); }, [&] { headless.enterForeground(); },
-                       [&](const std::string& path) { return headless.screenshot(path); }, &host});
+                       [&](const std::string& path) { return headless.screenshot(path); }, &host,
+                       [&] { closeAsTheWindowWould(app); }});
   if (!headless.launch(app)) return kStartError;
   runner.afterFrame(headless.now());
   const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
@@ -166,20 +167,29 @@ using WindowHost = DesktopHost;
 #endif
 
 int runWindowed(const Options& o, std::vector<ScriptLine> script) {
-  if (!o.dataDir.empty()) eng::files().setWritableDir(o.dataDir);
-  eng::settings().useDefaultFile();
+  if (!o.dataDir.empty()) {
+    eng::files().setWritableDir(o.dataDir);
+    eng::settings().useDefaultFile();
+  } else {
+    eng::settings().setFile(eng::files().userSettingsFile());
+  }
   WindowHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();
   host.install();
-  AppShell app;
+  ProgramApp app(host);
   ScriptRunner runner(std::move(script),
                       {[&] { app.onEnterBackground(); }, [&] { app.onEnterForeground(); },
-                       windowScreenshot, &host});
+                       windowScreenshot, &host, [&] { closeAsTheWindowWould(app); }});
   double lastFrame = 0;
   eng::DesktopOptions d;
   d.window = o.window;
   d.seconds = o.seconds.value_or(0);
+  d.title = kWindowTitle;
+  d.appId = kAppId;
+  d.icon = kWindowIcon;
+  d.fullscreen = o.fullscreen;
+  d.kiosk = o.kiosk;
   d.beforeFrame = [&](double now) {
     lastFrame = now;
     runner.afterFrame(now);
@@ -194,20 +204,22 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
 
 void registerEverything() {
   registerScreens();
-#ifdef PP_HAVE_GAMES
   registerGames();
-#endif
 }
 
 int run(const std::vector<std::string>& args) {
   const Parsed parsed = parseOptions(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "pebblepark: %s\n\n%s", parsed.error.c_str(), usageText());
+    std::fprintf(stderr, "pebblepark: %s\n%s", parsed.error.c_str(), usageHint());
     return kUsageError;
   }
   const Options& o = *parsed.options;
   if (o.help) {
     std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("pebblepark %s\n", PP_VERSION);
     return 0;
   }
   std::vector<ScriptLine> script;
@@ -223,6 +235,7 @@ int run(const std::vector<std::string>& args) {
   if (!o.assetsDir.empty()) eng::files().setAssetsDir(o.assetsDir);
   if (!assetsPresent()) return kStartError;
   if (o.seed) seedPlatformRandom(*o.seed);
+  setAidOverrides(o.settings);
   registerEverything();
   return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));
 }

@@ -11,6 +11,9 @@ namespace pp::program {
 
 namespace {
 
+// The largest window (and headless frame) side: a screenshot of it is a 256 MB picture.
+constexpr int kMaxWindowSide = 8192;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
@@ -41,6 +44,7 @@ bool parseWindow(const std::string& text, eng::Size& out) {
 struct Flag {
   bool takesValue;
   std::function<bool(Options&, const std::string&)> apply;
+  const char* allowed = nullptr;  // named in the one-line error for a bad value
 };
 
 const std::map<std::string, Flag>& flags() {
@@ -104,6 +108,22 @@ const std::map<std::string, Flag>& flags() {
         [](Options& o, const std::string& v) {
           return parseNumber(v, o.autoplayViews) && o.autoplayViews > 0;
         }}},
+      {"--settings",
+       {true,
+        [](Options& o, const std::string& v) {
+          std::string error;
+          auto choices = parseAidChoices(v, error);
+          if (!choices) return false;
+          o.settings.insert(o.settings.end(), choices->begin(), choices->end());
+          return true;
+        },
+        "remember-sound=on|off, hint-hand=off|8|15, tap-to-move=on|off, "
+        "colour-patterns=on|off, play-limit=off|10|20|30"}},
+      // Desktop conventions: short help, version, full screen, kiosk.
+      {"-h", {false, [](Options& o, const std::string&) { return o.help = true; }}},
+      {"--version", {false, [](Options& o, const std::string&) { return o.version = true; }}},
+      {"--fullscreen", {false, [](Options& o, const std::string&) { return o.fullscreen = true; }}},
+      {"--kiosk", {false, [](Options& o, const std::string&) { return o.kiosk = true; }}},
   };
   return table;
 }
@@ -128,8 +148,16 @@ Parsed parseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
     if (!flag.apply(o, value.value_or(""))) {
-      return {std::nullopt, "bad value '" + *value + "' for " + name};
+      std::string error = "bad value '" + *value + "' for " + name;
+      if (flag.allowed) error += std::string(" (") + flag.allowed + ")";
+      return {std::nullopt, error};
     }
+  }
+  if (o.window.width > kMaxWindowSide || o.window.height > kMaxWindowSide) {
+    const std::string limit = std::to_string(kMaxWindowSide);
+    return {std::nullopt, "--window " + std::to_string(static_cast<int>(o.window.width)) + "x" +
+                              std::to_string(static_cast<int>(o.window.height)) +
+                              " is larger than the " + limit + "x" + limit + " that can be drawn"};
   }
   return {o, {}};
 }
@@ -152,12 +180,42 @@ const char* usageText() {
   --autoplay              the app plays itself
   --autoplay-views N      leave a game after N completed views (default 3)
   --help                  this text
+  --settings KEY=VALUE[,KEY=VALUE...]
+                          the parents' aids for this run: remember-sound=on|off,
+                          hint-hand=off|8|15, tap-to-move=on|off, colour-patterns=on|off,
+                          play-limit=off|10|20|30 (minutes)
+  -h                      the same
+  --version               print the version and exit
+  --fullscreen            start full screen (F11 switches in a window)
+  --kiosk                 a child's play time: full screen, and closing the window,
+                          Alt+F4, Ctrl+Q or leaving from the title screen asks the
+                          parents' question first
 
 Script lines (times in seconds from launch, points in design coordinates):
   T tap X Y | T down X Y | T move X Y | T up X Y | T drag X1 Y1 X2 Y2 D | T back
   T background | T foreground | T confirm | T cancel | T callback NAME [ARG]
   T screenshot FILE                                  # starts a comment
+  T close                 the window's close button
+
+Environment:
+  PEBBLEPARK_ASSETS       asset directory when --assets is not given (default:
+                          share/pebblepark beside the program's folder)
+  PEBBLEPARK_MORE_APPS_URL, PEBBLEPARK_RATE_URL
+                          pages the parents' More apps and Rate us buttons open
+  XDG_CONFIG_HOME         settings in $XDG_CONFIG_HOME/pebblepark (default ~/.config)
+  XDG_DATA_HOME           snapshots in $XDG_DATA_HOME/pebblepark (default ~/.local/share)
+  XDG_PICTURES_DIR        where saved pictures go (else the desktop's user-dirs.dirs,
+                          else ~/Pictures), under "Pebble Park"
+
+Exit status:
+  0  the time is up, the window was closed or the app ended through its exit popup
+  1  the asset directory is missing or holds no music.mp3, or no window can be opened
+  2  a bad command line or script (nothing runs)
 )";
+}
+
+const char* usageHint() {
+  return "usage: pebblepark [options] (pebblepark --help lists them)\n";
 }
 
 }  // namespace pp::program

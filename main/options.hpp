@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/aids.hpp"
 #include "engine/math.hpp"
 #include "host/desktop_host.hpp"
 
@@ -25,6 +26,11 @@ struct Options {
   bool autoplay = false;
   int autoplayViews = 3;
   bool help = false;
+  AidChoices settings;  // --settings: the parents' aids for this run
+  // Desktop conventions.
+  bool version = false;
+  bool fullscreen = false;  // start full screen; F11 switches either way
+  bool kiosk = false;       // full screen; leaving the app asks the parents' question
 };
 
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
@@ -38,5 +44,7 @@ struct Parsed {
 Parsed parseOptions(const std::vector<std::string>& args);
 
 const char* usageText();
+// The one line after a bad command line's error, instead of the whole usage.
+const char* usageHint();
 
 }  // namespace pp::program

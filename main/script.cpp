@@ -1,9 +1,12 @@
 #include "main/script.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -27,9 +30,10 @@ Words splitWords(std::string_view line) {
 bool toDouble(const std::string& text, double& out) {
   return eng::readNumber(text, out) && std::isfinite(out);
 }
+// A number that a float cannot hold (1e39) is refused like "inf".
 bool toFloat(const std::string& text, float& out) {
   double d = 0;
-  if (!toDouble(text, d)) return false;
+  if (!toDouble(text, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
   out = static_cast<float>(d);
   return true;
 }
@@ -96,6 +100,7 @@ const std::map<std::string, Command>& commands() {
       {"cancel", {Kind::Cancel, "T cancel"}},
       {"callback", {Kind::Callback, "T callback NAME [ARG]"}},
       {"screenshot", {Kind::Screenshot, "T screenshot FILE"}},
+      {"close", {Kind::Close, "T close"}},
   };
   return table;
 }
@@ -184,15 +189,43 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view text,
   return lines;
 }
 
+namespace {
+
+// What keeps a path from being read as a script; empty when it may be.
+std::string unreadableAsScript(const std::string& fileName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(fileName, ec);
+  if (fs::is_directory(st)) return "a directory, not a script file";
+  if (fs::is_character_file(st) || fs::is_block_file(st) || fs::is_socket(st))
+    return "a device, not a script file";
+  return {};
+}
+
+}  // namespace
+
 std::optional<std::vector<ScriptLine>> loadScript(const std::string& fileName, std::string& error) {
+  if (std::string why = unreadableAsScript(fileName); !why.empty()) {
+    error = fileName + ": " + why;
+    return std::nullopt;
+  }
   std::ifstream file(fileName, std::ios::binary);
   if (!file) {
     error = fileName + ": cannot read the script";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parseScript(text.str(), fileName, error);
+  // Read in pieces up to the limit: a pipe has no size to ask for.
+  std::string text;
+  std::array<char, 1 << 16> piece{};
+  while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
+    text.append(piece.data(), static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      error = fileName + ": larger than the " + std::to_string(kMaxScriptBytes >> 20) +
+              " MB a script may be";
+      return std::nullopt;
+    }
+  }
+  return parseScript(text, fileName, error);
 }
 
 }  // namespace pp::program

@@ -26,6 +26,7 @@ struct ScriptLine {
     Cancel,
     Callback,
     Screenshot,
+    Close,  // the window's close button
   };
   double time = 0;
   Kind kind = Kind::Tap;
@@ -41,6 +42,9 @@ struct ScriptLine {
 // nothing, and `error` reads "FILE:LINE: what is wrong".
 std::optional<std::vector<ScriptLine>> parseScript(std::string_view text,
                                                    const std::string& fileName, std::string& error);
+// The largest script file; a longer one, a directory or a device is refused with
+// "FILE: what is wrong".
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 std::optional<std::vector<ScriptLine>> loadScript(const std::string& fileName, std::string& error);
 
 }  // namespace pp::program

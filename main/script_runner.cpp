@@ -96,6 +96,9 @@ void ScriptRunner::apply(const ScriptLine& line) {
       break;
     case Kind::Screenshot:
       break;
+    case Kind::Close:
+      if (hooks_.requestClose) eng::director().runOnGameThread(hooks_.requestClose);
+      break;
   }
 }
 

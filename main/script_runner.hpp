@@ -21,7 +21,8 @@ class ScriptRunner {
     std::function<void()> enterBackground;
     std::function<void()> enterForeground;
     std::function<bool(const std::string& path)> screenshot;
-    DesktopHost* host = nullptr;  // answers confirm/cancel
+    DesktopHost* host = nullptr;         // answers confirm/cancel
+    std::function<void()> requestClose;  // the window's close button
   };
 
   ScriptRunner(std::vector<ScriptLine> lines, Hooks hooks);

@@ -52,14 +52,8 @@ void TracePrinter::install() {
     line("setting", key + " " + value);
   });
   eng::Director& d = eng::director();
-  d.onScenePushed = [this, before = d.onScenePushed](eng::Scene* scene) {
-    if (before) before(scene);
-    line("push", firstChildName(scene));
-  };
-  d.onScenePopped = [this, before = d.onScenePopped] {
-    if (before) before();
-    line("pop", {});
-  };
+  pushed_ = d.onScenePushed([this](eng::Scene* scene) { line("push", firstChildName(scene)); });
+  popped_ = d.onScenePopped([this] { line("pop", {}); });
 }
 
 void TracePrinter::line(const std::string& kind, const std::string& details) {
@@ -77,6 +71,8 @@ void TracePrinter::print(double time, const std::string& kind, const std::string
     std::fprintf(out_, "%.3f %s\n", time, kind.c_str());
   else
     std::fprintf(out_, "%.3f %s %s\n", time, kind.c_str(), details.c_str());
+  // Line by line: a crash or a kill loses nothing that happened before it.
+  std::fflush(out_);
 }
 
 }  // namespace pp::program

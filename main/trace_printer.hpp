@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/hooks.hpp"
+
 namespace pp::program {
 
 class TracePrinter {
@@ -17,7 +19,7 @@ class TracePrinter {
   TracePrinter& operator=(const TracePrinter&) = delete;
 
   // Hooks into the director, audio and settings. Call after the director is set up
-  // and before the host chains its own scene hooks.
+  // and before the host adds its own scene hooks, so the trace's lines come first.
   void install();
   void line(const std::string& kind, const std::string& details);
   // The last line; `time` is given because the window backend resets the clock on exit.
@@ -32,6 +34,8 @@ class TracePrinter {
   std::FILE* out_;
   double lastTime_ = 0;
   bool installed_ = false;
+  eng::Subscription pushed_;
+  eng::Subscription popped_;
 };
 
 }  // namespace pp::program

@@ -1,5 +1,6 @@
 #include "screens/toggles.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "app/scene_helpers.hpp"
 #include "engine/actions.hpp"
@@ -14,13 +15,12 @@ namespace {
 struct Toggle {
   const char* on;
   const char* off;
-  eng::Vec2 landscape;  // resting position before the edge offset
-  eng::Vec2 portrait;
+  Placed at;  // resting position before the edge offset
 };
 
 // clang-format off
-constexpr Toggle kSound = {"setting_Sound_On.png", "setting_Sound_Off.png", {969, 713}, {713, 969}};
-constexpr Toggle kMusic = {"setting_Music_On.png", "setting_Music_Off.png", {969, 608}, {713, 864}};
+constexpr Toggle kSound = {"setting_Sound_On.png", "setting_Sound_Off.png", {{969, 713}, {713, 969}}};
+constexpr Toggle kMusic = {"setting_Music_On.png", "setting_Music_Off.png", {{969, 608}, {713, 864}}};
 // clang-format on
 
 constexpr int kToggleZ = 5;
@@ -33,7 +33,7 @@ constexpr double kPulseHalf = 0.2;
 constexpr float kPulseScale = 0.9f;
 
 eng::Sprite* placeToggle(eng::Node* screen, const Toggle& t, bool on, float edgeOffset) {
-  eng::Vec2 p = byOrientation(t.landscape, t.portrait);
+  eng::Vec2 p = byOrientation(t.at);
   p.x += edgeOffset + kSlide;
   eng::Sprite* s = createSprite(screen, t.on, p, kToggleZ, 1, 1);
   if (!on) s->setPicture(t.off);
@@ -84,6 +84,7 @@ void SoundToggles::flipMusic() const {
   Music = on ? 1 : 0;
   music->setPicture(on ? kMusic.on : kMusic.off);
   eng::audio().setMusicVolume(on ? kMusicOnVolume : kSilentVolume);
+  rememberSoundSwitches();
 }
 
 void SoundToggles::flipSound() const {
@@ -91,6 +92,7 @@ void SoundToggles::flipSound() const {
   Sound = on ? 1 : 0;
   sound->setPicture(on ? kSound.on : kSound.off);
   eng::audio().setEffectsVolume(on ? kEffectsOnVolume : kSilentVolume);
+  rememberSoundSwitches();
 }
 
 }  // namespace pp

@@ -65,6 +65,9 @@ void setParticle(eng::Node* parent, eng::Vec2 position, bool big) {
   burst->setStartSpinVar(kSpinVariance);
   burst->setEndSpinVar(kSpinVariance);
   burst->setDuration(b.duration);
+  // Added light washes out to white over the light skies and walls the big burst
+  // spreads over; drawn normally its stars keep their colour there.
+  if (big) burst->setBlend(eng::BlendMode::Alpha);
   // It stays in the parent after it stops emitting, until the parent goes.
   parent->addChild(std::move(burst), kBurstZ);
 }

@@ -1,6 +1,8 @@
 #include "toolkit/mini_game.hpp"
 
+#include "app/aids.hpp"
 #include "app/globals.hpp"
+#include "app/routes.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
 #include "bridge/bridge_class.hpp"
@@ -10,6 +12,8 @@
 #include "engine/render_target.hpp"
 #include "engine/sprite.hpp"
 #include "toolkit/feedback.hpp"
+#include "toolkit/hint_hand.hpp"
+#include "toolkit/tap_to_move.hpp"
 
 namespace pp {
 
@@ -17,19 +21,16 @@ namespace {
 
 struct BarButton {
   const char* asset;
-  eng::Vec2 landscape;  // before the edge offset is applied
-  eng::Vec2 portrait;
+  Placed at;       // before the edge offset is applied
   float edgeSign;  // -1: pushed left by the edge offset, +1: right
   float scale;
 };
 
 // clang-format off
-constexpr BarButton kMenu   = {"setting_Menu.png",   {55, 713},    {55, 969},    -1, 1};
-constexpr BarButton kVideo  = {"setting_Video.png",  {16000, 713}, {16000, 969}, -1, 1};
-constexpr BarButton kCamera = {"setting_Camera.png", {55000, 613}, {55000, 869}, -1, 1};
-constexpr BarButton kBack   = {"setting_Back.png",   {969, 713},   {713, 969},   +1, 0};
-// The dress-up game keeps its Camera in the bar, hidden at scale 0 until a dress-up is done.
-constexpr BarButton kDressupCamera = {"setting_Camera.png", {160, 713}, {160, 969}, -1, 0};
+constexpr BarButton kMenu   = {"setting_Menu.png",   {{55, 713},    {55, 969}},    -1, 1};
+constexpr BarButton kVideo  = {"setting_Video.png",  {{16000, 713}, {16000, 969}}, -1, 1};
+constexpr BarButton kCamera = {"setting_Camera.png", {{55000, 613}, {55000, 869}}, -1, 1};
+constexpr BarButton kBack   = {"setting_Back.png",   {{969, 713},   {713, 969}},   +1, 0};
 // clang-format on
 
 constexpr int kTopBarZ = 100;
@@ -42,6 +43,8 @@ constexpr double kPressHalf = 0.2;
 constexpr float kCompletionFade = 1.0f;
 constexpr const char* kEnableTouchKey = "EnableTouch";
 constexpr const char* kSnapshotFile = "saveImage.png";
+constexpr const char* kPlayClockKey = "playClock";
+constexpr const char* kBreakCheckKey = "playBreak";
 
 }  // namespace
 
@@ -49,30 +52,52 @@ MiniGame::MiniGame(FrameTraits traits) : traits_(traits) {}
 
 MiniGame::~MiniGame() = default;
 
-bool MiniGame::createFrame() {
+void MiniGame::createFrame() {
   name = traits_.className;
   trace::emit("scene", name);
   edgeOffset = applyTallScreenAdjustment(this);
   if (traits_.blackBand) AddBlackPartAtBottom(this);
   createContent();
   createTopBar();
-  if (isDoneOnce && !traits_.dressupTopBar) showBackPictureOnMenu();
+  if (const int wait = hintHandSeconds())
+    hintHand_ = HintHand::attach(*this, static_cast<float>(wait));
+  if (playLimitMinutes() > 0) watchPlayTime();
+  if (aidOn(Aid::TapToMove)) tapToMove_ = std::make_unique<TapToMove>();
+  if (isDoneOnce && traits_.frameShowsBackPicture) showBackPictureOnMenu();
   if (traits_.registration)
     scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
   else
     registerInput();
-  return true;
+}
+
+void MiniGame::watchPlayTime() {
+  // Timers run only while the view is the running scene in the foreground, which is
+  // what counts as play. The first check waits for the view to be shown, so a break is
+  // pushed over this view, never over the one it replaces.
+  schedule([](float dt) { addPlayTime(dt); }, 0, 0, kPlayClockKey);
+  scheduleOnce(
+      [] {
+        if (!playTimeIsUp()) return;
+        if (const SceneFactory* breakScreen = sceneFactory(kBreakScreen))
+          eng::director().pushScene((*breakScreen)());
+      },
+      0, kBreakCheckKey);
 }
 
 void MiniGame::createTopBar() {
   auto place = [this](const BarButton& b) {
-    eng::Vec2 p = byOrientation(b.landscape, b.portrait);
+    eng::Vec2 p = byOrientation(b.at);
     p.x += b.edgeSign * edgeOffset;
     return createSprite(this, b.asset, p, kTopBarZ, b.scale, b.scale);
   };
   menuButton = place(kMenu);
   videoButton = place(kVideo);
-  cameraButton = place(traits_.dressupTopBar ? kDressupCamera : kCamera);
+  BarButton camera = kCamera;
+  if (traits_.camera) {
+    camera.at = traits_.camera->at;
+    camera.scale = traits_.camera->scale;
+  }
+  cameraButton = place(camera);
   backButton = place(kBack);
 }
 
@@ -88,10 +113,13 @@ void MiniGame::registerInput() {
   h.began = [this](eng::Vec2 p) { onBegan(p); };
   h.moved = [this](eng::Vec2 p) {
     touchPoint = p;
+    if (tapToMove_) tapToMove_->moved(p);
     touchMoved();
   };
   h.ended = [this](eng::Vec2 p) {
     touchPoint = p;
+    if (hintHand_) hintHand_->touched();
+    if (tapToMove_ && tapToMove_->lifts(p, heldPiece())) return;
     touchEnded();
   };
   h.back = [this] { onBack(); };
@@ -100,6 +128,9 @@ void MiniGame::registerInput() {
 
 void MiniGame::onBegan(eng::Vec2 local) {
   touchPoint = local;
+  if (hintHand_) hintHand_->touched();
+  // A lifted piece goes where this touch lands, as the drag it continues moved there.
+  if (tapToMove_ && tapToMove_->dropping(local, heldPiece())) return touchMoved();
   touchStarted();
   if (menuButton->opacity() != 255) return;
   if (pressTopBarButton()) return;
@@ -210,6 +241,8 @@ std::optional<Gesture> MiniGame::hint() const {
 }
 
 void MiniGame::completeView() {
+  // A view being replaced (the parent left it) never comes back.
+  if (eng::director().leavingSceneActs()) return;
   isDoneOnce = true;
   menuButton->setOpacity(254);
   eng::director().replaceScene(nextView(), kCompletionFade);

@@ -21,6 +21,9 @@ class Sprite;
 
 namespace pp {
 
+class HintHand;
+class TapToMove;
+
 // One correct next move, in design coordinates of the screen: a tap at `from`, or a
 // drag from `from` to `to`.
 struct Gesture {
@@ -30,15 +33,25 @@ struct Gesture {
   eng::Vec2 to;
 };
 
+// Where a game keeps its Camera button in the top bar (before the edge offset), and at
+// what scale it starts.
+struct CameraPlace {
+  Placed at;
+  float scale;
+};
+
+// Written with designated initialisers: {.className = "...", .registration = ...}.
 struct FrameTraits {
   const char* className;
   // The name the game's registration step goes by; nullptr: it registers at creation.
   const char* registration;
   bool blackBand;
   bool holdTouch;
-  // The dress-up game's variant: its Camera button stands in the bar at scale 0 and it
-  // decides itself when the Menu button turns into the Back picture.
-  bool dressupTopBar = false;
+  // Nothing: the Camera button stands where the frame keeps it, out of sight.
+  std::optional<CameraPlace> camera = std::nullopt;
+  // True: the frame turns the Menu button into the Back picture on every view after a
+  // completed one; false: the game decides when (showBackPictureOnMenu).
+  bool frameShowsBackPicture = true;
 };
 
 class MiniGame : public eng::Layer {
@@ -51,6 +64,8 @@ class MiniGame : public eng::Layer {
   // Menu at 255, listeners registered and touches on.
   bool acceptsTouches() const;
   const FrameTraits& traits() const { return traits_; }
+  // The piece a drag (or a tap, with tap to move) holds now, if any.
+  const eng::Node* pieceInHand() const { return heldPiece(); }
 
   void EnableTouch();
   void DisableTouch();
@@ -69,8 +84,8 @@ class MiniGame : public eng::Layer {
   explicit MiniGame(FrameTraits traits);
 
   // Creation steps after the layer's own initialisation; calls createContent() where
-  // the background and the game's content belong. False when creation fails.
-  bool createFrame();
+  // the background and the game's content belong.
+  void createFrame();
   virtual void createContent() = 0;
   // A fresh view of the same game, for the completion step.
   virtual std::unique_ptr<eng::Scene> nextView() const = 0;
@@ -85,6 +100,9 @@ class MiniGame : public eng::Layer {
   // Every touch as it begins, before the gate and the top bar (touchPoint is set), for
   // a game that measures a gesture from where it started whatever the gate says.
   virtual void touchStarted() {}
+  // The piece a drag holds now, for tap to move; null when nothing is held (the default:
+  // a game without drags).
+  virtual eng::Node* heldPiece() const { return nullptr; }
   // The Camera was pressed and its tap sound played; the snapshot follows.
   virtual void cameraPressed() {}
   // What the snapshot leaves out besides the top bar.
@@ -105,6 +123,8 @@ class MiniGame : public eng::Layer {
 
  private:
   void createTopBar();
+  // The play-time limit: counts this view's time and, once time is up, pushes the break.
+  void watchPlayTime();
   void registerInput();
   void onBegan(eng::Vec2 local);
   void onBack();
@@ -113,6 +133,8 @@ class MiniGame : public eng::Layer {
 
   FrameTraits traits_;
   ScreenInput input_;
+  HintHand* hintHand_ = nullptr;          // only while the parents turned the hint hand on
+  std::unique_ptr<TapToMove> tapToMove_;  // likewise
 };
 
 // The scene factory every game shares: a new scene holding a new view of the game.
@@ -122,16 +144,16 @@ std::unique_ptr<eng::Scene> makeGameScene() {
 }
 
 // The factories every game has, and its next view as a fresh one of the same game:
-// `class ColorMatch : public GameView<ColorMatch>`.
+// `class Tiles : public GameView<Tiles>`.
 template <class Game>
 class GameView : public MiniGame {
  public:
   static std::unique_ptr<eng::Scene> scene() { return makeGameScene<Game>(); }
-  // The game's view after its creation steps, or nothing when they fail.
+  // The game's view after its creation steps.
   static std::unique_ptr<Game> create() {
     auto game = std::make_unique<Game>();
     GameView& frame = *game;
-    if (!frame.createFrame()) return nullptr;
+    frame.createFrame();
     return game;
   }
 

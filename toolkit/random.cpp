@@ -17,6 +17,10 @@ void seedPlatformRandom(std::uint32_t seed) {
   platformSource().seed(seed);
 }
 
+double randomUnit() {
+  return static_cast<double>(platformRandom()) / 4294967296.0;
+}
+
 std::mt19937& shuffleGenerator() {
   static std::mt19937 generator;  // default seed 5489
   return generator;

@@ -13,6 +13,8 @@ namespace pp {
 std::uint32_t platformRandom();
 // Makes the platform source repeatable (the executable's --seed, tests).
 void seedPlatformRandom(std::uint32_t seed);
+// A fresh fraction in [0, 1): one platformRandom() value over 2^32.
+double randomUnit();
 
 std::mt19937& shuffleGenerator();
 // Back to the default seed 5489 (tests only; the product never resets it).

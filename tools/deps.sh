@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+#   tools/deps.sh          everything: the program, the tests, benchmarks, JNI suite,
+#                          the desktop validators and the Debian package tools
+#   tools/deps.sh --play   only what building the program itself needs
 set -euo pipefail
 packages=(cmake g++ make pkg-config
-          libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          openjdk-17-jdk-headless)
+          libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev)
+if [ "${1:-}" != --play ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev
+             openjdk-17-jdk-headless
+             desktop-file-utils appstream dpkg-dev file)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

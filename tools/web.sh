@@ -120,14 +120,16 @@ PC
 }
 
 # The first scenes' files (every name the screens, the app and the engine spell out, the
-# picker's icons, the sounds and the fonts, in every picture set) go into one package the
-# page loads before the program starts; the rest (the games' pictures) is fetched in the
-# background after the first frame, in the order of assets-rest.txt.
+# picker's icons, the sounds and the fonts) go into one package the page loads before the
+# program starts; the rest (the games' pictures) is fetched in the background after the
+# first frame, in the order of assets-rest.txt. The site has the plain picture set only:
+# the 2x set would more than double the download for a sharper look on dense screens,
+# and without its folder the engine draws the plain set at every size.
 split_assets() {
-  local stage=$1 out=$2
+  local stage=$1 out=$2 sharp_set=2x
   local first
   first=$( (grep -rhoE '"[^"/]+\.(png|mp3|ttf)"' screens app toolkit engine host bridge | tr -d '"'
-            cd assets && find . -type f \( -name 'Level*.png' -o -name '*.mp3' -o -name '*.ttf' \) \
+            cd assets && find . -path "./$sharp_set" -prune -o -type f \( -name 'Level*.png' -o -name '*.mp3' -o -name '*.ttf' \) \
               -printf '%f\n') | sort -u)
   rm -rf "$stage" && mkdir -p "$stage" "$out/assets"
   : >"$out/assets-rest.txt"
@@ -141,7 +143,7 @@ split_assets() {
       mkdir -p "$out/assets/$(dirname "$rel")" && cp "assets/$rel" "$out/assets/$rel"
       printf '%s\n' "$rel" >>"$out/assets-rest.txt"
     fi
-  done < <(cd assets && find . -type f ! -name '*.py' | LC_ALL=C sort)
+  done < <(cd assets && find . -path "./$sharp_set" -prune -o -type f ! -name '*.py' -print | LC_ALL=C sort)
   python3 /usr/share/emscripten/tools/file_packager.py "$out/assets-first.data" \
     --preload "$stage@/assets" --js-output="$out/assets-first.js" --no-node >"$stage.log" 2>&1 \
     || { cat "$stage.log"; return 1; }

@@ -1,10 +1,15 @@
 #include "engine/backend/desktop.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -37,6 +42,45 @@ constexpr bool kBrowser = false;
 constexpr double kBrowserStep = 1.0 / 60;
 constexpr int kMaxSteps = 4;
 
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The window systems worth trying, in order. SDL would otherwise fall back to its
+// off-screen driver without a display and "open" a window nobody sees. An explicit
+// SDL_VIDEODRIVER is the user's choice and is left to SDL (an empty name here).
+std::vector<std::string> windowSystems() {
+  // In the browser there is one: the page's canvas.
+  if (kBrowser || isSet("SDL_VIDEODRIVER")) return {""};
+  std::vector<std::string> systems;
+  if (isSet("WAYLAND_DISPLAY")) systems.push_back("wayland");
+  if (isSet("DISPLAY")) systems.push_back("x11");
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/dri", ec)) systems.push_back("kmsdrm");  // a bare console
+  return systems;
+}
+
+// Brings up video on the first window system that works; one line on stderr when none.
+bool initVideo() {
+  const std::vector<std::string> systems = windowSystems();
+  if (systems.empty()) {
+    std::fprintf(stderr,
+                 "error: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+                 "set); use --headless to run without one\n");
+    return false;
+  }
+  std::string failures;
+  for (const std::string& system : systems) {
+    if (!system.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, system.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    failures +=
+        (failures.empty() ? "" : "; ") + (system.empty() ? "" : system + ": ") + SDL_GetError();
+  }
+  std::fprintf(stderr, "error: no window system available: %s\n", failures.c_str());
+  return false;
+}
+
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 int touchIdFor(SDL_FingerID finger) {
   return 1 + static_cast<int>(finger & 0x3fffffff);
@@ -53,10 +97,8 @@ class DesktopLoop {
   }
 
   bool open() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "error: no window system available: %s\n", SDL_GetError());
-      return false;
-    }
+    applyDesktopHints();
+    if (!initVideo()) return false;
     const ContextAttributes a = app_.contextAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
@@ -65,9 +107,11 @@ class DesktopLoop {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamples);
-    window_ = SDL_CreateWindow(
-        "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),
-        static_cast<int>(options_.window.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen || options_.kiosk) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),
+                               static_cast<int>(options_.window.height), windowFlags);
     if (!window_) {
       std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
       return false;
@@ -83,9 +127,13 @@ class DesktopLoop {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-    director().onViewCreated = [this](const std::string& name) {
-      SDL_SetWindowTitle(window_, name.c_str());
-    };
+    int pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+    if (w > 0)
+      director().setPixelsPerViewPoint(static_cast<float>(pixelsWide) / static_cast<float>(w));
+    viewCreated_ = director().onViewCreated([this](const std::string& name) {
+      if (options_.title.empty()) SDL_SetWindowTitle(window_, name.c_str());
+    });
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
 #ifdef __EMSCRIPTEN__
     // A hidden page gets no frames, so the change is handled when it happens.
@@ -96,6 +144,8 @@ class DesktopLoop {
           return EM_FALSE;
         });
 #endif
+    setWindowIcon();
+    if (options_.kiosk) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     return true;
   }
 
@@ -117,10 +167,12 @@ class DesktopLoop {
     const Uint64 nowTicks = SDL_GetPerformanceCounter();
     if (first_) start_ = last_ = nowTicks;
     // A long stall (a dragged window, a debugger) must not jump the game ahead.
-    const double dt = first_ ? 0.0 : std::min(0.1, static_cast<double>(nowTicks - last_) / freq);
+    const double dt =
+        first_ ? 0.0
+               : std::min(0.1, static_cast<double>(nowTicks - last_) / static_cast<double>(freq));
     first_ = false;
     last_ = nowTicks;
-    const double now = static_cast<double>(nowTicks - start_) / freq;
+    const double now = static_cast<double>(nowTicks - start_) / static_cast<double>(freq);
     if (options_.seconds > 0 && now >= options_.seconds) return false;
     if (!pollEvents()) return false;
     if (kBrowser) {
@@ -153,8 +205,47 @@ class DesktopLoop {
     director().tick(dt);
   }
 
+  void applyDesktopHints() {
+    // Closing the window is a question for the app (onQuitRequest), not an SDL_QUIT;
+    // SDL_QUIT then only comes from the system (a signal, the session ending).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SDL reads the window class from the environment; one set by the user wins.
+    if (!options_.appId.empty()) {
+      setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+      setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+    }
+    if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
+    // A kiosk stays on screen when another window would take the focus.
+    if (options_.kiosk) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  }
+
+  void setWindowIcon() {
+    if (options_.icon.empty()) return;
+    SDL_RWops* bytes =
+        SDL_RWFromConstMem(options_.icon.data(), static_cast<int>(options_.icon.size()));
+    SDL_Surface* picture = bytes ? IMG_Load_RW(bytes, 1) : nullptr;
+    if (!picture) {
+      std::fprintf(stderr, "warning: cannot read the window icon: %s\n", SDL_GetError());
+      return;
+    }
+    SDL_SetWindowIcon(window_, picture);
+    SDL_FreeSurface(picture);
+  }
+
+  void toggleFullscreen() {
+    if (options_.kiosk) return;  // a kiosk stays full screen
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // False when the app agreed to end.
+  bool askToQuit() {
+    return !app_.onQuitRequest();
+  }
+
   void waitForFrame(Uint64 frameStart, Uint64 freq) {
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+    const double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
     const double rest = director().frameInterval() - spent;
     if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
   }
@@ -162,15 +253,16 @@ class DesktopLoop {
   void draw(double dt) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Size design = director().designSize();
-    Viewport vp{design.width, design.height, static_cast<float>(w), static_cast<float>(h)};
+    const Size output{static_cast<float>(w), static_cast<float>(h)};
+    const Viewport vp = director().viewportFor(output);
     director().buildFrame(queue_, vp);
     if (director().showStats()) {
       fps_ = dt > 0 ? 0.9 * fps_ + 0.1 / dt : fps_;
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    SDL_RenderClear(renderer_);  // the whole window: letterbox bars stay black
+    setDesignViewport(renderer_, director().designArea(output));
     SdlDrawSink sink(renderer_);
     director().setLastDrawCalls(queue_.submit(sink));
     SDL_RenderPresent(renderer_);
@@ -194,6 +286,7 @@ class DesktopLoop {
         case SDL_QUIT:
           return false;
         case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE && !askToQuit()) return false;
           onWindowEvent(e.window);
           break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -231,6 +324,10 @@ class DesktopLoop {
                fingerToDesign(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_KEYDOWN:
+          if (isQuitShortcut(e.key) && !askToQuit()) return false;
+          if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+          onKey(e.key);
+          break;
         case SDL_KEYUP:
           onKey(e.key);
           break;
@@ -239,6 +336,15 @@ class DesktopLoop {
       }
     }
     return true;
+  }
+
+  // Alt+F4 reaches the app itself when the keyboard is grabbed (kiosk) or the desktop
+  // leaves it alone; Ctrl+Q is the common quit key.
+  static bool isQuitShortcut(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return false;
+    const Uint16 mods = k.keysym.mod;
+    return (k.keysym.sym == SDLK_F4 && (mods & KMOD_ALT) != 0) ||
+           (k.keysym.sym == SDLK_q && (mods & KMOD_CTRL) != 0);
   }
 
   void onKey(const SDL_KeyboardEvent& k) {
@@ -295,6 +401,7 @@ class DesktopLoop {
   double behind_ = 0;  // browser: real time not yet stepped
   bool launched_ = false;
   double fps_ = 60;
+  Subscription viewCreated_;  // names the window; goes with the loop
 };
 
 }  // namespace
@@ -325,19 +432,22 @@ void browserFrame() {
 }  // namespace
 
 int runDesktop(Application& app, const DesktopOptions& options) {
-  audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
   auto loop = std::make_unique<DesktopLoop>(app, options);
   int status = 1;
+  // Sound only once there is a window: without one the program stops at one line.
+  if (loop->open()) {
+    audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
 #ifdef __EMSCRIPTEN__
-  // The browser calls browserFrame once per animation frame and this call never returns;
-  // everything on the caller's stack stays as it is.
-  if (loop->open() && app.onLaunch()) {
-    browserLoop = std::move(loop);
-    emscripten_set_main_loop(browserFrame, 0, true);
-  }
+    // The browser calls browserFrame once per animation frame and this call never
+    // returns; everything on the caller's stack stays as it is.
+    if (app.onLaunch()) {
+      browserLoop = std::move(loop);
+      emscripten_set_main_loop(browserFrame, 0, true);
+    }
 #else
-  if (loop->open()) status = loop->run();
+    status = loop->run();
 #endif
+  }
   endRun(loop);
   return status;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Runs the engine in a resizable SDL window on the real clock: mouse and fingers as
 // touches, Escape and the Android back key as the back key, minimise and restore as
-// background and foreground, SDL_mixer audio.
+// background and foreground, SDL_mixer audio. The close button, Alt+F4 and Ctrl+Q ask
+// the app's onQuitRequest; F11 switches full screen.
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/application.hpp"
@@ -18,6 +20,16 @@ struct DesktopOptions {
   bool vsync = true;
   // Called at the start of every frame with the time since launch (scripts, autoplay).
   std::function<void(double now)> beforeFrame;
+
+  // Desktop conventions.
+  std::string title;                    // the window title; empty: the view's name
+  std::string appId;                    // window class / app id (the desktop entry's name)
+  std::span<const unsigned char> icon;  // the window icon, a PNG file's bytes; empty: none
+  bool fullscreen = false;              // start full screen (the desktop's own size)
+  // Full screen that F11 cannot leave, with the keyboard grabbed so the desktop's own
+  // shortcuts reach the app rather than switching away from it.
+  bool kiosk = false;
+
   // In a web page runDesktop never returns (the browser calls each frame); this gets the
   // exit status once the run is over, just before the program ends.
   std::function<void(int status)> endedInBrowser;

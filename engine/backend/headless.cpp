@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/director.hpp"
 #include "engine/files.hpp"
@@ -15,26 +20,57 @@
 namespace eng {
 
 namespace {
-std::string makeTempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "pebblepark-XXXXXX").string();
-  if (!mkdtemp(templ.data())) return {};
-  return templ;
+
+// A fresh folder under TMPDIR, else under /tmp (with a warning naming what was wrong);
+// empty, with `problem` set, when neither can hold one. Never the root folder.
+std::string makeTempDir(std::string& problem) {
+  namespace fs = std::filesystem;
+  const char* fromEnv = std::getenv("TMPDIR");
+  const std::string tmpdir = fromEnv && *fromEnv ? fromEnv : "";
+  std::vector<std::string> folders;
+  if (!tmpdir.empty()) folders.push_back(tmpdir);
+  if (tmpdir != "/tmp") folders.push_back("/tmp");
+  for (const std::string& folder : folders) {
+    std::string templ = (fs::path(folder) / "pebblepark-XXXXXX").string();
+    if (mkdtemp(templ.data())) {
+      if (!problem.empty())
+        std::fprintf(stderr, "warning: %s; working in %s instead\n", problem.c_str(),
+                     templ.c_str());
+      return templ;
+    }
+    if (!problem.empty()) problem += "; ";
+    problem += "cannot make a temporary folder in " + folder + " (" + std::strerror(errno) + ")";
+  }
+  return {};
 }
+
 }  // namespace
+
+Size Headless::appDesignFor(Size frame) const {
+  const bool landscape = !options_.hostAllowsPortrait || frame.width > frame.height;
+  return landscape ? Size{1024, 768} : Size{768, 1024};
+}
 
 Headless::Headless() : Headless(Options{}) {}
 
 Headless::Headless(Options options) : options_(std::move(options)) {
   director().reset();
   director().setFrameSize(options_.frame);
-  director().setDesignSize(options_.frame);
+  director().setHostAllowsPortrait(options_.hostAllowsPortrait);
+  // Scenes made before boot() lay themselves out for the design boot() will choose.
+  director().setDesignSize(appDesignFor(options_.frame));
+  textures().choosePictureSet(1.f);  // the plain set until a launch chooses
   dataDir_ = options_.dataDir;
   if (dataDir_.empty()) {
-    dataDir_ = makeTempDir();
+    dataDir_ = makeTempDir(dataDirProblem_);
     ownsDataDir_ = true;
   }
-  files().setWritableDir(dataDir_);
-  settings().setFile(files().writablePath() + "settings.txt");
+  if (dataDir_.empty()) {
+    settings().setFile({});  // values in memory only; nothing is written anywhere
+  } else {
+    files().setWritableDir(dataDir_);
+    settings().setFile(files().writablePath() + "settings.txt");
+  }
   if (options_.recordAudio) {
     auto rec = std::make_unique<RecordingAudioBackend>();
     recorder_ = rec.get();
@@ -64,8 +100,7 @@ bool Headless::launch(Application& app) {
 }
 
 void Headless::boot(std::unique_ptr<Scene> scene) {
-  const Size f = options_.frame;
-  director().setDesignSize(f.width > f.height ? Size{1024, 768} : Size{768, 1024});
+  director().setDesignSize(appDesignFor(options_.frame));
   director().runWithScene(std::move(scene));
   director().tick(0);
 }
@@ -113,6 +148,11 @@ void Headless::back() {
   using K = Director::InputEvent::Kind;
   director().postInput({K::KeyPressed, 0, {}, KeyCode::Back});
   director().postInput({K::KeyReleased, 0, {}, KeyCode::Back});
+  step();
+}
+
+void Headless::requestClose() {
+  if (app_ == nullptr || app_->onQuitRequest()) director().end();
   step();
 }
 

@@ -24,6 +24,8 @@ class Headless {
     std::string dataDir;
     // Record audio (the default) instead of installing nothing.
     bool recordAudio = true;
+    // A host that allows a portrait design (the app's hosts are landscape).
+    bool hostAllowsPortrait = false;
   };
 
   Headless();
@@ -34,8 +36,9 @@ class Headless {
 
   // Calls the app's launch hook, then runs the first frame (time 0).
   bool launch(Application& app);
-  // Without an app: design size from the frame (landscape when wider), then runs the
-  // scene as the first one and the first frame.
+  // Without an app: the design size as the app chooses it (landscape, unless the host
+  // allows portrait and the frame is not wider than tall), then runs the scene as the
+  // first one and the first frame.
   void boot(std::unique_ptr<Scene> scene);
 
   // One frame of 1/60 s.
@@ -54,6 +57,9 @@ class Headless {
   void up(Vec2 p, int id = 0);
   void tap(Vec2 p, int id = 0);  // down and up in one frame
   void back();                   // the back key, pressed and released
+  // The window's close button, as a desktop window reports it: asks the app's
+  // onQuitRequest, ends the program when it agrees, and runs one frame.
+  void requestClose();
   // Queue without running a frame (for several fingers in one frame).
   void post(Vec2 p, int id, int kind);
 
@@ -62,14 +68,21 @@ class Headless {
 
   RecordingAudioBackend& audio();
   const std::string& dataDir() const { return dataDir_; }
+  // False when no temporary folder could be made (TMPDIR and /tmp both unusable): the
+  // run must not go on, as it has nowhere to write; dataDirProblem() says why.
+  bool hasDataDir() const { return !dataDir_.empty(); }
+  const std::string& dataDirProblem() const { return dataDirProblem_; }
 
   // The current frame drawn at the frame size.
   Image capture();
   bool screenshot(const std::string& path);
 
  private:
+  Size appDesignFor(Size frame) const;
+
   Options options_;
   std::string dataDir_;
+  std::string dataDirProblem_;
   bool ownsDataDir_ = false;
   Application* app_ = nullptr;
   RecordingAudioBackend* recorder_ = nullptr;

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,8 +26,33 @@ Uint8 panLevel(float level) {
   return static_cast<Uint8>(std::lround(std::clamp(level, 0.f, 1.f) * 255.f));
 }
 
+// While it lives, what libraries print on stderr goes nowhere: without a sound card the
+// ALSA library prints pages of its own before SDL reports the one failure we explain.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // Brings up SDL audio and the mixer on whatever driver SDL_AUDIODRIVER names (or SDL's choice).
 bool openMixer(std::string& reason) {
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = SDL_GetError();
     return false;
@@ -38,6 +66,32 @@ bool openMixer(std::string& reason) {
 }
 
 }  // namespace
+
+PeakLimiter::PeakLimiter(float gain, float ceiling, float releaseSeconds, int frequency,
+                         int channels)
+    : gain_(gain),
+      ceiling_(ceiling),
+      recovery_(1.f - std::exp(-1.f / (std::max(releaseSeconds, 1e-4f) *
+                                       static_cast<float>(std::max(frequency, 1))))),
+      channels_(std::max(channels, 1)) {}
+
+void PeakLimiter::process(std::int16_t* samples, std::size_t count) {
+  constexpr float kFullScale = 32768.f;
+  const auto step = static_cast<std::size_t>(channels_);
+  for (std::size_t frame = 0; frame + step <= count; frame += step) {
+    float peak = 0.f;
+    for (std::size_t c = 0; c < step; ++c)
+      peak = std::max(peak, std::abs(static_cast<float>(samples[frame + c])));
+    peak *= gain_ / kFullScale;
+    reduction_ += (1.f - reduction_) * recovery_;
+    if (peak * reduction_ > ceiling_) reduction_ = ceiling_ / peak;
+    const float g = gain_ * reduction_;
+    for (std::size_t c = 0; c < step; ++c) {
+      const float out = std::round(static_cast<float>(samples[frame + c]) * g);
+      samples[frame + c] = static_cast<std::int16_t>(std::clamp(out, -32768.f, 32767.f));
+    }
+  }
+}
 
 void SdlMixerAudioBackend::ChunkFree::operator()(Mix_Chunk* chunk) const {
   Mix_FreeChunk(chunk);
@@ -76,7 +130,23 @@ void SdlMixerAudioBackend::open() {
   }
   Mix_AllocateChannels(kChannels);
   gains_.fill(1.f);
-  Mix_VolumeMusic(toMixVolume(musicVolume_));
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS) {
+    headroom_ = kMixHeadroom;
+    limiter_ = std::make_unique<PeakLimiter>(1.f / kMixHeadroom, kOutputCeiling, kLimiterRelease,
+                                             frequency, channels);
+    Mix_SetPostMix(&SdlMixerAudioBackend::limitOutput, this);
+  }
+  Mix_VolumeMusic(toMixVolume(musicVolume_ * headroom_));
+}
+
+void SdlMixerAudioBackend::limitOutput(void* self, std::uint8_t* stream, int bytes) {
+  auto* backend = static_cast<SdlMixerAudioBackend*>(self);
+  if (!backend->limiter_ || bytes <= 0) return;
+  // The stream is the device's 16-bit buffer, suitably aligned by SDL.
+  backend->limiter_->process(reinterpret_cast<std::int16_t*>(stream),
+                             static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
 }
 
 std::string SdlMixerAudioBackend::driver() const {
@@ -113,7 +183,7 @@ void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
   if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
     std::fprintf(stderr, "warning: cannot play music %s: %s\n", path.c_str(), Mix_GetError());
   }
-  Mix_VolumeMusic(toMixVolume(musicVolume_));
+  Mix_VolumeMusic(toMixVolume(musicVolume_ * headroom_));
 }
 
 void SdlMixerAudioBackend::pauseMusic() {
@@ -130,11 +200,12 @@ void SdlMixerAudioBackend::stopMusic() {
 
 void SdlMixerAudioBackend::setMusicVolume(float volume) {
   musicVolume_ = volume;
-  if (open_) Mix_VolumeMusic(toMixVolume(volume));
+  if (open_) Mix_VolumeMusic(toMixVolume(volume * headroom_));
 }
 
 void SdlMixerAudioBackend::applyEffectVolume(int channel) {
-  Mix_Volume(channel, toMixVolume(gains_[static_cast<std::size_t>(channel)] * effectsVolume_));
+  Mix_Volume(channel,
+             toMixVolume(gains_[static_cast<std::size_t>(channel)] * effectsVolume_ * headroom_));
 }
 
 int SdlMixerAudioBackend::playEffect(const std::string& path, const EffectOptions& options) {
@@ -175,7 +246,10 @@ void SdlMixerAudioBackend::end() {
   Mix_HaltMusic();
   chunks_.clear();
   music_.clear();
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  limiter_.reset();
+  headroom_ = 1.f;
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +14,23 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
+// Brings a mix back up by `gain` and keeps every sample within `ceiling` (a fraction of
+// full scale): on a frame that would pass the ceiling the gain drops at once, just enough,
+// and it recovers over `releaseSeconds`. Works in place on interleaved signed 16-bit
+// frames of `channels` samples each.
+class PeakLimiter {
+ public:
+  PeakLimiter(float gain, float ceiling, float releaseSeconds, int frequency, int channels);
+  void process(std::int16_t* samples, std::size_t count);
+
+ private:
+  float gain_;
+  float ceiling_;
+  float recovery_;  // the share of the remaining reduction given back each frame
+  int channels_;
+  float reduction_ = 1.f;
+};
+
 // Audio through SDL2_mixer: 44.1 kHz stereo, one music stream, kChannels effect channels.
 // When no audio device opens it falls back to SDL's "dummy" driver, so everything still runs
 // (and plays into nowhere) after one warning on stderr. Only one instance at a time: the mixer
@@ -19,6 +38,15 @@ namespace eng {
 class SdlMixerAudioBackend final : public AudioBackend {
  public:
   static constexpr int kChannels = 32;
+  // The mix keeps headroom: effects and music reach the mixer at this share of their
+  // level, so loud sounds that start together stay below full scale where the mixer adds
+  // them up (and would clip). The output gets the level back through a PeakLimiter with
+  // its ceiling below full scale: a sound alone plays as loud as before, several together
+  // are turned down for a moment instead of clipping, and the music keeps its place
+  // below the voices.
+  static constexpr float kMixHeadroom = 0.4f;
+  static constexpr float kOutputCeiling = 0.89f;  // about -1 dB of full scale
+  static constexpr float kLimiterRelease = 0.15f;
 
   SdlMixerAudioBackend();
   ~SdlMixerAudioBackend() override;
@@ -65,7 +93,12 @@ class SdlMixerAudioBackend final : public AudioBackend {
   Mix_Music* musicFor(const std::string& path);
   void applyEffectVolume(int channel);
 
+  static void limitOutput(void* self, std::uint8_t* stream, int bytes);
+
   bool open_ = false;
+  // 1 when the output is not 16-bit (no limiter then, so no headroom either).
+  float headroom_ = 1.f;
+  std::unique_ptr<PeakLimiter> limiter_;  // used on the mixer's thread only
   // A failed load is cached as nullptr so it warns once and is not retried every tap.
   std::map<std::string, ChunkPtr> chunks_;
   std::map<std::string, MusicPtr> music_;

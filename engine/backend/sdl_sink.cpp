@@ -10,6 +10,14 @@ SDL_BlendMode toSdlBlend(BlendMode blend) {
   return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+void setDesignViewport(SDL_Renderer* renderer, const Rect& area) {
+  const SDL_Rect r{static_cast<int>(std::lround(area.minX())),
+                   static_cast<int>(std::lround(area.minY())),
+                   static_cast<int>(std::lround(area.size.width)),
+                   static_cast<int>(std::lround(area.size.height))};
+  SDL_RenderSetViewport(renderer, &r);
+}
+
 namespace {
 
 SDL_Vertex toSdlVertex(const Vertex& v) {
@@ -47,6 +55,17 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 // Four triangles around a centre vertex (index 4), edge by edge.
 constexpr int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
 
+// A quad mirrored along one axis (a negative scale): its corners turn the other way
+// round on screen. SDL 2.26's software renderer draws such a two-triangle rectangle
+// through a flipped scaled blit that reads outside the picture (and crashes at a
+// surface edge); as a fan it takes the general triangle path.
+bool isMirrored(const Quad& q) {
+  const float ax = q.v[1].x - q.v[0].x, ay = q.v[1].y - q.v[0].y;
+  const float bx = q.v[2].x - q.v[0].x, by = q.v[2].y - q.v[0].y;
+  // Upright in pixels (y down): right along the bottom, up the left side: negative.
+  return ax * by - ay * bx > 0.f;
+}
+
 }  // namespace
 
 SdlDrawSink::~SdlDrawSink() {
@@ -69,22 +88,26 @@ SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
   if (auto it = private_.find(&texture); it != private_.end()) return it->second;
   SDL_Texture* copy =
       texture.surface() ? SDL_CreateTextureFromSurface(renderer_, texture.surface()) : nullptr;
-  if (copy) private_.emplace(&texture, copy);
+  if (copy) {
+    setSmoothScaling(copy);
+    private_.emplace(&texture, copy);
+  }
   return copy;
 }
 
 // Under a clip each quad goes as a fan of four triangles: SDL's software renderer
 // draws a two-triangle rectangle through a scaled blit that loses magnified pictures
 // (a solid quad's single white pixel among them) when clipped; the fan takes its
-// general triangle path, which clips correctly.
-void SdlDrawSink::fillGeometry(const Quad* quads, int count, bool fan) {
+// general triangle path, which clips correctly. Mirrored quads always go as a fan.
+void SdlDrawSink::fillGeometry(const Quad* quads, int count, bool clipped) {
   vertices_.clear();
   indices_.clear();
   const std::size_t n = static_cast<std::size_t>(count);
-  vertices_.reserve(n * (fan ? 5 : 4));
-  indices_.reserve(n * (fan ? 12 : 6));
+  vertices_.reserve(n * (clipped ? 5 : 4));
+  indices_.reserve(n * (clipped ? 12 : 6));
   for (int q = 0; q < count; ++q) {
     const int base = static_cast<int>(vertices_.size());
+    const bool fan = clipped || isMirrored(quads[q]);
     for (const Vertex& v : quads[q].v) vertices_.push_back(toSdlVertex(v));
     if (fan) {
       vertices_.push_back(centreOf(quads[q]));

@@ -1,6 +1,6 @@
 #pragma once
 // Draws batched quads through SDL_RenderGeometry: one call per batch, each quad as two
-// triangles sharing an edge.
+// triangles sharing an edge, or (clipped or mirrored) as four round its centre.
 
 #include <optional>
 #include <unordered_map>
@@ -39,7 +39,7 @@ class SdlDrawSink : public DrawSink {
   SDL_Renderer* renderer() const { return renderer_; }
 
  private:
-  void fillGeometry(const Quad* quads, int count, bool fan);
+  void fillGeometry(const Quad* quads, int count, bool clipped);
   SDL_Texture* upload(const Texture& texture);
   SDL_Texture* whitePixel();
 
@@ -59,5 +59,9 @@ class SdlDrawSink : public DrawSink {
 };
 
 SDL_BlendMode toSdlBlend(BlendMode blend);
+
+// Draws (and clips) from here on land in `area` of the target, in whole pixels; what
+// falls outside it, a letterbox bar, is not drawn.
+void setDesignViewport(SDL_Renderer* renderer, const Rect& area);
 
 }  // namespace eng

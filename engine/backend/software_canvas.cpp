@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/atomic_file.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
 
@@ -28,6 +31,34 @@ void unpremultiply(Image& image) {
       image.rgba[i + c] =
           static_cast<std::uint8_t>(std::min(255u, (image.rgba[i + c] * 255u + a / 2) / a));
   }
+}
+
+// An SDL stream that appends what is written to `bytes` (the PNG encoder only writes).
+SDL_RWops* memoryWriter(std::string& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    // Only "where am I" is answered: the end, where the next byte goes.
+    if (offset != 0 || whence != RW_SEEK_CUR) return SDL_SetError("cannot seek");
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, std::size_t, std::size_t) -> std::size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, std::size_t size,
+                 std::size_t count) -> std::size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
 }
 
 }  // namespace
@@ -79,13 +110,13 @@ Image SoftwareCanvas::readRgba() const {
   SDL_RenderFlush(renderer_);
   image.width = width_;
   image.height = height_;
-  image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
   const std::size_t row = static_cast<std::size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y)
-    std::memcpy(image.rgba.data() + y * row, src + static_cast<std::size_t>(y) * surface_->pitch,
-                row);
+    std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * row,
+                src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch), row);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   unpremultiply(image);
   return image;
@@ -97,27 +128,37 @@ bool SoftwareCanvas::savePng(const std::string& path) const {
 
 bool savePng(const Image& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+      image.rgba.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return false;
   // The surface only borrows the bytes; IMG_SavePNG does not write to them.
   SDL_Surface* view =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                          image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!view) return false;
-  const bool ok = IMG_SavePNG(view, path.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), SDL_GetError());
+  std::string problem;
+  std::string png;
+  if (SDL_RWops* out = memoryWriter(png); !out || IMG_SavePNG_RW(view, out, 1) != 0)
+    problem = SDL_GetError();
   SDL_FreeSurface(view);
-  return ok;
+  // Written whole or not at all: a full disk must not leave a short picture that looks
+  // like a snapshot, and an older picture under the name must not pass for this one.
+  if (problem.empty()) problem = writeFileAtomically(path, png);
+  if (problem.empty()) return true;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), problem.c_str());
+  return false;
 }
 
 Image captureFrame() {
   const Size frame = director().frameSize();
   SoftwareCanvas canvas(static_cast<int>(frame.width), static_cast<int>(frame.height));
   if (!canvas.valid()) return {};
-  const Size design = director().designSize();
   RenderQueue queue;
-  director().buildFrame(queue, {design.width, design.height, frame.width, frame.height});
+  director().buildFrame(queue, director().viewportFor(frame));
   canvas.clear({0, 0, 0, 1});
+  setDesignViewport(canvas.renderer(), director().designArea(frame));
   canvas.draw(queue);
   return canvas.readRgba();
 }

@@ -22,7 +22,9 @@ struct Image {
   // The pixel at column x, row y counted from the top; nothing outside the image.
   const std::uint8_t* pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
-    return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    return rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x)) *
+                             4;
   }
 };
 

@@ -1,8 +1,10 @@
 #include "games/color_match/color_match.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 
+#include "app/aids.hpp"
 #include "app/scene_helpers.hpp"
 #include "engine/actions.hpp"
 #include "engine/layers.hpp"
@@ -14,7 +16,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"ColorMatch", "setTouchRegister", false, true};
+constexpr FrameTraits kTraits{.className = "ColorMatch",
+                              .registration = "setTouchRegister",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kJellies = ColorMatch::kJellyCount;
 
@@ -77,6 +82,12 @@ constexpr bool everyColourNumberOnce() {
 }
 static_assert(everyColourNumberOnce());
 
+// The colour patterns aid: each colour number's own symbol on its jelly and its cup.
+constexpr const char* kPatternPicture = "CM_pattern_%d.png";
+constexpr int kPatternZ = 1;                       // above the jelly's shine
+constexpr eng::Vec2 kPatternOnJelly{0.5f, 0.45f};  // of the jelly's picture
+constexpr eng::Vec2 kPatternOnCup{0.5f, 0.42f};    // of the cup front's picture
+
 constexpr int kContentZ = 8;
 constexpr int kJellyZ = 0;
 constexpr int kShineZ = 0;
@@ -108,8 +119,7 @@ const RowZ& zOf(int i) {
 }
 
 double wobbleHalf() {
-  constexpr double kMaxRandom = 4294967295.0;
-  return kWobbleMin + kWobbleSpread * platformRandom() / kMaxRandom;
+  return kWobbleMin + kWobbleSpread * randomUnit();
 }
 
 }  // namespace
@@ -126,6 +136,18 @@ eng::Vec2 ColorMatch::cupSpot(int i) {
   return kCups[i].spot;
 }
 
+std::string ColorMatch::patternPicture(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, kPatternPicture, number);
+  return name;
+}
+
+void ColorMatch::addPattern(eng::Sprite* on, int number, eng::Vec2 at) {
+  const eng::Size size = on->contentSize();
+  createSprite(on, patternPicture(number), {size.width * at.x, size.height * at.y}, kPatternZ, 1,
+               1);
+}
+
 void ColorMatch::createContent() {
   background = createSprite(this, "CM_bg.png", designCentre(), 0, 1, 1);
   CreateAll();
@@ -139,6 +161,10 @@ void ColorMatch::CreateAll() {
     const eng::Color3 tint = colour(colourOrder_[i + 1]);
     createCup(i, tint);
     createJelly(i, tint);
+    if (aidOn(Aid::ColourPatterns)) {
+      addPattern(jellies_[i], colourOrder_[i + 1], kPatternOnJelly);
+      addPattern(cupFronts_[i], colourOrder_[i + 1], kPatternOnCup);
+    }
   }
   // The front row covers the back row.
   for (int i = 0; i < kJellies; ++i) {
@@ -267,6 +293,10 @@ std::optional<Gesture> ColorMatch::nextMove() const {
                    contentLayer_->convertToWorldSpace(finger)};
   }
   return std::nullopt;
+}
+
+eng::Node* ColorMatch::heldPiece() const {
+  return heldItem_ != 0 ? jellies_[static_cast<std::size_t>(heldItem_ - 1)] : nullptr;
 }
 
 }  // namespace pp

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -30,6 +31,8 @@ class ColorMatch : public GameView<ColorMatch> {
   static eng::Color3 colour(int number);
   // The fixed resting place of cup i.
   static eng::Vec2 cupSpot(int i);
+  // The picture of colour number 1 to 15's own pattern, shown with the colour patterns aid.
+  static std::string patternPicture(int number);
 
   // Cup i, its front part and jelly i belong together and share one colour.
   eng::Layer* contentLayer() const { return contentLayer_; }
@@ -46,6 +49,7 @@ class ColorMatch : public GameView<ColorMatch> {
  protected:
   void createContent() override;
   std::optional<Gesture> nextMove() const override;
+  eng::Node* heldPiece() const override;
   void touchBegan() override;
   void touchMoved() override;
   void touchEnded() override;
@@ -56,6 +60,7 @@ class ColorMatch : public GameView<ColorMatch> {
   void shuffleColourOrder();
   void createCup(int i, eng::Color3 tint);
   void createJelly(int i, eng::Color3 tint);
+  void addPattern(eng::Sprite* on, int number, eng::Vec2 at);
   // Free to pick up now: not placed, not hopping or going home, and nothing held.
   bool isPickable(int i) const;
   void place(int i);

@@ -14,29 +14,27 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"Counting", "registerTouch", true, false};
+constexpr FrameTraits kTraits{.className = "Counting",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false};
 
 constexpr int kBaskets = Counting::kBasketCount;
 constexpr int kGroups = Counting::kGroupCount;
 constexpr int kSlots = Counting::kSlotCount;
 
-struct Place {
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
-};
-
 // clang-format off
 // Row i: the shelf and the basket below it, made one after the other.
 //                                 landscape        portrait
-constexpr Place kShelf[kBaskets]  = {{{512,   311}, {384,   311}},
+constexpr Placed kShelf[kBaskets]  = {{{512,   311}, {384,   311}},
                                      {{512,   476}, {384,   476}},
                                      {{512,   641}, {384,   641}}};
 // Baskets start out of sight and rise onto y = 0.
-constexpr Place kBasket[kBaskets] = {{{162, -1000}, { 34, -1000}},
+constexpr Placed kBasket[kBaskets] = {{{162, -1000}, { 34, -1000}},
                                      {{512, -1000}, {384, -1000}},
                                      {{862, -1000}, {734, -1000}}};
 // Groups 0 and 3 on the top shelf, 1 and 4 on the middle one, 2 and 5 on the bottom.
-constexpr Place kGroup[kGroups]   = {{{314,   690}, {314,   690}},
+constexpr Placed kGroup[kGroups]   = {{{314,   690}, {314,   690}},
                                      {{314,   525}, {314,   525}},
                                      {{314,   360}, {314,   360}},
                                      {{710,   690}, {454,   690}},
@@ -88,10 +86,6 @@ std::string itemPicture(int number) {
   return "SZ_Items" + std::to_string(number) + ".png";
 }
 
-eng::Vec2 at(const Place& p) {
-  return byOrientation(p.landscape, p.portrait);
-}
-
 void showAtItemWidth(eng::Sprite* s) {
   s->setScale(kItemWidth / s->contentSize().width);
 }
@@ -130,9 +124,10 @@ void Counting::createContent() {
 }
 
 void Counting::createShelfAndBasket(int i, int number) {
-  createSprite(this, "Count_base.png", at(kShelf[i]), 0, 1, 1);
+  createSprite(this, "Count_base.png", byOrientation(kShelf[i]), 0, 1, 1);
 
-  eng::Sprite* basket = createSprite(this, "Count_basket_0.png", at(kBasket[i]), 0, 1, 1);
+  eng::Sprite* basket =
+      createSprite(this, "Count_basket_0.png", byOrientation(kBasket[i]), 0, 1, 1);
   basket->setAnchor({0.5f, 0});
   basket->setTag(number);
   basket->runAction(eng::seq(eng::delay(kRiseDelay), eng::moveBy(kRiseTime, {0, kRise})));
@@ -152,7 +147,7 @@ void Counting::createShelfAndBasket(int i, int number) {
 }
 
 void Counting::createGroup(int j, int count, int picture) {
-  eng::Sprite* group = createSprite(this, "Count_base.png", at(kGroup[j]), 0, 1, 1);
+  eng::Sprite* group = createSprite(this, "Count_base.png", byOrientation(kGroup[j]), 0, 1, 1);
   group->setContentSize(kGroupSize);
   group->setOpacity(0);
   group->setTag(count);
@@ -292,6 +287,10 @@ std::optional<Gesture> Counting::nextMove() const {
     }
   }
   return std::nullopt;
+}
+
+eng::Node* Counting::heldPiece() const {
+  return dragging_ ? groups_[static_cast<std::size_t>(selectedGroup_)] : nullptr;
 }
 
 }  // namespace pp

@@ -37,6 +37,7 @@ class Counting : public GameView<Counting> {
  protected:
   void createContent() override;
   std::optional<Gesture> nextMove() const override;
+  eng::Node* heldPiece() const override;
   void touchBegan() override;
   void touchMoved() override;
   void touchEnded() override;

@@ -15,17 +15,20 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"Dressup", "registerTouch", true, false, true};
+// The Camera stands in the bar, hidden at scale 0 until a dress-up is done, and the game
+// turns the Menu button into the Back picture itself.
+constexpr CameraPlace kCameraInBar{{{160, 713}, {160, 969}}, 0};
+constexpr FrameTraits kTraits{.className = "Dressup",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false,
+                              .camera = kCameraInBar,
+                              .frameShowsBackPicture = false};
 
 constexpr int kFigures = Dressup::kFigureCount;
 constexpr int kCategories = Dressup::kCategoryCount;
 constexpr int kButtons = Dressup::kPanelButtonCount;
 constexpr int kCelebratedFlag = 4;
-
-struct Place {
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
-};
 
 // Where figure i puts its clothes, inside the dress layer, in both orientations.
 struct Placement {
@@ -47,18 +50,19 @@ constexpr const char* kFigureList[kFigures] = {
 
 // Layout; e is the edge offset, applied in code (left panel -e, right panel +e).
 //                                       landscape            portrait
-constexpr Place kBackground         = {{ 512,      384},   { 384,      512}};
+constexpr Placed kBackground         = {{ 512,      384},   { 384,      512}};
 constexpr eng::Vec2 kDressLayerStart = {0, 1000};
-constexpr Place kFigureAndSlots     = {{ 512,      384},   { 384,      512}};
+constexpr Placed kFigureAndSlots     = {{ 512,      384},   { 384,      512}};
 constexpr eng::Vec2 kSlot4           = {518.76f, 105.6f};  // both orientations, never moved
-constexpr Place kLeftPanel          = {{ 100 - 1000, 334}, { 100 - 1000, 462}};
+constexpr Placed kLeftPanel          = {{ 100 - 1000, 334}, { 100 - 1000, 462}};
 constexpr eng::Vec2 kListViewAt      = {20, 20};
 constexpr eng::Size kListViewport    = {155, 610};
-constexpr Place kRightPanel         = {{ 924 + 1000, 334}, { 668 + 1000, 462}};
+constexpr Placed kRightPanel         = {{ 924 + 1000, 334}, { 668 + 1000, 462}};
 constexpr eng::Vec2 kCloseFromTopLeft = {-35, 70};  // x, and how far below the panel's top
-constexpr Place kPanelButtonStart   = {{ 512,      384},   { 384,      512}};
+constexpr Placed kPanelButtonStart   = {{ 512,      384},   { 384,      512}};
 
-// setItems(i), row i.
+// setItems(i), row i. games/dressup/placement.csv holds the same rows for the asset
+// pipeline; a test keeps the two equal.
 //            slot 1              slot 2              slot 3              figure              scale rotation slot-2 rotation
 constexpr Placement kPlacement[kFigures] = {
     {{524.39f, 394.8f}, {515.38f, 352.8f}, {517.63f, 280.8f}, {518.76f, 342},    1.5f,   0,  0},
@@ -116,10 +120,6 @@ std::string panelPicture(int category, int variant) {
   return "DV_panel_" + std::to_string(category + 1) + "_" + std::to_string(variant + 1) + ".png";
 }
 
-eng::Vec2 at(const Place& p) {
-  return byOrientation(p.landscape, p.portrait);
-}
-
 // Hidden buttons stand at scale 0; their empty box must not catch the point it sits on.
 bool hits(const eng::Node* n, eng::Vec2 p) {
   const eng::Rect box = n->boundingBox();
@@ -141,7 +141,7 @@ void closeGateFor(eng::Sprite* menu, double seconds) {
 Dressup::Dressup() : GameView(kTraits) {}
 
 void Dressup::createContent() {
-  background = createSprite(this, "DV_bg.png", at(kBackground), 0, 1, 1);
+  background = createSprite(this, "DV_bg.png", byOrientation(kBackground), 0, 1, 1);
   figureList_.assign(std::begin(kFigureList), std::end(kFigureList));
   createItem();
   setItems(0);
@@ -153,7 +153,7 @@ void Dressup::createItem() {
   dressLayer_ = addChild(eng::Layer::create());
   dressLayer_->setPosition(kDressLayerStart);
   dressLayer_->runAction(arriveBy({0, -kArriveDistance}));
-  const eng::Vec2 centre = at(kFigureAndSlots);
+  const eng::Vec2 centre = byOrientation(kFigureAndSlots);
   figure_ = createSprite(dressLayer_, figureList_[0], centre, 0, 1, 1);
   // Made in this order so that the hat draws over the legs, the legs over the glasses.
   slots_[2] = createSprite(dressLayer_, slotPicture(2, 0), centre, 0, 1, 1);
@@ -180,7 +180,7 @@ void Dressup::setItems(int i) {
 }
 
 void Dressup::createLPanel() {
-  eng::Vec2 panelAt = at(kLeftPanel);
+  eng::Vec2 panelAt = byOrientation(kLeftPanel);
   panelAt.x -= edgeOffset;
   leftPanel_ = createSprite(this, "DV_panel.png", panelAt, 0, 1, 1);
   leftPanel_->runAction(arriveBy({kArriveDistance, 0}));
@@ -198,11 +198,14 @@ void Dressup::createLPanel() {
     listEntries_[i] = entry;
   }
   listContainer_ = listView_->setContent(std::move(container));
+  // The list opens at its top, where it starts to read: the top entry whole, the one at
+  // the bottom edge showing that more follow below.
+  listView_->setContentOffset(listView_->minOffset());
   listEntries_[0]->setColor(kGrey);
 }
 
 void Dressup::createRPanel() {
-  eng::Vec2 panelAt = at(kRightPanel);
+  eng::Vec2 panelAt = byOrientation(kRightPanel);
   panelAt.x += edgeOffset;
   rightPanel_ = createSprite(this, "DV_panel.png", panelAt, 0, 1, 1);
   rightPanel_->runAction(arriveBy({-kArriveDistance, 0}));
@@ -212,7 +215,7 @@ void Dressup::createRPanel() {
   done_.fill(0);
   for (int i = 0; i < kButtons; ++i) {
     panelButtons_[i] =
-        createSprite(rightPanel_, panelPicture(0, 0), at(kPanelButtonStart), 0, 1, 1);
+        createSprite(rightPanel_, panelPicture(0, 0), byOrientation(kPanelButtonStart), 0, 1, 1);
     panelButtons_[i]->setTag(kNothingWorn);
   }
   setRPanel(kCategoryMode);

@@ -13,15 +13,17 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"HiddenShape", "setTouchRegister", false, true};
+constexpr FrameTraits kTraits{.className = "HiddenShape",
+                              .registration = "setTouchRegister",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kObjects = HiddenShape::kObjectCount;
 constexpr eng::Vec2 kParking = HiddenShape::kParkingPoint;
 
 struct Fixed {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
   int z;
 };
 
@@ -35,8 +37,8 @@ struct Picture {
 
 // clang-format off
 //                             asset          landscape   portrait    z
-constexpr Fixed kBackground = {"S_bg.png",    {512, 384}, {384, 512}, 0};
-constexpr Fixed kPanel      = {"S_panel.png", {512, 668}, {384, 924}, 0};
+constexpr Fixed kBackground = {"S_bg.png",    {{512, 384}, {384, 512}}, 0};
+constexpr Fixed kPanel      = {"S_panel.png", {{512, 668}, {384, 924}}, 0};
 
 // Index k is where tool k starts; tools 4 to 7 wait unseen until a place is freed.
 constexpr eng::Vec2 kPanelPlaces[kObjects] = {{320, 657}, {450, 657}, {580, 657}, {710, 657},
@@ -91,12 +93,11 @@ std::string pictureFile(const Picture& p, int number) {
 }
 
 eng::Vec2 at(const Fixed& f) {
-  return byOrientation(f.landscape, f.portrait);
+  return byOrientation(f.at);
 }
 
 double wiggleWait() {
-  constexpr double kMaxRandom = 4294967295.0;
-  return kWiggleWaitMin + kWiggleWaitSpread * (platformRandom() / kMaxRandom);
+  return kWiggleWaitMin + kWiggleWaitSpread * randomUnit();
 }
 
 }  // namespace
@@ -237,6 +238,11 @@ std::optional<Gesture> HiddenShape::nextMove() const {
                    toScreen(eng::Vec2{place.x, place.y - kAboveFinger})};
   }
   return std::nullopt;
+}
+
+eng::Node* HiddenShape::heldPiece() const {
+  // Until the first move the piece in the panel is the one in the hand.
+  return held_ != 0 ? tools_[static_cast<std::size_t>(held_ - 1)] : nullptr;
 }
 
 }  // namespace pp

@@ -48,6 +48,7 @@ class HiddenShape : public GameView<HiddenShape> {
  protected:
   void createContent() override;
   std::optional<Gesture> nextMove() const override;
+  eng::Node* heldPiece() const override;
   void touchBegan() override;
   void touchMoved() override;
   void touchEnded() override;

@@ -12,19 +12,15 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"MemoryGame", nullptr, false, false};
+constexpr FrameTraits kTraits{
+    .className = "MemoryGame", .registration = nullptr, .blackBand = false, .holdTouch = false};
 
 constexpr int kCards = MemoryGame::kCardCount;
-
-struct Place {
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
-};
 
 // clang-format off
 // Three cards on top, two in the middle, three at the bottom.
 //                                landscape     portrait
-constexpr Place kPlaces[kCards] = {{{150, 618}, {150, 874}},
+constexpr Placed kPlaces[kCards] = {{{150, 618}, {150, 874}},
                                    {{512, 618}, {384, 874}},
                                    {{874, 618}, {618, 874}},
                                    {{300, 468}, {300, 724}},
@@ -117,8 +113,8 @@ void MemoryGame::choosePictures() {
 void MemoryGame::deal() {
   const std::vector<int> order = generateRandomValues(0, kCards - 1, 0);
   for (int card = 0; card < kCards; ++card) {
-    const Place& p = kPlaces[order[card]];
-    const eng::Vec2 at = byOrientation(p.landscape, p.portrait);
+    const Placed& p = kPlaces[order[card]];
+    const eng::Vec2 at = byOrientation(p);
     backs_[card]->setPosition(at);
     faces_[card]->setPosition(at);
     frames_[card]->setPosition(at + kFrameBelowCard);

@@ -16,7 +16,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"MessySort", "registerTouch", false, false};
+constexpr FrameTraits kTraits{.className = "MessySort",
+                              .registration = "registerTouch",
+                              .blackBand = false,
+                              .holdTouch = false};
 
 constexpr int kBaskets = MessySort::kBasketCount;
 
@@ -70,19 +73,16 @@ constexpr double kShowInsideAfter = 0.2;
 constexpr double kShowInsideTime = 0.1;
 constexpr double kNextViewAfter = 2.0;
 
-constexpr double kTwoTo32 = 4294967296.0;
-constexpr double kMaxRandom = 4294967295.0;
-
 std::string itemPicture(int kind) {
   return "SZ_Items" + std::to_string(kind) + ".png";
 }
 
 // A random point of the box: x and y each from a fresh 32-bit value, x first.
 eng::Vec2 randomPointIn(const eng::Rect& box) {
-  const double rx = platformRandom();
-  const double ry = platformRandom();
-  return {static_cast<float>(box.minX() + box.size.width * rx / kTwoTo32),
-          static_cast<float>(box.minY() + box.size.height * ry / kTwoTo32)};
+  const double rx = randomUnit();
+  const double ry = randomUnit();
+  return {static_cast<float>(box.minX() + box.size.width * rx),
+          static_cast<float>(box.minY() + box.size.height * ry)};
 }
 
 // The box of a room item at `position` when shown at `scale` (it stands on its
@@ -170,7 +170,7 @@ void MessySort::createRoomItem(int b, eng::Vec2 spot) {
   eng::Sprite* item =
       createSprite(this, itemPicture(kindOf(b)), spot, kRoomZ, kRoomScale, kRoomScale);
   item->setAnchor({0.5f, 0});
-  const double wait = kWiggleFirstWait + kWiggleWaitSpread * platformRandom() / kMaxRandom;
+  const double wait = kWiggleFirstWait + kWiggleWaitSpread * randomUnit();
   item->runAction(
       eng::repeatForever(eng::seq(eng::delay(wait), eng::scaleTo(kWiggleHalf, kWiggleScale),
                                   eng::scaleTo(kWiggleHalf, kRoomScale))));
@@ -304,6 +304,10 @@ std::optional<Gesture> MessySort::nextMove() const {
     }
   }
   return std::nullopt;
+}
+
+eng::Node* MessySort::heldPiece() const {
+  return heldBasket_ != 0 && heldItem_ != 0 ? roomItem(heldBasket_, heldItem_ - 1) : nullptr;
 }
 
 }  // namespace pp

@@ -57,6 +57,7 @@ class MessySort : public GameView<MessySort> {
  protected:
   void createContent() override;
   std::optional<Gesture> nextMove() const override;
+  eng::Node* heldPiece() const override;
   void touchStarted() override;
   void touchBegan() override;
   void touchMoved() override;

@@ -16,32 +16,32 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"Puzzle", "registerTouch", false, false};
+constexpr FrameTraits kTraits{
+    .className = "Puzzle", .registration = "registerTouch", .blackBand = false, .holdTouch = false};
 
 constexpr int kParts = Puzzle::kPartCount;
 
 struct Row {
   const char* asset;  // a format takes the object number, then the part number
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
   eng::Vec2 scale;
 };
 
 // clang-format off
 // Creation order is draw order; every sprite at z-order 0.
 //                             asset                   landscape     portrait      scale
-constexpr Row kBackground   = {"P_bg.png",            {512,  384},  {384,  512},  {1,    1   }};
+constexpr Row kBackground   = {"P_bg.png",            {{512,  384},  {384,  512}},  {1,    1   }};
 // At rest; created 500 + e further right and slid in. Its larger side is shown 180 long.
-constexpr Row kModel        = {"P_Item%d.png",        {924,  668},  {668,  924},  {1,    1   }};
+constexpr Row kModel        = {"P_Item%d.png",        {{924,  668},  {668,  924}},  {1,    1   }};
 // Shows the placeholder object and stays hidden until the view is solved.
-constexpr Row kWholeFigure  = {"P_Item%d.png",        {512,  334},  {384,  462},  {1,    1   }};
+constexpr Row kWholeFigure  = {"P_Item%d.png",        {{512,  334},  {384,  462}},  {1,    1   }};
 // Children of the whole figure, from the middle of its picture.
-constexpr Row kSmile        = {"P_smile.png",         {  0, -130},  {  0, -130},  {1,    1   }};
-constexpr Row kEyes         = {"P_eyes.png",          {  0,  -30},  {  0,  -30},  {1,    1   }};
+constexpr Row kSmile        = {"P_smile.png",         {{  0, -130},  {  0, -130}},  {1,    1   }};
+constexpr Row kEyes         = {"P_eyes.png",          {{  0,  -30},  {  0,  -30}},  {1,    1   }};
 // Hit area i, then part i, for i = 1 ... 3. A hit area is made at the screen centre,
 // then moved onto its part (the same place in both orientations); it is never seen.
-constexpr Row kHitAreaStart = {"P_eyes.png",          {512,  384},  {384,  512},  {2.5f, 1.5f}};
-constexpr Row kPart         = {"P_Item%d_Part%d.png", {512,  334},  {384,  462},  {1,    1   }};
+constexpr Row kHitAreaStart = {"P_eyes.png",          {{512,  384},  {384,  512}},  {2.5f, 1.5f}};
+constexpr Row kPart         = {"P_Item%d_Part%d.png", {{512,  334},  {384,  462}},  {1,    1   }};
 constexpr eng::Vec2 kHitArea[kParts] = {{504, 482},
                                         {507, 335},
                                         {519, 197}};
@@ -71,7 +71,7 @@ int randomObject() {
 }
 
 eng::Vec2 at(const Row& r) {
-  return byOrientation(r.landscape, r.portrait);
+  return byOrientation(r.at);
 }
 
 // A numbered picture name from its row's format.

@@ -15,14 +15,12 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"SizeMatch", "setTouchRegister", false, true};
+constexpr FrameTraits kTraits{.className = "SizeMatch",
+                              .registration = "setTouchRegister",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kSlots = SizeMatch::kSlotCount;
-
-struct Place {
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
-};
 
 enum class At { DesignCentre, ItemHome, BelowBucketSpot };
 
@@ -37,10 +35,10 @@ struct SpriteRow {
 // clang-format off
 // Entry n of each list belongs to slot n; only the picture homes are shuffled.
 //                                          landscape     portrait
-constexpr Place kItemHomes[kSlots]    = {{{200, 400},  {200, 400}},
+constexpr Placed kItemHomes[kSlots]    = {{{200, 400},  {200, 400}},
                                          {{512, 400},  {384, 400}},
                                          {{824, 400},  {568, 400}}};
-constexpr Place kBucketSpots[kSlots]  = {{{200,  10},  {200,  10}},   // large bucket
+constexpr Placed kBucketSpots[kSlots]  = {{{200,  10},  {200,  10}},   // large bucket
                                          {{552,  10},  {424,  10}},   // medium bucket
                                          {{874,  10},  {618,  10}}};  // small bucket
 
@@ -72,10 +70,6 @@ constexpr float kPlacedAboveSpot = 200;
 constexpr float kHopHeight = 100;
 constexpr double kHop = 0.5;
 constexpr double kStepWait = 1;
-
-eng::Vec2 placeOf(const Place& p) {
-  return byOrientation(p.landscape, p.portrait);
-}
 
 std::string pictureName(int number) {
   char name[32];
@@ -120,7 +114,7 @@ void SizeMatch::createContent() {
 
 void SizeMatch::CreateAll() {
   bucketSpots_.clear();
-  for (const Place& p : kBucketSpots) bucketSpots_.push_back(placeOf(p));
+  for (const Placed& p : kBucketSpots) bucketSpots_.push_back(byOrientation(p));
   shuffleItemHomes();
   shufflePictureOrder();
   for (int slot = 1; slot <= kSlots; ++slot) createSlot(slot);
@@ -130,7 +124,7 @@ void SizeMatch::CreateAll() {
 // of shuffles is what varies the row.
 void SizeMatch::shuffleItemHomes() {
   itemHomes_.clear();
-  for (const Place& p : kItemHomes) itemHomes_.push_back(placeOf(p));
+  for (const Placed& p : kItemHomes) itemHomes_.push_back(byOrientation(p));
   shuffleList(itemHomes_);
   shuffleList(itemHomes_);
   if (platformRandom() % 2 == 1) shuffleList(itemHomes_);
@@ -244,6 +238,10 @@ std::optional<Gesture> SizeMatch::nextMove() const {
     return Gesture{Gesture::Kind::Drag, toScreen(from), toScreen(to)};
   }
   return std::nullopt;
+}
+
+eng::Node* SizeMatch::heldPiece() const {
+  return heldItem_ != 0 ? item(heldItem_) : nullptr;
 }
 
 }  // namespace pp

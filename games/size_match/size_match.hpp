@@ -49,6 +49,7 @@ class SizeMatch : public GameView<SizeMatch> {
  protected:
   void createContent() override;
   std::optional<Gesture> nextMove() const override;
+  eng::Node* heldPiece() const override;
   void touchBegan() override;
   void touchMoved() override;
   void touchEnded() override;

@@ -16,7 +16,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"SkipNumber", "registerTouch", false, true};
+constexpr FrameTraits kTraits{.className = "SkipNumber",
+                              .registration = "registerTouch",
+                              .blackBand = false,
+                              .holdTouch = true};
 
 constexpr int kWagons = SkipNumber::kWagonCount;
 constexpr int kWheels = SkipNumber::kWheelCount;
@@ -257,6 +260,10 @@ std::optional<Gesture> SkipNumber::nextMove() const {
   const eng::Vec2 gap = wagonPicturePosition(gapWagon_);
   return Gesture{Gesture::Kind::Drag, toScreen(eng::Vec2{box.midX(), box.midY()}),
                  toScreen(eng::Vec2{gap.x, gap.y - box.size.height / 2})};
+}
+
+eng::Node* SkipNumber::heldPiece() const {
+  return heldItem_ != 0 && !solved_ ? answer(heldItem_) : nullptr;
 }
 
 }  // namespace pp

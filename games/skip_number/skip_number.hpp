@@ -54,6 +54,7 @@ class SkipNumber : public GameView<SkipNumber> {
  protected:
   void createContent() override;
   std::optional<Gesture> nextMove() const override;
+  eng::Node* heldPiece() const override;
   void touchBegan() override;
   void touchMoved() override;
   void touchEnded() override;

@@ -17,28 +17,31 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"StackSort", "registerTouch", true, false};
+constexpr FrameTraits kTraits{.className = "StackSort",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false};
 
 constexpr int kTubes = StackSort::kTubeCount;
 constexpr int kItems = StackSort::kItemCount;
 constexpr int kCapacity = StackSort::kTubeCapacity;
 constexpr int kNone = StackSort::kNothingLifted;
 
-struct Row {
+// A picture of the layout: where it stands in each orientation, its z and scale.
+struct Placement {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
   int z;
   float scale;  // 0: fitted to the picture, see fitItem()
 };
 
 // clang-format off
-//                            asset               landscape    portrait     z  scale
-constexpr Row kBackground = {"StackSort_bg.png", {512, 384},  {384, 512},  0, 1};
+//                                  asset               landscape     portrait      z  scale
+constexpr Placement kBackground = {"StackSort_bg.png", {{512, 384},  {384, 512}},  0, 1};
 // Tube 0; tube t stands t spacings further right.
-constexpr Row kTube       = {"Sort_tube.png",    {152, 304},  {114, 432},  5, 1};
+constexpr Placement kTube       = {"Sort_tube.png",    {{152, 304},  {114, 432}},  5, 1};
 // Items start at the screen centre and are dealt into the tubes from above.
-constexpr Row kItem       = {"SZ_Items%d.png",   {512, 384},  {384, 512},  0, 0};
+constexpr Placement kItem       = {"SZ_Items%d.png",   {{512, 384},  {384, 512}},  0, 0};
 
 // The portrait screen is only 768 wide: 240 apart from x = 152, the fourth tube would
 // stand off the screen with its items out of reach. There the tubes close up to 180
@@ -68,16 +71,12 @@ constexpr double kSettleTime = 0.3;
 constexpr double kCelebrateAfter = 1.0;
 constexpr double kCompleteAfterBurst = 2.0;
 
-eng::Vec2 at(const Row& r) {
-  return byOrientation(r.landscape, r.portrait);
-}
-
-float byOrientation(const float (&values)[2]) {
-  return isLandscapeDesign() ? values[0] : values[1];
+eng::Vec2 at(const Placement& p) {
+  return byOrientation(p.at);
 }
 
 float tubeX(int tube) {
-  return at(kTube).x + byOrientation(kTubeSpacing) * static_cast<float>(tube);
+  return at(kTube).x + byOrientation(kTubeSpacing[0], kTubeSpacing[1]) * static_cast<float>(tube);
 }
 
 std::string itemPicture(int number) {
@@ -91,23 +90,30 @@ void fitItem(eng::Sprite* s) {
   s->setScale(size.width < size.height ? kFitHeight / size.height : kFitWidth / size.width);
 }
 
-// The tubes as the hint's search sees them: the kind (1 or 2) in each place, 0 empty.
+// The game's rules on the tubes seen by kind of picture (1 or 2 in each place, 0
+// empty): play asks them of the stacks as they stand, the hint's search of every board
+// it reaches.
 struct Board {
   std::array<std::array<int, kCapacity>, kTubes> kind{};
   std::array<int, kTubes> count{};
 
   int top(int t) const { return kind[t][count[t] - 1]; }
+  void put(int t, int k) { kind[t][count[t]++] = k; }
+  // A tube takes an item when it has room and is empty or shows the same kind on top.
+  bool takes(int to, int k) const {
+    return count[to] < kCapacity && (count[to] == 0 || top(to) == k);
+  }
   bool accepts(int from, int to) const {
-    return from != to && count[from] > 0 && count[to] < kCapacity &&
-           (count[to] == 0 || top(to) == top(from));
+    return from != to && count[from] > 0 && takes(to, top(from));
   }
   Board after(int from, int to) const {
     Board b = *this;
     const int k = b.kind[from][--b.count[from]];
     b.kind[from][b.count[from]] = 0;
-    b.kind[to][b.count[to]++] = k;
+    b.put(to, k);
     return b;
   }
+  // Solved: each kind fills a tube of its own.
   bool done() const {
     int filled = 0;
     for (int t = 0; t < kTubes; ++t)
@@ -121,6 +127,18 @@ struct Board {
     return k;
   }
 };
+
+int kindOf(const StackSort& g, int id) {
+  return g.item(id)->tag() == g.items()[0]->tag() ? 1 : 2;
+}
+
+// The stacks as they stand; a lifted item is in none of them.
+Board boardOf(const StackSort& g) {
+  Board b;
+  for (int t = 0; t < kTubes; ++t)
+    for (int n = 0; n < g.countStackAt(t); ++n) b.put(t, kindOf(g, g.tubeStacks()[t][n]));
+  return b;
+}
 
 // The first move of a shortest way to solve the board, if there is one.
 std::optional<std::pair<int, int>> firstMoveToSolve(const Board& start) {
@@ -155,11 +173,12 @@ std::optional<std::pair<int, int>> firstMoveToSolve(const Board& start) {
 StackSort::StackSort() : GameView(kTraits) {}
 
 float StackSort::setItemInPipePosY(int n) {
-  return byOrientation(kRestBottom) + kRestStep * static_cast<float>(std::max(n, 0));
+  return byOrientation(kRestBottom[0], kRestBottom[1]) +
+         kRestStep * static_cast<float>(std::max(n, 0));
 }
 
 float StackSort::liftHeight() const {
-  return byOrientation(kLiftHeight);
+  return byOrientation(kLiftHeight[0], kLiftHeight[1]);
 }
 
 std::vector<int> StackSort::separateItemsPipevise(int tubes, int items) {
@@ -261,15 +280,7 @@ int StackSort::lastStackItemAt(int tube) const {
 }
 
 bool StackSort::checkViewDone() const {
-  int filled = 0;
-  for (const Row& row : tubeStacks_) {
-    if (row[0] == 0) continue;
-    const int tag = item(row[0])->tag();
-    bool full = true;
-    for (int n = 0; n < kCapacity; ++n) full = full && row[n] != 0 && item(row[n])->tag() == tag;
-    filled += full;
-  }
-  return filled == 2;
+  return boardOf(*this).done();
 }
 
 // --- taps --------------------------------------------------------------------
@@ -309,10 +320,7 @@ void StackSort::lift(int t) {
 }
 
 void StackSort::dropOnto(int t) {
-  const int top = lastStackItemAt(t);
-  if (countStackAt(t) == kCapacity)
-    resetItemInPipe(liftedFrom_);
-  else if (top == 0 || item(top)->tag() == item(liftedItem_)->tag())
+  if (boardOf(*this).takes(t, kindOf(*this, liftedItem_)))
     setItemInPipe(t);
   else
     resetItemInPipe(liftedFrom_);
@@ -363,14 +371,8 @@ bool StackSort::anythingMoving() const {
 std::optional<Gesture> StackSort::nextMove() const {
   if (solved_ || anythingMoving()) return std::nullopt;
   // The search sees the lifted item back on top of its own tube, where it came from.
-  Board b;
-  const int firstKind = items_[0]->tag();
-  for (int t = 0; t < kTubes; ++t) {
-    Row row = tubeStacks_[t];
-    if (t == liftedFrom_) row[countStackAt(t)] = liftedItem_;
-    for (int n = 0; n < kCapacity && row[n] != 0; ++n)
-      b.kind[t][b.count[t]++] = item(row[n])->tag() == firstKind ? 1 : 2;
-  }
+  Board b = boardOf(*this);
+  if (liftedFrom_ != kNone) b.put(liftedFrom_, kindOf(*this, liftedItem_));
   const auto move = firstMoveToSolve(b);
   auto tap = [this](int t) { return Gesture{Gesture::Kind::Tap, toScreen(*tubes_[t]), {}}; };
   if (liftedFrom_ != kNone) {

@@ -14,7 +14,10 @@ namespace pp {
 
 namespace {
 
-constexpr FrameTraits kTraits{"WeightCompare", "registerTouch", true, false};
+constexpr FrameTraits kTraits{.className = "WeightCompare",
+                              .registration = "registerTouch",
+                              .blackBand = true,
+                              .holdTouch = false};
 
 constexpr int kPieces = WeightCompare::kPieceCount;
 constexpr int kPanels = WeightCompare::kPanelCount;

@@ -1,5 +1,6 @@
 #include "screens/level_screen/level_screen.hpp"
 
+#include <iterator>
 #include <string>
 
 #include "app/globals.hpp"
@@ -22,7 +23,7 @@ constexpr eng::Vec2 kBackgroundP{384, 512};
 
 // Icon k at index k - 1; the same in both orientations.
 // clang-format off
-constexpr eng::Vec2 kIconPositions[LevelScreen::kIconCount] = {
+constexpr eng::Vec2 kIconPositions[] = {
     {116, 120},  //  1 Dressup
     {398, 110},  //  2 HiddenShape
     {711, 110},  //  3 ColorMatch
@@ -36,6 +37,8 @@ constexpr eng::Vec2 kIconPositions[LevelScreen::kIconCount] = {
     {820, 659},  // 11 StackSort
 };
 // clang-format on
+static_assert(std::size(kIconPositions) == LevelScreen::kIconCount, "one place for each icon");
+static_assert(kFirstGame == 1, "icon k starts the game with scene code k");
 constexpr double kIdleStep = 0.1;
 constexpr float kIdleScale = 1.1f;
 
@@ -55,7 +58,7 @@ constexpr double kBackDelay = 0.1;
 
 // Each icon's pause between pulses, drawn once for that icon: 1 to 4 s.
 double idleWait() {
-  return 1.0 + 3.0 * static_cast<double>(platformRandom()) / 4294967296.0;
+  return 1.0 + 3.0 * randomUnit();
 }
 
 std::unique_ptr<eng::TimedAction> pressPulse() {

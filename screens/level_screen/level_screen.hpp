@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "app/routes.hpp"
 #include "engine/layers.hpp"
 #include "screens/toggles.hpp"
 #include "toolkit/screen_input.hpp"
@@ -17,7 +18,8 @@ namespace pp {
 
 class LevelScreen : public eng::Layer {
  public:
-  static constexpr int kIconCount = 11;
+  // One icon for each game code the routes set aside.
+  static constexpr int kIconCount = kGameCount;
 
   static std::unique_ptr<eng::Scene> scene();
   static std::unique_ptr<LevelScreen> create();

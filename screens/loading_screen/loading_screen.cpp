@@ -11,20 +11,19 @@ namespace pp {
 
 namespace {
 
-struct Placed {
+struct Picture {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
 };
 
 // clang-format off
-constexpr Placed kLayout[] = {
+constexpr Picture kLayout[] = {
     // asset                 landscape     portrait
-    {"LoadingScreen.png",   {512, 384},   {384, 512}},  // background
-    {"LoadingText.png",     {487, 256},   {359, 341}},  // loading text
-    {"LoadingTextDot.png",  {597, 247},   {469, 332}},  // dot 1
-    {"LoadingTextDot.png",  {612, 247},   {484, 332}},  // dot 2
-    {"LoadingTextDot.png",  {627, 247},   {499, 332}},  // dot 3
+    {"LoadingScreen.png",   {{512, 384},   {384, 512}}},  // background
+    {"LoadingText.png",     {{487, 256},   {359, 341}}},  // loading text
+    {"LoadingTextDot.png",  {{597, 247},   {469, 332}}},  // dot 1
+    {"LoadingTextDot.png",  {{612, 247},   {484, 332}}},  // dot 2
+    {"LoadingTextDot.png",  {{627, 247},   {499, 332}}},  // dot 3
 };
 // clang-format on
 constexpr int kFirstDot = 2;
@@ -72,8 +71,7 @@ bool LoadingScreen::init() {
   trace::emit("scene", name);
   applyTallScreenAdjustment(this);
   AddBlackPartAtBottom(this);
-  for (const Placed& p : kLayout)
-    createSprite(this, p.asset, byOrientation(p.landscape, p.portrait), 0, 1, 1);
+  for (const Picture& p : kLayout) createSprite(this, p.asset, byOrientation(p.at), 0, 1, 1);
   startDotAnimations();
   adRequested = false;
   targetScene = kSceneNotSet;
@@ -116,7 +114,7 @@ void LoadingScreen::route() {
   // A code with no scene behind it (not built, or not a route) goes to the title screen.
   const SceneFactory* factory = sceneFactory(targetScene);
   if (!factory) factory = sceneFactory(kMainScreen);
-  if (!factory) return;
+  if (!factory || eng::director().leavingSceneActs()) return;
   if (auto next = (*factory)()) eng::director().replaceScene(std::move(next), kRouteFade);
 }
 

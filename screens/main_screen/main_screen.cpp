@@ -18,17 +18,16 @@ namespace pp {
 
 namespace {
 
-struct Placed {
+struct Picture {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
   int z;
 };
 
 // clang-format off
-constexpr Placed kBackground = {"MS_background.png", {512, 384},  {384, 512},  0};
-constexpr Placed kTitle      = {"Ms_title.png",      {60, 1866},  {60, 1866},  4};
-constexpr Placed kPlay       = {"MS_Play.png",       {917, 1190}, {917, 1190}, 7};
+constexpr Picture kBackground = {"MS_background.png", {{512, 384},  {384, 512}},  0};
+constexpr Picture kTitle      = {"Ms_title.png",      {{60, 1866},  {60, 1866}},  4};
+constexpr Picture kPlay       = {"MS_Play.png",       {{917, 1190}, {917, 1190}}, 7};
 // clang-format on
 constexpr const char* kRays = "MS_rays.png";
 constexpr int kRaysZ = -1;  // behind the Play button, its parent
@@ -37,15 +36,15 @@ constexpr int kRaysZ = -1;  // behind the Play button, its parent
 // (and the edge offset further out) and slide in.
 struct SideButton {
   const char* asset;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
 };
 // clang-format off
 constexpr SideButton kSideButtons[] = {
     // asset                   landscape    portrait
-    {"setting_MoreApp.png",   {55, 713},   {55, 969}},  // more apps
-    {"setting_Share.png",     {55, 608},   {55, 864}},  // share
-    {"setting_Rate.png",      {55, 503},   {55, 759}},  // rate
+    {"setting_MoreApp.png",   {{55, 713},   {55, 969}}},  // more apps
+    {"setting_Share.png",     {{55, 608},   {55, 864}}},  // share
+    {"setting_Rate.png",      {{55, 503},   {55, 759}}},  // rate
+    {"setting_Gear.png",      {{55, 398},   {55, 654}}},  // the parents' settings
 };
 // clang-format on
 constexpr int kSideButtonZ = 5;
@@ -53,6 +52,7 @@ constexpr int kSideButtonZ = 5;
 constexpr int kMoreAppsAction = 1;
 constexpr int kRateAction = 2;
 constexpr int kShareAction = 3;
+constexpr int kSettingsAction = 5;
 
 constexpr eng::Vec2 kTitleRestL{482, 120};
 constexpr eng::Vec2 kTitleRestP{354, 120};
@@ -75,15 +75,14 @@ constexpr float kPressScale = 0.9f;
 
 // Waits that vary from screen to screen: each is drawn once and kept for every repetition.
 double randomWait(double least, double spread) {
-  return least + spread * static_cast<double>(platformRandom()) / 4294967295.0;
+  return least + spread * randomUnit();
 }
 double randomHopTime() {
-  return 1.0 + 2.0 * static_cast<double>(platformRandom()) / 4294967296.0;
+  return 1.0 + 2.0 * randomUnit();
 }
 
-eng::Sprite* place(eng::Node* parent, const Placed& p) {
-  return createSprite(parent, p.asset, byOrientation(p.landscape, p.portrait),
-                      static_cast<unsigned>(p.z), 1, 1);
+eng::Sprite* place(eng::Node* parent, const Picture& p) {
+  return createSprite(parent, p.asset, byOrientation(p.at), static_cast<unsigned>(p.z), 1, 1);
 }
 
 }  // namespace
@@ -122,13 +121,14 @@ void MainScreen::createLayout() {
   eng::Sprite* side[std::size(kSideButtons)] = {};
   for (std::size_t i = 0; i < std::size(kSideButtons); ++i) {
     const SideButton& b = kSideButtons[i];
-    eng::Vec2 p = byOrientation(b.landscape, b.portrait);
+    eng::Vec2 p = byOrientation(b.at);
     p.x -= edgeOffset + kSlide;
     side[i] = createSprite(this, b.asset, p, kSideButtonZ, 1, 1);
   }
   moreAppsButton = side[0];
   shareButton = side[1];
   rateButton = side[2];
+  settingsButton = side[3];
   toggles.create(this, edgeOffset);
 }
 
@@ -150,7 +150,7 @@ void MainScreen::startAnimations() {
 
   rays_->runAction(repeatForever(seq(rotateBy(4, 360), rotateBy(1, -90))));
 
-  for (Sprite* b : {moreAppsButton, shareButton, rateButton}) {
+  for (Sprite* b : {moreAppsButton, shareButton, rateButton, settingsButton}) {
     b->runAction(seq(delay(kSlideWait), elasticOut(moveBy(kSlideTime, {kSlide, 0}), kSlidePeriod)));
   }
 }
@@ -168,8 +168,10 @@ void MainScreen::onTouchBegan(eng::Vec2 local) {
   touchLocation = local;
   if (playButton->opacity() != 255) return;
   if (playButton->boundingBox().contains(local)) return pressPlay();
-  const std::pair<eng::Sprite*, int> parentsButtons[] = {
-      {moreAppsButton, kMoreAppsAction}, {rateButton, kRateAction}, {shareButton, kShareAction}};
+  const std::pair<eng::Sprite*, int> parentsButtons[] = {{moreAppsButton, kMoreAppsAction},
+                                                         {rateButton, kRateAction},
+                                                         {shareButton, kShareAction},
+                                                         {settingsButton, kSettingsAction}};
   for (auto [button, code] : parentsButtons)
     if (button->boundingBox().contains(local)) return pressParentsButton(button, code);
   if (toggles.press(local, playButton)) return;

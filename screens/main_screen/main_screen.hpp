@@ -33,6 +33,7 @@ class MainScreen : public eng::Layer {
   eng::Sprite* moreAppsButton = nullptr;
   eng::Sprite* rateButton = nullptr;
   eng::Sprite* shareButton = nullptr;
+  eng::Sprite* settingsButton = nullptr;  // the gear: the parents' settings
   SoundToggles toggles;
   // How a parents' button opens the gate for its action code; the parents' screen unless
   // a test listens in.

@@ -11,6 +11,8 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "screens/break_screen/break_screen.hpp"
+#include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
@@ -39,22 +41,21 @@ constexpr double kHeadingTintTime = 1.0;
 
 struct Key {
   int digit;
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
+  Placed at;
 };
 // clang-format off
 constexpr Key kKeypad[] = {
     // digit  landscape     portrait
-    {1,      {242, 329},   {114, 457}},
-    {2,      {377, 329},   {249, 457}},
-    {3,      {512, 329},   {384, 457}},
-    {4,      {647, 329},   {519, 457}},
-    {5,      {782, 329},   {654, 457}},
-    {6,      {242, 184},   {114, 312}},
-    {7,      {377, 184},   {249, 312}},
-    {8,      {512, 184},   {384, 312}},
-    {9,      {647, 184},   {519, 312}},
-    {0,      {782, 184},   {654, 312}},
+    {1,      {{242, 329},   {114, 457}}},
+    {2,      {{377, 329},   {249, 457}}},
+    {3,      {{512, 329},   {384, 457}}},
+    {4,      {{647, 329},   {519, 457}}},
+    {5,      {{782, 329},   {654, 457}}},
+    {6,      {{242, 184},   {114, 312}}},
+    {7,      {{377, 184},   {249, 312}}},
+    {8,      {{512, 184},   {384, 312}}},
+    {9,      {{647, 184},   {519, 312}}},
+    {0,      {{782, 184},   {654, 312}}},
 };
 // clang-format on
 constexpr int kDigits = 10;
@@ -67,12 +68,8 @@ constexpr double kPressFlashTime = 0.1;
 
 constexpr const char* kNumberWords[kDigits] = {"zero", "one", "two",   "three", "four",
                                                "five", "six", "seven", "eight", "nine"};
-struct Prompt {
-  eng::Vec2 landscape;
-  eng::Vec2 portrait;
-};
 // clang-format off
-constexpr Prompt kPrompts[] = {
+constexpr Placed kPrompts[] = {
     // landscape    portrait
     {{212, 544},   {84, 672}},
     {{512, 544},   {384, 672}},
@@ -128,6 +125,15 @@ std::unique_ptr<ParentScreen> ParentScreen::create(int actionCode) {
   return layer;
 }
 
+std::unique_ptr<eng::Scene> ParentScreen::guardScene(std::function<void()> passed) {
+  auto s = eng::Scene::create();
+  if (auto layer = create(0)) {
+    layer->onPassed = std::move(passed);
+    s->addChild(std::move(layer));
+  }
+  return s;
+}
+
 bool ParentScreen::init(int code) {
   name = "ParentScreen";
   trace::emit("scene", name);
@@ -162,8 +168,8 @@ void ParentScreen::createKeypad() {
   for (int k = 0; k < kDigits; ++k) {
     const auto key = std::find_if(std::begin(kKeypad), std::end(kKeypad),
                                   [k](const Key& row) { return row.digit == k; });
-    eng::Label* label = addCentredLabel(*this, std::to_string(k), kDigitSize,
-                                        byOrientation(key->landscape, key->portrait));
+    eng::Label* label =
+        addCentredLabel(*this, std::to_string(k), kDigitSize, byOrientation(key->at));
     label->setTextColor(kDigitColor);
     digitDots.push_back(addDotBehind(*label, kDigitDotShift, k));
   }
@@ -176,10 +182,9 @@ void ParentScreen::createKeypad() {
 
 void ParentScreen::createPromptWords() {
   promptWords.clear();
-  for (const Prompt& p : kPrompts) {
+  for (const Placed& p : kPrompts) {
     const int digit = static_cast<int>(platformRandom() % kDigits);
-    eng::Label* word = addCentredLabel(*this, kNumberWords[digit], kWordSize,
-                                       byOrientation(p.landscape, p.portrait));
+    eng::Label* word = addCentredLabel(*this, kNumberWords[digit], kWordSize, byOrientation(p));
     word->setTextColor(kWordColor);
     word->setTag(digit);
     eng::Sprite* dot = addDotBehind(*word, kWordDotShift, -1);
@@ -252,7 +257,11 @@ void ParentScreen::pressDigit(int digit) {
     close();
 }
 
-void ParentScreen::performAction() const {
+void ParentScreen::performAction() {
+  if (onPassed) {
+    onPassed();
+    return;
+  }
   switch (actionCode) {
     case kMoreApps:
       BridgeClass::moreApps();
@@ -262,6 +271,13 @@ void ParentScreen::performAction() const {
       break;
     case kShare:
       BridgeClass::shareImage();
+      break;
+    case kSettings:
+      leadsTo_ = SettingsScreen::scene();
+      break;
+    case kEndBreak:
+      BreakScreen::endBreak();
+      alsoPopBeneath_ = true;
       break;
     default:
       break;  // an unknown code lets the gate be passed without a host call
@@ -286,6 +302,8 @@ void ParentScreen::close() {
   if (closing_) return;
   closing_ = true;
   eng::director().popScene();
+  if (alsoPopBeneath_) eng::director().popScene();
+  if (leadsTo_) eng::director().pushScene(std::move(leadsTo_));
 }
 
 }  // namespace pp

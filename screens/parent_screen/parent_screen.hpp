@@ -4,6 +4,7 @@
 // gate, too many wrong presses close it without the action. It always leaves by
 // popping itself, so the title screen beneath carries on.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,13 +22,19 @@ namespace pp {
 
 class ParentScreen : public eng::Layer {
  public:
-  // Action codes: 1 more apps, 2 rate, 3 share; any other code performs nothing.
+  // Action codes: 1 more apps, 2 rate, 3 share, 5 the parents' settings, 6 the end of a
+  // play-time break; any other code performs nothing.
   static constexpr int kMoreApps = 1;
   static constexpr int kRateUs = 2;
   static constexpr int kShare = 3;
+  static constexpr int kSettings = 5;
+  static constexpr int kEndBreak = 6;  // the play-time limit's break is over
 
   static std::unique_ptr<eng::Scene> scene(int actionCode);
   static std::unique_ptr<ParentScreen> create(int actionCode);
+  // The same gate in front of something else (the desktop's kiosk puts it before
+  // quitting): passing it runs `passed` instead of a host action.
+  static std::unique_ptr<eng::Scene> guardScene(std::function<void()> passed);
 
   // Touch and back-key listeners at this screen's priority; input is live at once.
   void registerTouch();
@@ -41,6 +48,7 @@ class ParentScreen : public eng::Layer {
   // Its opacity is the touch gate: touches are handled only at 255.
   eng::Sprite* closeButton = nullptr;
   int actionCode = 0;
+  std::function<void()> onPassed;  // set: passing runs it in place of the action code
   // The three words in order; each label's tag is its digit.
   std::vector<eng::Label*> promptWords;
   // Dot k sits behind digit k on the keypad and carries tag k.
@@ -61,12 +69,15 @@ class ParentScreen : public eng::Layer {
   bool pressCloseButton();
   std::optional<int> digitAt(eng::Vec2 local) const;
   void pressDigit(int digit);
-  void performAction() const;
-  // Pops this scene, once however many ways out are taken in one frame.
+  void performAction();
+  // Pops this scene, once however many ways out are taken in one frame, and pushes the
+  // scene the passed gate leads to, if any.
   void close();
 
   ScreenInput input_;
   bool closing_ = false;
+  std::unique_ptr<eng::Scene> leadsTo_;
+  bool alsoPopBeneath_ = false;  // a passed break gate takes the break screen with it
 };
 
 }  // namespace pp

@@ -1,14 +1,24 @@
-// Launch order, design size by orientation, background/foreground volumes, and the
-// two scene helpers.
+// Launch order, design size by orientation, the picture set by the frame,
+// background/foreground volumes, and the two scene helpers.
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/app_shell.hpp"
 #include "app/scene_helpers.hpp"
 #include "app_fixture.hpp"
 #include "engine/audio.hpp"
+#include "engine/files.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
+#include "engine/texture.hpp"
 
 namespace pp {
 namespace {
@@ -18,6 +28,7 @@ using Kind = eng::AudioEvent::Kind;
 
 struct FrameCase {
   eng::Size frame;
+  bool hostAllowsPortrait;
   eng::Size design;
 };
 
@@ -25,9 +36,9 @@ class LaunchByFrame : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(LaunchByFrame, ChoosesTheDesignSizeOnceFromTheFrame) {
   struct Fixture : AppFixture {
-    explicit Fixture(eng::Size f) : AppFixture(f) {}
+    Fixture(eng::Size f, bool portrait) : AppFixture(f, portrait) {}
     void TestBody() override {}
-  } f(GetParam().frame);
+  } f(GetParam().frame, GetParam().hostAllowsPortrait);
   AppShell shell;
   ASSERT_TRUE(f.headless.launch(shell));
   EXPECT_EQ(eng::director().designSize(), GetParam().design);
@@ -37,10 +48,119 @@ TEST_P(LaunchByFrame, ChoosesTheDesignSizeOnceFromTheFrame) {
   EXPECT_EQ(eng::director().designSize(), GetParam().design);
 }
 
+// The app's hosts are landscape: a tall or square window keeps the landscape design.
+// Only a host that allows portrait gets the portrait design for such a frame.
 INSTANTIATE_TEST_SUITE_P(Frames, LaunchByFrame,
-                         ::testing::Values(FrameCase{{1280, 720}, {1024, 768}},
-                                           FrameCase{{720, 1280}, {768, 1024}},
-                                           FrameCase{{800, 800}, {768, 1024}}));
+                         ::testing::Values(FrameCase{{1280, 720}, false, {1024, 768}},
+                                           FrameCase{{720, 1280}, false, {1024, 768}},
+                                           FrameCase{{800, 800}, false, {1024, 768}},
+                                           FrameCase{{1280, 720}, true, {1024, 768}},
+                                           FrameCase{{720, 1280}, true, {768, 1024}},
+                                           FrameCase{{800, 800}, true, {768, 1024}}));
+
+TEST(LaunchInATallWindow, LetterboxesTheDesignAtTheVisibleLayerAspect) {
+  struct Fixture : AppFixture {
+    Fixture() : AppFixture({720, 1280}, false) {}
+    void TestBody() override {}
+  } f;
+  AppShell shell;
+  ASSERT_TRUE(f.headless.launch(shell));
+  // 1280 x 768 points of layer (1024 design points squeezed by 0.8) fill 720 pixels wide.
+  EXPECT_EQ(eng::director().designArea({720, 1280}), (eng::Rect{0, 424, 720, 432}));
+}
+
+// The picture set at launch, with a small asset folder of its own: pic.png in both sets
+// (the sharp one twice the size), plain.png only in the plain set.
+struct SetCase {
+  eng::Size frame;
+  const char* folder;  // where pic.png is opened from
+  float scale;
+};
+
+class PictureSetAtLaunch : public ::testing::TestWithParam<SetCase> {
+ protected:
+  PictureSetAtLaunch() {
+    std::string templ = (std::filesystem::temp_directory_path() / "pp-picture-set-XXXXXX").string();
+    dir_ = mkdtemp(templ.data()) ? templ + "/" : std::string();
+    std::filesystem::create_directories(dir_ + "2x");
+    writePicture(dir_ + "pic.png", 40, 20);
+    writePicture(dir_ + "2x/pic.png", 80, 40);
+    writePicture(dir_ + "plain.png", 30, 30);
+    oldAssets_ = eng::files().assetsDir();
+  }
+  ~PictureSetAtLaunch() override {
+    eng::textures().clear();  // nothing of the fixture stays for later tests
+    eng::files().setAssetsDir(oldAssets_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  static void writePicture(const std::string& path, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+
+  std::string dir_;
+  std::string oldAssets_;
+};
+
+TEST_P(PictureSetAtLaunch, ChoosesTheSetByPixelsPerPointAndKeepsSizesInPoints) {
+  const SetCase& c = GetParam();
+  struct Fixture : AppFixture {
+    explicit Fixture(eng::Size f) : AppFixture(f, false) {}
+    void TestBody() override {}
+  } f(c.frame);
+  eng::files().setAssetsDir(dir_);
+  eng::Sprite* pic = nullptr;
+  eng::Sprite* plain = nullptr;
+  registerLoadingScreen([&](SceneCode, bool) {
+    auto scene = eng::Scene::create();
+    eng::Layer* layer = scene->addChild(eng::Layer::create());
+    pic = createSprite(layer, "pic.png", {100, 100}, 0, 1, 1);
+    plain = createSprite(layer, "plain.png", {300, 100}, 0, 1, 1);
+    return scene;
+  });
+  AppShell shell;
+  ASSERT_TRUE(f.headless.launch(shell));
+  ASSERT_NE(pic, nullptr);
+  EXPECT_FLOAT_EQ(eng::textures().pictureScale(), c.scale);
+  const std::vector<std::string> opened = {dir_ + c.folder + "pic.png", dir_ + "plain.png"};
+  EXPECT_EQ(eng::textures().openedFiles(), opened);
+  EXPECT_EQ(pic->texture()->width(), static_cast<int>(40 * c.scale));
+  // Sizes and hit boxes are in design points, whichever set was opened.
+  EXPECT_EQ(pic->contentSize(), (eng::Size{40, 20}));
+  EXPECT_EQ(pic->boundingBox(), (eng::Rect{80, 90, 40, 20}));
+  EXPECT_EQ(plain->contentSize(), (eng::Size{30, 30}));
+  EXPECT_EQ(plain->boundingBox(), (eng::Rect{285, 85, 30, 30}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PictureSetAtLaunch,
+                         ::testing::Values(SetCase{{1280, 720}, "", 1},
+                                           SetCase{{2048, 1536}, "2x/", 2},
+                                           SetCase{{2400, 1080}, "2x/", 2},
+                                           SetCase{{1024, 768}, "", 1},
+                                           // letterboxed: 1600 wide shows 1.56 pixels a point
+                                           SetCase{{1600, 2000}, "2x/", 2}));
+
+TEST(PictureSet, WithoutASharpFolderThePlainSetServesEveryFrame) {
+  eng::Headless headless;
+  const std::string oldAssets = eng::files().assetsDir();
+  std::string templ = (std::filesystem::temp_directory_path() / "pp-plain-set-XXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  eng::files().setAssetsDir(templ);
+  eng::textures().choosePictureSet(3.f);
+  EXPECT_FLOAT_EQ(eng::textures().pictureScale(), 1.f);
+  std::filesystem::create_directories(templ + "/2x");
+  eng::textures().choosePictureSet(1.49f);
+  EXPECT_FLOAT_EQ(eng::textures().pictureScale(), 1.f);
+  eng::textures().choosePictureSet(1.5f);
+  EXPECT_FLOAT_EQ(eng::textures().pictureScale(), 2.f);
+  eng::textures().choosePictureSet(1.f);
+  eng::files().setAssetsDir(oldAssets);
+  std::filesystem::remove_all(templ);
+}
 
 class Shell : public AppFixture {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,8 +92,109 @@ TEST(AssetFiles, FolderHoldsNoUnlistedFile) {
   for (const auto& entry : std::filesystem::directory_iterator(PP_TEST_ASSETS_DIR)) {
     const std::string name = entry.path().filename().string();
     if (name == "NOTICE" || name == "MANIFEST.txt") continue;
+    if (entry.is_directory() && name == kPictureSets[1].folder) continue;  // checked below
     EXPECT_TRUE(have.count(name)) << name << " lies in assets/ but is not in the manifest";
   }
+}
+
+// --- the 2x set ----------------------------------------------------------------
+
+const PictureSet& twoX() {
+  return kPictureSets[1];
+}
+
+TEST(AssetFiles, TheTwoXSetListsEveryPictureAndNothingElse) {
+  std::set<std::string> pictures;
+  for (const auto& name : expectedAssetNames())
+    if (endsWith(name, ".png")) pictures.insert(name);
+  const auto listed = manifestNames(twoX());
+  const std::set<std::string> have(listed.begin(), listed.end());
+  EXPECT_EQ(have.size(), listed.size()) << "the 2x manifest lists a name twice";
+  EXPECT_EQ(have, pictures);
+  for (const auto& entry : std::filesystem::directory_iterator(pictureSetPath(twoX(), ""))) {
+    const std::string name = entry.path().filename().string();
+    if (name == "MANIFEST.txt") continue;
+    EXPECT_TRUE(have.count(name)) << name << " lies in assets/2x/ but is not in its manifest";
+  }
+}
+
+TEST(AssetFiles, EveryTwoXPictureLoadsAtTwiceItsSize) {
+  const auto listed = manifestNames(twoX());
+  ASSERT_FALSE(listed.empty()) << "2x/MANIFEST.txt is missing or empty";
+  for (const auto& name : listed) {
+    SCOPED_TRACE(name);
+    const std::string path = pictureSetPath(twoX(), name);
+    ASSERT_TRUE(loadsByKind(path));
+    const auto one = loadPicture(name);
+    const auto two = loadPictureFile(path);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(two->width, 2 * one->width);
+    EXPECT_EQ(two->height, 2 * one->height);
+  }
+}
+
+// Drawn again at twice the resolution, not enlarged: a 2x picture halved must
+// look like the 1x picture (same shapes in the same places), and where the 1x
+// picture has an edge the 2x picture has detail inside the 2x2 block (an
+// enlarged 1x picture has those blocks flat). Pictures of straight, pixel-aligned
+// edges are flat there either way, so the rule holds for the whole set and for
+// each picture with curved outlines (the items, badges, icons and buttons).
+TEST(AssetFiles, TwoXPicturesAreTheSamePicturesDrawnFiner) {
+  // Numbered families (the prefix then a digit) and the side buttons.
+  const std::string curved[] = {"SZ_Items",  "P_Item",   "Level",        "Count_",  "DV_item_",
+                                "DV_panel_", "S_Shadow", "Sort_Sticker", "setting_"};
+  int compared = 0;
+  long allEdges = 0, allDetailed = 0;
+  for (const auto& name : manifestNames(twoX())) {
+    const auto one = loadPicture(name);
+    const auto two = loadPictureFile(pictureSetPath(twoX(), name));
+    if (!one || !two || two->width != 2 * one->width || two->height != 2 * one->height) continue;
+    // Premultiplied, so the colour of transparent pixels does not count.
+    auto at = [](const Picture& p, int x, int y, int ch) {
+      const std::uint8_t* px = p.pixel(x, y);
+      return ch == 3 ? px[3] : px[ch] * px[3] / 255;
+    };
+    double diff = 0;
+    int edges = 0, detailed = 0;
+    for (int y = 0; y + 1 < one->height; ++y) {
+      for (int x = 0; x + 1 < one->width; ++x) {
+        bool edge = false, detail = false;
+        for (int ch = 0; ch < 4; ++ch) {
+          const int v = at(*one, x, y, ch);
+          edge = edge || std::abs(v - at(*one, x + 1, y, ch)) > 48 ||
+                 std::abs(v - at(*one, x, y + 1, ch)) > 48;
+          int sum = 0, lo = 255, hi = 0;
+          for (int d = 0; d < 4; ++d) {
+            const int w = at(*two, 2 * x + d % 2, 2 * y + d / 2, ch);
+            sum += w;
+            lo = std::min(lo, w);
+            hi = std::max(hi, w);
+          }
+          diff += std::abs(sum / 4.0 - v);
+          detail = detail || hi - lo > 8;
+        }
+        edges += edge;
+        detailed += edge && detail;
+      }
+    }
+    const double channels = 4.0 * (one->width - 1) * (one->height - 1);
+    EXPECT_LT(diff / channels, 12.0) << name << " halved differs from the 1x picture";
+    const bool isCurved =
+        std::any_of(std::begin(curved), std::end(curved), [&](const std::string& prefix) {
+          return name.rfind(prefix, 0) == 0 &&
+                 (prefix == "setting_" ||
+                  std::isdigit(static_cast<unsigned char>(name[prefix.size()])));
+        });
+    if (isCurved) {
+      EXPECT_GT(detailed, edges / 4) << name << ": " << detailed << " of " << edges
+                                     << " edge blocks have detail; is it an enlarged picture?";
+    }
+    allEdges += edges;
+    allDetailed += detailed;
+    ++compared;
+  }
+  EXPECT_GT(compared, 200);
+  EXPECT_GT(allDetailed, allEdges / 3);
 }
 
 TEST(AssetFiles, EveryListedFileExistsAndLoads) {

@@ -27,9 +27,14 @@ constexpr Format kFormats[] = {
     {"Sort_Sticker%d.png", 16, 0}, {"P_Item%d.png", 16, 0},      {"P_Item%d_Part%d.png", 16, 3},
     {"DV_item_%d_%d.png", 4, 5},   {"DV_panel_%d_%d.png", 4, 5}, {"Level%d.png", 11, 0},
     {"Count_%d.png", 10, 0},       {"Sparkle_%d.mp3", 2, 0},     {"CardBG_%d.png", 1, 0},
+    {"CM_pattern_%d.png", 15, 0},  // the colour patterns of the play aids
 };
 
 constexpr const char* kFixedNames[] = {
+    // The parents' play aids.
+    "setting_Gear.png",
+    "settings_Chip.png",
+    "hint_Hand.png",
     // Backgrounds.
     "LoadingScreen.png",
     "MS_background.png",
@@ -169,7 +174,11 @@ std::vector<std::string> expectedAssetNames() {
 }
 
 std::vector<std::string> manifestNames() {
-  std::ifstream in(assetPath("MANIFEST.txt"));
+  return manifestNames(kPictureSets[0]);
+}
+
+std::vector<std::string> manifestNames(const PictureSet& set) {
+  std::ifstream in(pictureSetPath(set, "MANIFEST.txt"));
   std::vector<std::string> names;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) names.push_back(line);
@@ -179,6 +188,11 @@ std::vector<std::string> manifestNames() {
 
 std::string assetPath(const std::string& name) {
   return std::string(PP_TEST_ASSETS_DIR) + "/" + name;
+}
+
+std::string pictureSetPath(const PictureSet& set, const std::string& name) {
+  const std::string folder = set.folder;
+  return folder.empty() ? assetPath(name) : assetPath(folder + "/" + name);
 }
 std::string fixturePath(const std::string& name) {
   return std::string(PP_TEST_FIXTURES_DIR) + "/" + name;

@@ -21,6 +21,18 @@ std::vector<std::string> manifestNames();
 std::string assetPath(const std::string& name);
 std::string fixturePath(const std::string& name);
 
+// The two picture sets: every picture in assets/, and again at twice its size in
+// pixels, under the same name, in assets/2x/.
+struct PictureSet {
+  const char* name;
+  const char* folder;  // under the asset directory; empty for the 1x set
+  int scale;           // pixels per design point
+};
+inline constexpr PictureSet kPictureSets[] = {{"OneX", "", 1}, {"TwoX", "2x", 2}};
+std::string pictureSetPath(const PictureSet& set, const std::string& name);
+// The names listed in the set's MANIFEST.txt, in file order.
+std::vector<std::string> manifestNames(const PictureSet& set);
+
 // SDL, SDL_image, SDL_mixer (dummy audio driver, 44.1 kHz stereo S16) and
 // SDL_ttf, opened once for the whole test run.
 void ensureSdl();

@@ -1,6 +1,8 @@
 // The screens and games place pictures at fixed design positions (origin
 // bottom-left, 1024x768); these checks hold the picture sizes to what those
-// positions need.
+// positions need. They run for both picture sets: the 1x set in assets/ and the
+// 2x set in assets/2x/, whose pictures are twice as large in pixels, so sizes here
+// are in design points (pixels / the set's scale).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,25 +18,46 @@
 namespace pp::asset_test {
 namespace {
 
+// The set the running test checks; set by the fixture.
+const PictureSet* gSet = &kPictureSets[0];
+
 const Picture& pic(const std::string& name) {
   static std::map<std::string, Picture> cache;
-  auto it = cache.find(name);
+  const std::string path = pictureSetPath(*gSet, name);
+  auto it = cache.find(path);
   if (it == cache.end()) {
-    auto loaded = loadPicture(name);
+    auto loaded = loadPictureFile(path);
     if (!loaded) {
-      ADD_FAILURE() << name << " does not load";
+      ADD_FAILURE() << path << " does not load";
       loaded = Picture{};
     }
-    it = cache.emplace(name, std::move(*loaded)).first;
+    it = cache.emplace(path, std::move(*loaded)).first;
   }
   return it->second;
 }
+double scale() {
+  return gSet->scale;
+}
 double W(const std::string& name) {
-  return pic(name).width;
+  return pic(name).width / scale();
 }
 double H(const std::string& name) {
-  return pic(name).height;
+  return pic(name).height / scale();
 }
+
+// opaqueBounds in design points.
+struct Bounds {
+  double x, y, w, h;
+};
+Bounds bounds(const std::string& name) {
+  const Box b = opaqueBounds(pic(name));
+  return {b.x / scale(), b.y / scale(), b.w / scale(), b.h / scale()};
+}
+
+class PictureLayout : public testing::TestWithParam<PictureSet> {
+ protected:
+  void SetUp() override { gSet = &GetParam(); }
+};
 
 std::string numbered(const char* pattern, int a, int b = 0) {
   char buf[64];
@@ -84,12 +107,14 @@ const char* const kBackgrounds[] = {
     "CM_bg.png",         "Count_bg.png",      "Comp_bg.png",  "Skip_bg.png",     "SZ_bg.png",
     "Memory_bg.png",     "P_bg.png",          "Sort_bg.png",  "StackSort_bg.png"};
 
-TEST(PictureLayout, BackgroundsFillTheDesignSize) {
+// A landscape screen shows 1280 x 768 design points of each layer (squeezed to 0.8
+// across) about the design centre, where every background stands.
+TEST_P(PictureLayout, BackgroundsFillTheVisibleLandscapeArea) {
   for (const char* name : kBackgrounds) {
     SCOPED_TRACE(name);
     const Picture& p = pic(name);
-    EXPECT_EQ(p.width, 1024);
-    EXPECT_EQ(p.height, 768);
+    EXPECT_EQ(p.width, 1280 * gSet->scale);
+    EXPECT_EQ(p.height, 768 * gSet->scale);
     bool opaque = true;
     for (int y = 0; y < p.height && opaque; ++y)
       for (int x = 0; x < p.width && opaque; ++x) opaque = p.alpha(x, y) == 255;
@@ -99,7 +124,7 @@ TEST(PictureLayout, BackgroundsFillTheDesignSize) {
 
 // Pictures drawn at one position (or swapped on one sprite) must share a
 // canvas, or their halves and parts would not line up.
-TEST(PictureLayout, PartsShareTheirWholesCanvas) {
+TEST_P(PictureLayout, PartsShareTheirWholesCanvas) {
   std::vector<std::pair<std::string, std::string>> pairs = {
       {"CM_LowerCup.png", "CM_Lowercup_up.png"},    {"CM_Upperjelly.png", "CM_shine_jelly.png"},
       {"Count_basket_0.png", "Count_basket_1.png"}, {"Comp_basket_0.png", "Comp_basket_1.png"},
@@ -123,7 +148,7 @@ TEST(PictureLayout, PartsShareTheirWholesCanvas) {
   }
 }
 
-TEST(PictureLayout, PuzzlePartsStackIntoTheWhole) {
+TEST_P(PictureLayout, PuzzlePartsStackIntoTheWhole) {
   for (int n = 1; n <= 16; ++n) {
     SCOPED_TRACE(n);
     const Picture& whole = pic(numbered("P_Item%d.png", n));
@@ -144,14 +169,14 @@ TEST(PictureLayout, PuzzlePartsStackIntoTheWhole) {
   }
 }
 
-TEST(PictureLayout, ShadowLiesUnderTheDroppedObject) {
+TEST_P(PictureLayout, ShadowLiesUnderTheDroppedObject) {
   // The object is shown at scale 0.6 over its shadow, which is drawn at 1.
   for (int n = 1; n <= 16; ++n) {
     SCOPED_TRACE(n);
     const Picture& item = pic(numbered("SZ_Items%d.png", n));
-    const Box s = opaqueBounds(pic(numbered("S_Shadow%d.png", n)));
-    const Box i = opaqueBounds(item);
-    const double cx = item.width / 2.0, cy = item.height / 2.0;
+    const Bounds s = bounds(numbered("S_Shadow%d.png", n));
+    const Bounds i = bounds(numbered("SZ_Items%d.png", n));
+    const double cx = item.width / 2.0 / scale(), cy = item.height / 2.0 / scale();
     const double left = cx + (i.x - cx) * 0.6, right = cx + (i.x + i.w - cx) * 0.6;
     const double top = cy + (i.y - cy) * 0.6, bottom = cy + (i.y + i.h - cy) * 0.6;
     EXPECT_GE(s.x, left - 3);
@@ -162,7 +187,7 @@ TEST(PictureLayout, ShadowLiesUnderTheDroppedObject) {
   }
 }
 
-TEST(PictureLayout, TintedPicturesAreGrey) {
+TEST_P(PictureLayout, TintedPicturesAreGrey) {
   // The colour game tints these with its colour table; any hue of their
   // own would shift the colours the child has to match.
   for (const char* name : {"CM_LowerCup.png", "CM_Lowercup_up.png", "CM_Upperjelly.png"}) {
@@ -181,7 +206,7 @@ TEST(PictureLayout, TintedPicturesAreGrey) {
 
 // Free-standing pictures (not panels, strips or backgrounds) must not
 // touch their canvas edge: art that does was cut off when it was drawn.
-TEST(PictureLayout, CutOutPicturesAreNotClipped) {
+TEST_P(PictureLayout, CutOutPicturesAreNotClipped) {
   std::vector<std::string> names = {
       "star1.png",      "P_eyes.png",      "P_smile.png", "Skip_Eyes.png",   "Skip_Smile.png",
       "Skip_wheel.png", "Skip_engine.png", "MS_Play.png", "LoadingText.png", "Comp_Weight_3.png"};
@@ -208,6 +233,44 @@ TEST(PictureLayout, CutOutPicturesAreNotClipped) {
     for (int y = 0; y < p.height; ++y)
       touching += (p.alpha(0, y) > 128) + (p.alpha(p.width - 1, y) > 128);
     EXPECT_EQ(touching, 0) << name;
+  }
+}
+
+// Counting's basket: the items stand with their bottoms on ten slots between the
+// back and the front picture (anchor (0.5, 0), shown 100 wide), and a filled basket
+// must show them: each of the sixteen items keeps this share of its pixels clear of
+// the front, in every slot of its row (top, middle, bottom).
+TEST_P(PictureLayout, CountingBasketShowsItsItemsAboveItsFront) {
+  const double slots[10][2] = {{246.61, 87.6}, {183.51, 86.4}, {110.27, 86.4}, {221.82, 62.4},
+                               {151.96, 58.8}, {78.73, 64.8},  {254.5, 36.0},  {189.15, 37.2},
+                               {128.3, 34.8},  {80.98, 31.2}};
+  const double shown[3] = {0.9, 0.5, 0.05};
+  const Picture& front = pic("Count_basket_1.png");
+  const double frontH = H("Count_basket_1.png");
+  for (int n = 1; n <= 16; ++n) {
+    const std::string name = numbered("SZ_Items%d.png", n);
+    const Picture& item = pic(name);
+    const double k = 100 / W(name);  // design points per item point
+    for (int slot = 0; slot < 10; ++slot) {
+      int drawn = 0, clear = 0;
+      for (int py = 0; py < item.height; ++py) {
+        for (int px = 0; px < item.width; ++px) {
+          if (item.alpha(px, py) <= 128) continue;
+          ++drawn;
+          // The item's pixel in the basket's design space (y up from its bottom).
+          const double bx = slots[slot][0] + (px / scale() - W(name) / 2) * k;
+          const double by = slots[slot][1] + (H(name) - py / scale()) * k;
+          if (by < 0) continue;  // below the basket: off the screen's bottom
+          const int fx = static_cast<int>(bx * scale());
+          const int fy = static_cast<int>((frontH - by) * scale());
+          const bool inside = fx >= 0 && fx < front.width && fy >= 0 && fy < front.height;
+          clear += !inside || front.alpha(fx, fy) < 128;
+        }
+      }
+      const int row = slot < 3 ? 0 : slot < 6 ? 1 : 2;
+      EXPECT_GE(clear, shown[row] * drawn) << name << " in slot " << slot << ": " << clear << " of "
+                                           << drawn << " pixels clear of the front";
+    }
   }
 }
 
@@ -240,7 +303,7 @@ std::vector<Rect> memoryCards() {
 double rightPanEdge() {
   const double pivotX = 758.99 - W("Comp_Weight_1.png") / 2 + 63.99;
   const double panAnchorX = pivotX + (370 - 0.49 * W("Comp_Weight_2.png"));
-  const Box b = opaqueBounds(pic("Comp_Weight_4.png"));
+  const Bounds b = bounds("Comp_Weight_4.png");
   return panAnchorX - 0.497 * W("Comp_Weight_4.png") + b.x + b.w;
 }
 
@@ -294,7 +357,7 @@ const std::vector<Constraint>& constraints() {
        [] {
          const Picture& p = pic("Comp_Weight_3.png");
          const int row = static_cast<int>(
-             std::lround(p.height / 2.0 - (0.41 * H("Comp_Weight_2.png") - 10.38)));
+             std::lround(p.height / 2.0 - (0.41 * H("Comp_Weight_2.png") - 10.38) * scale()));
          return check(row >= 0 && row < p.height && p.alpha(p.width / 2, row) > 128,
                       "row " + num(row));
        }},
@@ -306,8 +369,8 @@ const std::vector<Constraint>& constraints() {
          // 55.5); the holder is the front picture centred on the pan.
          const double panH = H("Comp_Weight_4.png"), frontH = H("Comp_Weight_5.png");
          const double base = panH / 2 - frontH / 2 - 15;  // above the pan's bottom edge
-         const Box pan = opaqueBounds(pic("Comp_Weight_4.png"));
-         const Box front = opaqueBounds(pic("Comp_Weight_5.png"));
+         const Bounds pan = bounds("Comp_Weight_4.png");
+         const Bounds front = bounds("Comp_Weight_5.png");
          const double floor = panH - (pan.y + pan.h);
          const double frontBottom = panH / 2 - frontH / 2 + (frontH - (front.y + front.h));
          return check(std::abs(base - floor) <= 6 && frontBottom <= base + 16,
@@ -333,7 +396,7 @@ const std::vector<Constraint>& constraints() {
       {"The memory frame, drawn 100 lower, surrounds its card",
        [] {
          const double fw = W("Memory_frame.png"), fh = H("Memory_frame.png");
-         const Box b = opaqueBounds(pic("Memory_frame.png"));
+         const Bounds b = bounds("Memory_frame.png");
          const double cw = W("CardBG_1.png"), ch = H("CardBG_1.png");
          const double top = -100 + fh / 2 - b.y, bottom = top - b.h;
          const double left = -fw / 2 + b.x, right = left + b.w;
@@ -344,7 +407,7 @@ const std::vector<Constraint>& constraints() {
        [] { return check(W("Skip_train.png") <= 255, ""); }},
       {"A wagon's roof is where its picture stands (y = 217)",
        [] {
-         const double roof = 130 + H("Skip_train.png") / 2 - opaqueBounds(pic("Skip_train.png")).y;
+         const double roof = 130 + H("Skip_train.png") / 2 - bounds("Skip_train.png").y;
          return check(std::abs(roof - 217) <= 12, num(roof));
        }},
       {"The engine's wheels, 65 apart at scale 0.9, do not touch",
@@ -423,12 +486,15 @@ const std::vector<Constraint>& constraints() {
   return table;
 }
 
-TEST(PictureLayout, FixedPositionsFit) {
+TEST_P(PictureLayout, FixedPositionsFit) {
   for (const Constraint& c : constraints()) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(c.holds());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, PictureLayout, testing::ValuesIn(kPictureSets),
+                         [](const auto& set) { return std::string(set.param.name); });
 
 }  // namespace
 }  // namespace pp::asset_test

@@ -8,8 +8,10 @@
 #include "bridge/entry_points.hpp"
 #include "engine/files.hpp"
 #include "engine/settings.hpp"
+#include "file_size_limit.hpp"
 
 #include <filesystem>
+#include <limits>
 
 namespace pp {
 namespace {
@@ -124,6 +126,36 @@ TEST_F(Bridge, ScaleMyViewSqueezesTheRunningSceneOverHalfASecond) {
   EXPECT_EQ(scene->runningActionCount(), 0);
 }
 
+// The host's ratio after a first squeeze to 0.8: what cannot be drawn is ignored,
+// what lies outside the squeeze range is clamped into it.
+TEST_F(Bridge, ScaleMyViewKeepsTheSceneDrawableWhateverTheHostSends) {
+  const std::pair<float, float> cases[] = {
+      {-1.f, 0.8f},
+      {0.f, 0.8f},
+      {-0.f, 0.8f},
+      {std::numeric_limits<float>::quiet_NaN(), 0.8f},
+      {std::numeric_limits<float>::infinity(), 0.8f},
+      {-std::numeric_limits<float>::infinity(), 0.8f},
+      {1e30f, 1.f},
+      {3.f, 1.f},
+      {1e-30f, 0.1f},
+      {0.6f, 0.6f},
+  };
+  for (auto [ratio, want] : cases) {
+    SCOPED_TRACE(ratio);
+    eng::director().reset();
+    bootStub();
+    eng::Scene* scene = eng::director().runningScene();
+    callScaleMyView(0.8f);
+    headless.advance(0.6);
+    callScaleMyView(ratio);
+    headless.advance(0.6);
+    EXPECT_FLOAT_EQ(scene->scaleY(), want);
+    EXPECT_FLOAT_EQ(eng::settings().getFloat("AdScaleRatio"), want);
+    EXPECT_FLOAT_EQ(scene->scaleX(), 1.0f);
+  }
+}
+
 TEST_F(Bridge, ScaleMyViewWithoutASceneOnlyKeepsTheValues) {
   callScaleMyView(0.7f);
   EXPECT_FLOAT_EQ(eng::settings().getFloat("AdScaleRatio"), 0.7f);
@@ -168,6 +200,20 @@ TEST_F(Bridge, ShareImageSavesTheFullHeightPictureBeforeCallingTheHost) {
   const std::string path = eng::files().writablePath() + "imageNameToSave.png";
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(host.calls, std::vector<std::string>{"openShare"});
+}
+
+TEST_F(Bridge, AShareSnapshotThatCannotBeWrittenWholeIsNotHandedOn) {
+  bootStub();
+  const std::string path = eng::files().writablePath() + "imageNameToSave.png";
+  {
+    testing::FileSizeLimit full(1500);  // room for the warning, not for the picture
+    ::testing::internal::CaptureStderr();
+    BridgeClass::shareImage();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nothing shared"), std::string::npos) << err;
+  }
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/actions.hpp"
 #include "engine/backend/headless.hpp"
@@ -251,6 +252,46 @@ TEST_F(Actions, AMoveFollowsADragThatShiftsTheNodeMidWay) {
   headless.advance(0.5);
   EXPECT_EQ(node->position(), Vec2(100, 40));
 }
+
+// An action started during a frame (from a timer, or from a call-back of another
+// action, on its own node or on one updated later) waits for the next frame: it first
+// moves by exactly one frame's time then, however late in the frame it began.
+struct StartedMidFrame {
+  const char* name;
+  bool fromAction;  // false: from a timer
+  bool onLaterNode;
+};
+class ActionStartedMidFrame : public Actions,
+                              public ::testing::WithParamInterface<StartedMidFrame> {};
+
+TEST_P(ActionStartedMidFrame, FirstAdvancesInTheNextFrame) {
+  Sprite* later = node->parent()->addChild(std::make_unique<Sprite>());
+  Sprite* target = GetParam().onLaterNode ? later : node;
+  bool started = false;
+  auto start = [&] {
+    started = true;
+    target->runAction(moveBy(1.0, {60, 0}));
+  };
+  if (GetParam().fromAction)
+    node->runAction(seq(delay(0.5), callFunc(start)));
+  else
+    node->scheduleOnce(start, 0.5f, "start");
+  ASSERT_GT(framesUntil([&] { return started; }), 0);
+  EXPECT_EQ(target->position().x, 0.f) << "not in the frame it started";
+  headless.step();
+  EXPECT_NEAR(target->position().x, 60 * Headless::kFrame, 1e-4);
+  headless.advance(1.0);
+  EXPECT_NEAR(target->position().x, 60, 1e-4);
+}
+
+constexpr StartedMidFrame kStartedMidFrame[] = {
+    {"TimerOnItsOwnNode", false, false},
+    {"TimerOnAnEarlierNode", false, true},
+    {"CallBackOnItsOwnNode", true, false},
+    {"CallBackOnAnEarlierNode", true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Actions, ActionStartedMidFrame, ::testing::ValuesIn(kStartedMidFrame),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace eng

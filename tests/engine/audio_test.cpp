@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/files.hpp"
+#include "scoped_env.hpp"
 
 namespace {
 
@@ -166,29 +170,11 @@ TEST(AudioDefaultTest, WorksWithoutABackend) {
 
 // ---- SDL_mixer backend on the dummy driver ----
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using pp::testing::ScopedEnv;
 
 // 16-bit mono PCM at 44.1 kHz: a short 440 Hz tone.
-void writeWav(const std::string& path, std::uint32_t frames) {
+void writeWav(const std::string& path, std::uint32_t frames, double amplitude = 8000.0,
+              double hertz = 440.0) {
   std::string bytes;
   auto put = [&](std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -207,7 +193,7 @@ void writeWav(const std::string& path, std::uint32_t frames) {
   bytes += "data";
   put(dataBytes, 4);
   for (std::uint32_t i = 0; i < frames; ++i) {
-    double sample = 8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / 44100.0);
+    double sample = amplitude * std::sin(2.0 * 3.14159265358979 * hertz * i / 44100.0);
     put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample)), 2);
   }
   std::ofstream(path, std::ios::binary) << bytes;
@@ -263,18 +249,23 @@ TEST_F(SdlAudioTest, LoopingEffectKeepsPlayingAndPausesWithTheRest) {
   EXPECT_EQ(backend.effectsPlaying(), 1);
 }
 
+// The mixer's scale is 0..128, and the mix keeps its headroom on top.
+int mixVolume(float level) {
+  return static_cast<int>(std::lround(level * eng::SdlMixerAudioBackend::kMixHeadroom * 128));
+}
+
 TEST_F(SdlAudioTest, EffectVolumeIsGainTimesEffectsVolumeAndFollowsIt) {
   eng::SdlMixerAudioBackend backend;
   int id = backend.playEffect(wav_, {.loop = true, .pitch = 2.f, .pan = 0.5f, .gain = 0.5f});
   ASSERT_GE(id, 0);
-  EXPECT_EQ(backend.effectMixVolume(id), 64);
+  EXPECT_EQ(backend.effectMixVolume(id), mixVolume(0.5f));
 
   backend.setEffectsVolume(kSilent);  // going to the background
   EXPECT_EQ(backend.effectMixVolume(id), 0);
   backend.setEffectsVolume(1.f);
-  EXPECT_EQ(backend.effectMixVolume(id), 64);
+  EXPECT_EQ(backend.effectMixVolume(id), mixVolume(0.5f));
   backend.setEffectsVolume(0.5f);
-  EXPECT_EQ(backend.effectMixVolume(id), 32);
+  EXPECT_EQ(backend.effectMixVolume(id), mixVolume(0.25f));
 }
 
 TEST_F(SdlAudioTest, MusicLoopsPausesAndStops) {
@@ -284,7 +275,7 @@ TEST_F(SdlAudioTest, MusicLoopsPausesAndStops) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   EXPECT_TRUE(backend.musicPlaying());
-  EXPECT_EQ(backend.musicMixVolume(), 13);
+  EXPECT_EQ(backend.musicMixVolume(), mixVolume(0.1f));
   backend.pauseMusic();
   EXPECT_TRUE(backend.musicPaused());
   backend.resumeMusic();
@@ -293,6 +284,78 @@ TEST_F(SdlAudioTest, MusicLoopsPausesAndStops) {
   EXPECT_EQ(backend.musicMixVolume(), 0);
   backend.stopMusic();
   EXPECT_FALSE(backend.musicPlaying());
+}
+
+// Short fixture mixes through the real mixer on SDL's disk driver, which writes the
+// output (16-bit stereo) to a file: no sample may reach full scale, and a sound alone
+// keeps its own level.
+struct MixCase {
+  const char* name;
+  std::vector<double> effects;  // peak of each effect, of full scale; all start together
+  double music;                 // peak of the music, played at the app's volume 0.1
+  int lowestPeak, highestPeak;  // of the output, in 16-bit units
+};
+
+class SdlAudioMix : public SdlAudioTest, public ::testing::WithParamInterface<MixCase> {};
+
+TEST_P(SdlAudioMix, TheOutputNeverReachesFullScale) {
+  const MixCase& c = GetParam();
+  const std::string out = dir_ + "mix.raw";
+  ScopedEnv disk{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv file{"SDL_DISKAUDIOFILE", out.c_str()};
+  {
+    eng::SdlMixerAudioBackend backend;
+    ASSERT_EQ(backend.driver(), "disk");
+    if (c.music > 0) {
+      writeWav(dir_ + "music.wav", 44100, c.music * 32767, 220);
+      backend.setMusicVolume(0.1f);
+      backend.playMusic(dir_ + "music.wav", true);
+    }
+    for (std::size_t i = 0; i < c.effects.size(); ++i) {
+      const std::string sound = dir_ + "effect" + std::to_string(i) + ".wav";
+      writeWav(sound, 13230, c.effects[i] * 32767, 330.0 * static_cast<double>(i + 1));  // 0.3 s
+      ASSERT_GE(backend.playEffect(sound, {}), 0);
+    }
+    ASSERT_TRUE(eventually([&] { return backend.effectsPlaying() == 0; }));
+  }  // closing the device completes the file
+  std::ifstream in(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 13230u * 4);
+  int clipped = 0, peak = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    std::int16_t sample = 0;
+    std::memcpy(&sample, &bytes[i], 2);
+    clipped += sample >= 32767 || sample <= -32768;
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_EQ(clipped, 0) << "samples at full scale";
+  EXPECT_GE(peak, c.lowestPeak);
+  EXPECT_LE(peak, c.highestPeak);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlAudio, SdlAudioMix,
+    ::testing::Values(
+        // 0.5 + 0.1 x 0.5 of full scale: under the ceiling, so played as it is.
+        MixCase{"a_voice_alone_over_the_music", {0.5}, 0.5, 15800, 18600},
+        // 0.8 + 0.75 + 0.7 + 0.085 would be 2.3 times full scale.
+        MixCase{"voice_sparkle_and_tap_over_the_music",
+                {0.8, 0.75, 0.7},
+                0.85,
+                27000,
+                static_cast<int>(eng::SdlMixerAudioBackend::kOutputCeiling * 32768) + 1}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST(PeakLimiter, GivesTheLevelBackAndHoldsPeaksAtTheCeiling) {
+  eng::PeakLimiter limiter(2.f, 0.5f, 0.01f, 1000, 2);
+  std::vector<std::int16_t> frames = {4000, -4000, 12000, 3000, 4000, -4000};
+  limiter.process(frames.data(), frames.size());
+  EXPECT_EQ(frames[0], 8000);  // quiet: doubled
+  EXPECT_EQ(frames[1], -8000);
+  EXPECT_EQ(frames[2], 16384);  // 24000 would pass 0.5 of full scale: held at it
+  EXPECT_EQ(frames[3], 4096);   // the other channel of that frame follows
+  EXPECT_LT(frames[4], 8000);   // still recovering, over 10 frames here
+  EXPECT_GT(frames[4], 5461);
 }
 
 TEST_F(SdlAudioTest, MissingFilesWarnOnceEachAndPlayNothing) {
@@ -325,6 +388,23 @@ TEST_F(SdlAudioTest, UnknownDriverFallsBackToDummyWithOneWarning) {
   EXPECT_EQ(backend.driver(), "dummy");
   EXPECT_EQ(countOf(errors, "warning"), 1) << errors;
   EXPECT_GE(backend.playEffect(wav_, {}), 0);
+}
+
+// No sound card: the ALSA library's own complaints stay out of the way; the program says
+// so once, on one line.
+TEST_F(SdlAudioTest, NoSoundCardIsOneLineWithoutLibraryNoise) {
+  ScopedEnv alsa("SDL_AUDIODRIVER", "alsa");
+  ScopedEnv card("AUDIODEV", "hw:97");  // a card no machine has
+
+  testing::internal::CaptureStderr();
+  eng::SdlMixerAudioBackend backend;
+  std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(backend.deviceOpen());
+  EXPECT_EQ(backend.driver(), "dummy");
+  EXPECT_EQ(countOf(errors, "\n"), 1) << errors;
+  EXPECT_EQ(countOf(errors, "ALSA lib"), 0) << errors;
+  EXPECT_NE(errors.find("without sound"), std::string::npos) << errors;
 }
 
 TEST_F(SdlAudioTest, EndReleasesTheDeviceForTheNextBackend) {

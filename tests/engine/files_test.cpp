@@ -6,39 +6,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "scoped_env.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or unsets, with nullopt) an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using pp::testing::ScopedEnv;
 
 int countOf(const std::string& text, const std::string& what) {
   int count = 0;
@@ -186,6 +167,135 @@ TEST_F(FilesTest, AssetExistsOnlyForRegularFiles) {
   EXPECT_TRUE(files.assetExists("star.png"));
   EXPECT_FALSE(files.assetExists("moon.png"));
   EXPECT_FALSE(files.assetExists("folder"));
+}
+
+// --- where the assets are, beside the program --------------------------------------
+
+TEST_F(FilesTest, AssetsAreFoundBesideTheProgramInAnInstalledTreeOrABuildTree) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> assetDirs;  // made under the root
+    std::string programDir;              // under the root
+    std::string expected;                // under the root
+  };
+  const Case cases[] = {
+      {"installed: prefix/bin beside prefix/share",
+       {"usr/share/pebblepark"},
+       "usr/bin",
+       "usr/share/pebblepark"},
+      {"build tree: a program one level deeper",
+       {"build/share/pebblepark"},
+       "build/tests/x",
+       "build/share/pebblepark"},
+      {"the nearer one wins",
+       {"p/share/pebblepark", "share/pebblepark"},
+       "p/bin",
+       "p/share/pebblepark"},
+      {"neither: the installed place", {}, "opt/pp/bin", "opt/pp/share/pebblepark"},
+      {"a file is not a folder", {}, "r/q/bin", "r/q/share/pebblepark"},
+  };
+  fs::create_directories(root_ + "/r/q/share");
+  std::ofstream(root_ + "/r/q/share/pebblepark") << "not a folder";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& d : c.assetDirs) fs::create_directories(root_ + "/" + d);
+    fs::create_directories(root_ + "/" + c.programDir);
+    EXPECT_EQ(eng::Files::assetsBesideProgram(root_ + "/" + c.programDir + "/"),
+              fs::path(root_ + "/" + c.expected).lexically_normal().string());
+  }
+}
+
+TEST_F(FilesTest, AssetsBesideTheProgramResolveALinkToTheRealFolder) {
+  fs::create_directories(root_ + "/src/assets");
+  fs::create_directories(root_ + "/build/share");
+  fs::create_directories(root_ + "/build/main");
+  fs::create_symlink(root_ + "/src/assets", root_ + "/build/share/pebblepark");
+  EXPECT_EQ(eng::Files::assetsBesideProgram(root_ + "/build/main/"),
+            fs::canonical(root_ + "/src/assets").string());
+}
+
+// --- the settings file in the config folder ----------------------------------------
+
+class UserSettingsTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    home_ = std::make_unique<ScopedEnv>("HOME", root_ + "/home");
+    config_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", std::nullopt);
+    data_ = std::make_unique<ScopedEnv>("XDG_DATA_HOME", std::nullopt);
+    fs::create_directories(root_ + "/home");
+  }
+  void TearDown() override {
+    data_.reset();
+    config_.reset();
+    home_.reset();
+    FilesTest::TearDown();
+  }
+  std::string oldFile() const { return root_ + "/home/.local/share/pebblepark/settings.txt"; }
+  std::string newFile() const { return root_ + "/home/.config/pebblepark/settings.txt"; }
+  static void write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::unique_ptr<ScopedEnv> home_, config_, data_;
+};
+
+TEST_F(UserSettingsTest, AFirstRunUsesTheConfigFolderAndCreatesIt) {
+  eng::Files files;
+  EXPECT_EQ(files.userSettingsFile(), newFile());
+  EXPECT_TRUE(fs::is_directory(root_ + "/home/.config/pebblepark"));
+  EXPECT_FALSE(fs::exists(root_ + "/home/.local/share/pebblepark/settings.txt"));
+}
+
+TEST_F(UserSettingsTest, XdgConfigHomeIsFollowedWhenAbsoluteAndIgnoredWhenRelative) {
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", root_ + "/cfg");
+    EXPECT_EQ(eng::Files().userSettingsFile(), root_ + "/cfg/pebblepark/settings.txt");
+  }
+  ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
+  EXPECT_EQ(eng::Files().userSettingsFile(), newFile());
+}
+
+TEST_F(UserSettingsTest, AnOldFileMovesOnceWithItsContent) {
+  write(oldFile(), "old settings");
+  EXPECT_EQ(eng::Files().userSettingsFile(), newFile());
+  EXPECT_EQ(read(newFile()), "old settings");
+  EXPECT_FALSE(fs::exists(oldFile()));
+  // Later runs find it in its new place; a file that reappears at the old place (an
+  // older version run since) is left alone and never replaces it.
+  write(oldFile(), "from an older version");
+  EXPECT_EQ(eng::Files().userSettingsFile(), newFile());
+  EXPECT_EQ(read(newFile()), "old settings");
+  EXPECT_EQ(read(oldFile()), "from an older version");
+}
+
+TEST_F(UserSettingsTest, TheOldPlaceFollowsXdgDataHome) {
+  ScopedEnv data("XDG_DATA_HOME", root_ + "/data");
+  write(root_ + "/data/pebblepark/settings.txt", "from data home");
+  EXPECT_EQ(eng::Files().userSettingsFile(), newFile());
+  EXPECT_EQ(read(newFile()), "from data home");
+}
+
+TEST_F(UserSettingsTest, WhenTheMoveFailsTheOldFileStaysAndIsUsed) {
+  write(oldFile(), "keep me");
+  std::ofstream(root_ + "/home/.config") << "a file where the config folder should be";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(eng::Files().userSettingsFile(), oldFile());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot move the settings"), std::string::npos) << err;
+  EXPECT_EQ(read(oldFile()), "keep me");
+}
+
+TEST_F(UserSettingsTest, WithoutAHomeTheWritableDirectoryKeepsThem) {
+  ScopedEnv noHome("HOME", std::nullopt);
+  eng::Files files;
+  files.setWritableDir(root_ + "/w");
+  EXPECT_EQ(files.userSettingsFile(), root_ + "/w/settings.txt");
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/backend/sdl_sink.hpp"
@@ -21,6 +23,7 @@
 #include "engine/sprite.hpp"
 #include "engine/stats_overlay.hpp"
 #include "engine/texture.hpp"
+#include "file_size_limit.hpp"
 #include "tests/engine/draw_recorder.hpp"
 
 namespace eng {
@@ -174,6 +177,43 @@ TEST(RenderTarget, FailuresAreReportedNotCrashed) {
   EXPECT_FALSE(fs::exists(dir.path() / "empty.png"));
 }
 
+// A full disk: the picture is not left behind short, and an older picture under the
+// same name does not stay to pass for it.
+TEST(RenderTarget, APictureThatCannotBeWrittenWholeLeavesNoFile) {
+  TempDir dir;
+  const std::string path = (dir.path() / "snapshot.png").string();
+  std::ofstream(path) << "an older snapshot";
+  // Noise, so that the picture is far larger than the room left.
+  SDL_Surface* noise = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(noise, nullptr);
+  auto* px = static_cast<std::uint8_t*>(noise->pixels);
+  std::uint32_t state = 1;
+  for (int i = 0; i < noise->pitch * noise->h; ++i) {
+    state = state * 1664525u + 1013904223u;
+    px[i] = static_cast<std::uint8_t>(state >> 24 | 0x80);  // opaque enough to stay noisy
+  }
+  Texture picture(noise);
+  Sprite sprite;
+  sprite.setPicture(&picture);
+  sprite.setPosition(128, 128);
+  auto target = RenderTarget::create(256, 256);
+  ASSERT_TRUE(target);
+  target->begin({0.2f, 0.4f, 0.6f, 1});
+  target->visit(sprite);
+  target->end();
+  {
+    pp::testing::FileSizeLimit full(4096);  // room for the warning, not for the picture
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(target->savePng(path));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_TRUE(target->savePng(path));  // room again
+  EXPECT_GT(fs::file_size(path), 4096u);
+}
+
 // --- SDL sink ----------------------------------------------------------------
 
 Quad quadAt(const Texture* tex, BlendMode blend, float x0, float y0, float x1, float y1,
@@ -258,7 +298,7 @@ TEST_P(SdlSinkBlend, BlendModeReachesTheRenderer) {
     q.addQuad(0, quadAt(tex, c.blend, 0, 0, 8, 8, tex ? kWhite : Color3{255, 0, 0}));
     canvas.draw(q);
     const Image img = canvas.readRgba();
-    SCOPED_TRACE(tex ? "textured" : "solid");
+    SCOPED_TRACE(tex ? std::to_string(tex->width()) : "solid");
     expectRgba(img, 4, 4, c.expected);
     expectRgba(img, 12, 12, {100, 100, 100, 255});
   }
@@ -308,6 +348,159 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"rectangle", Rect{4, 8, 10, 6}, {4, 8, 14, 14}},
                       ClipCase{"fractional_edges_round", Rect{3.6f, 8.4f, 10, 6}, {4, 8, 14, 14}},
                       ClipCase{"empty_clip_draws_nothing", Rect{5, 5, 0, 10}, {0, 0, 0, 0}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// An enlarged picture is sampled linearly: a black|white pair of pixels drawn 16 times
+// its size ramps through greys instead of stepping once, on either kind of upload.
+class SdlSinkScaling : public ::testing::TestWithParam<SdlDrawSink::Uploads> {};
+
+TEST_P(SdlSinkScaling, EnlargedPicturesBlendBetweenTheirPixels) {
+  SDL_Surface* pair = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(pair, nullptr);
+  auto* px = static_cast<Uint32*>(pair->pixels);
+  px[0] = SDL_MapRGBA(pair->format, 0, 0, 0, 255);
+  px[1] = SDL_MapRGBA(pair->format, 255, 255, 255, 255);
+  Texture picture(pair);
+  SoftwareCanvas canvas(32, 16);
+  ASSERT_TRUE(canvas.valid());
+  RenderQueue q;
+  q.addQuad(0, quadAt(&picture, BlendMode::Alpha, 0, 0, 32, 16));
+  {
+    SdlDrawSink sink(canvas.renderer(), GetParam());
+    q.submit(sink);
+    SDL_RenderFlush(canvas.renderer());
+  }
+  picture.releaseGpu();
+  const Image img = canvas.readRgba();
+  std::set<int> greys;
+  int previous = -1;
+  for (int x = 0; x < 32; ++x) {
+    const int grey = img.pixel(x, 8)[0];
+    EXPECT_GE(grey, previous) << "the ramp runs one way, at x " << x;
+    previous = grey;
+    if (grey > 8 && grey < 247) greys.insert(grey);
+  }
+  EXPECT_GE(greys.size(), 8u) << "nearest-pixel sampling shows black, then white";
+}
+
+// A loaded picture whose transparent pixels are black keeps no dark fringe when
+// enlarged: a white dot on transparent black, drawn 8 times its size over white, stays
+// white all round its edge.
+TEST(TextureLoad, EnlargedEdgesShowNoFringeOfTheTransparentColour) {
+  TempDir dir;
+  SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 6, 6, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(dot, nullptr);
+  SDL_FillRect(dot, nullptr, SDL_MapRGBA(dot->format, 0, 0, 0, 0));
+  const SDL_Rect centre{2, 2, 2, 2};
+  SDL_FillRect(dot, &centre, SDL_MapRGBA(dot->format, 255, 255, 255, 255));
+  const std::string path = (dir.path() / "dot.png").string();
+  ASSERT_EQ(IMG_SavePNG(dot, path.c_str()), 0);
+  SDL_FreeSurface(dot);
+  std::unique_ptr<Texture> picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+
+  SoftwareCanvas canvas(48, 48);
+  ASSERT_TRUE(canvas.valid());
+  canvas.clear({1, 1, 1, 1});
+  RenderQueue q;
+  q.addQuad(0, quadAt(picture.get(), BlendMode::Alpha, 0, 0, 48, 48));
+  canvas.draw(q);
+  const Image img = canvas.readRgba();
+  int darkest = 255;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) darkest = std::min(darkest, int{img.pixel(x, y)[0]});
+  EXPECT_GE(darkest, 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(SdlSink, SdlSinkScaling,
+                         ::testing::Values(SdlDrawSink::Uploads::Shared,
+                                           SdlDrawSink::Uploads::Private),
+                         [](const auto& tp) {
+                           return std::string(tp.param == SdlDrawSink::Uploads::Shared ? "shared"
+                                                                                       : "private");
+                         });
+
+// A quad mirrored by a negative scale (the scene turned upside down by a host's banner
+// squeeze of -1, say) or by its picture coordinates, reaching to or past the canvas's
+// edges: every form draws, and covers what it should. (SDL 2.26's software renderer
+// crashes on a mirrored two-triangle quad of a 1024x768 picture filling the height of
+// a 1280x720 surface.)
+struct MirrorCase {
+  const char* name;
+  bool flipX, flipY;  // positions mirrored
+  bool flipUv;        // picture coordinates mirrored
+  Rect area;          // pixels, may reach past the 1280x720 canvas
+};
+
+class SdlSinkMirrored : public ::testing::TestWithParam<MirrorCase> {};
+
+// A picture in four colours: top-left red, top-right green, bottom-left blue,
+// bottom-right yellow; w, h 0 for a solid red quad.
+std::unique_ptr<Texture> quarters(int w, int h) {
+  if (w == 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  const Uint32 colours[4] = {
+      SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
+      SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 0, 255)};
+  for (int i = 0; i < 4; ++i) {
+    const SDL_Rect r{i % 2 * w / 2, i / 2 * h / 2, w / 2, h / 2};
+    SDL_FillRect(s, &r, colours[i]);
+  }
+  return std::make_unique<Texture>(s);
+}
+
+TEST_P(SdlSinkMirrored, DrawsEachQuarterWhereTheMirrorPutsIt) {
+  const MirrorCase& c = GetParam();
+  constexpr int kW = 1280, kH = 720;
+  const std::array<int, 4> colour[4] = {
+      {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+  const std::pair<int, int> pictures[] = {{1024, 768}, {4, 4}, {0, 0}};
+  for (const auto& [w, h] : pictures) {
+    SCOPED_TRACE(w);
+    SoftwareCanvas canvas(kW, kH);
+    ASSERT_TRUE(canvas.valid());
+    const auto picture = quarters(w, h);
+    const Texture* tex = picture.get();
+    const float x0 = c.area.minX(), x1 = c.area.maxX(), y0 = c.area.minY(), y1 = c.area.maxY();
+    Quad q = quadAt(tex, BlendMode::Alpha, c.flipX ? x1 : x0, c.flipY ? y1 : y0, c.flipX ? x0 : x1,
+                    c.flipY ? y0 : y1, tex ? kWhite : Color3{255, 0, 0});
+    if (c.flipUv)
+      for (Vertex& v : q.v) v.u = 1 - v.u;
+    RenderQueue queue;
+    queue.addQuad(0, q);
+    canvas.draw(queue);
+    const Image img = canvas.readRgba();
+    const int lit[4] = {std::max(0, static_cast<int>(x0)), std::max(0, static_cast<int>(y0)),
+                        std::min(kW, static_cast<int>(x1)), std::min(kH, static_cast<int>(y1))};
+    expectBounds(litBounds(img), lit[0], lit[1], lit[2], lit[3]);
+    // The middle of each quarter of the area on screen, and the picture quarter it
+    // shows: mirrored positions and mirrored picture coordinates each swap sides.
+    for (int qy = 0; qy < 2; ++qy) {
+      for (int qx = 0; qx < 2; ++qx) {
+        const int px = static_cast<int>(x0 + (qx * 2 + 1) * c.area.size.width / 4);
+        const int py = static_cast<int>(y0 + (qy * 2 + 1) * c.area.size.height / 4);
+        if (px < 0 || py < 0 || px >= kW || py >= kH) continue;
+        const int sx = qx ^ int { c.flipX } ^ int { c.flipUv }, sy = qy ^ int { c.flipY };
+        SCOPED_TRACE(std::to_string(px) + "," + std::to_string(py));
+        expectRgba(img, px, py, tex ? colour[sy * 2 + sx] : colour[0]);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SdlSink, SdlSinkMirrored,
+    ::testing::Values(
+        MirrorCase{"upright_centred", false, false, false, Rect{128, 0, 1024, 720}},
+        MirrorCase{"upside_down_centred", false, true, false, Rect{128, 0, 1024, 720}},
+        MirrorCase{"upside_down_whole", false, true, false, Rect{0, 0, 1280, 720}},
+        MirrorCase{"upside_down_past_edges", false, true, false, Rect{-100, -100, 1480, 920}},
+        MirrorCase{"upside_down_inside", false, true, false, Rect{100, 100, 200, 200}},
+        MirrorCase{"upside_down_lower_half", false, true, false, Rect{0, 360, 1280, 360}},
+        MirrorCase{"left_right_centred", true, false, false, Rect{128, 0, 1024, 720}},
+        MirrorCase{"both_centred", true, true, false, Rect{128, 0, 1024, 720}},
+        MirrorCase{"picture_mirrored_upside_down", false, true, true, Rect{128, 0, 1024, 720}},
+        MirrorCase{"picture_mirrored_upright", false, false, true, Rect{128, 0, 1024, 720}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // --- statistics overlay -------------------------------------------------------

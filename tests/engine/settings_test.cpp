@@ -300,6 +300,13 @@ TEST_P(DamagedSettingsFileTest, ReadsAsNoKeysAndIsRepairedByTheNextFlush) {
   EXPECT_FALSE(settings.has("AdScaleRatio"));
   EXPECT_EQ(settings.getFloat("AdScaleRatio", 3.f), 3.f);
   EXPECT_EQ(countOf(errors, "warning"), onDisk ? 1 : 0) << errors;
+  // The damaged bytes are kept beside it under a new name, which the warning gives.
+  const std::string aside = path_ + ".damaged-1";
+  EXPECT_EQ(fs::exists(aside), onDisk.has_value());
+  if (onDisk) {
+    EXPECT_EQ(readBytes(aside), *onDisk);
+    EXPECT_NE(errors.find(aside), std::string::npos) << errors;
+  }
 
   settings.setBool("FullScreenAdStatus", true);
   ASSERT_TRUE(settings.flush());
@@ -311,6 +318,38 @@ TEST_P(DamagedSettingsFileTest, ReadsAsNoKeysAndIsRepairedByTheNextFlush) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedSettingsFileTest, testing::ValuesIn(kDamageCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(SettingsTest, EachDamagedFileIsKeptUnderItsOwnName) {
+  const std::string damaged[] = {"first damage", "second damage", "third damage"};
+  for (const std::string& bytes : damaged) {
+    writeBytes(path_, bytes);
+    eng::Settings settings;
+    testing::internal::CaptureStderr();
+    settings.setFile(path_);
+    testing::internal::GetCapturedStderr();
+    settings.setBool("Music", true);
+    ASSERT_TRUE(settings.flush());
+  }
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(readBytes(path_ + ".damaged-" + std::to_string(n)), damaged[n - 1]) << n;
+  EXPECT_EQ(filesInDir().size(), 4u);
+}
+
+TEST_F(SettingsTest, ADamagedStoreThatCannotBeKeptAsideIsNeverWrittenOver) {
+  // A directory where the file should be cannot be moved aside as a file copy.
+  fs::create_directories(path_);
+  writeBytes(path_ + "/inside", "keep me");
+  eng::Settings settings;
+  testing::internal::CaptureStderr();
+  settings.setFile(path_);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("could not be kept aside"), std::string::npos) << errors;
+  settings.setBool("Music", true);
+  EXPECT_FALSE(settings.flush());
+  EXPECT_TRUE(settings.getBool("Music"));  // still in memory
+  EXPECT_EQ(readBytes(path_ + "/inside"), "keep me");
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
 
 // ---- observer ----
 

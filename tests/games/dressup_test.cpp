@@ -71,6 +71,16 @@ class DressupFixture : public GameFixture {
   }
   void tapNode(const eng::Node& n) { headless.tap(screenOf(n)); }
   void tapEntry(int i) { tapNode(*game().listEntry(i)); }
+  // The list opens at its top; a finger drags it up to its bottom end, where the first
+  // entries are, and the bounce settles.
+  void scrollListToItsBottom() {
+    const eng::Vec2 from = listPoint({77.5f, 1900});
+    headless.down(from);
+    for (int s = 1; s <= 30; ++s) headless.move(from + eng::Vec2(0, 70.f * s));
+    headless.up(from + eng::Vec2(0, 2100));
+    headless.advance(0.5);
+    ASSERT_FLOAT_EQ(game().listView()->contentOffset(), game().listView()->maxOffset());
+  }
 
   // Waits for the Menu gate to open again.
   void waitForGate() {
@@ -284,12 +294,14 @@ TEST_F(DressupFixture, AnIndexOutsideTheTableResetsScaleAndRotationAndMovesNothi
   const eng::Vec2 figureAt = g.figure()->position(), hatAt = g.slot(1)->position();
   g.slot(2)->setScale(3);
   for (int outside : {-1, 15}) {
+    g.slot(2)->setRotation(-5);  // as row 10 leaves it
     g.setItems(outside);
     EXPECT_EQ(g.figure()->position(), figureAt);
     EXPECT_EQ(g.slot(1)->position(), hatAt);
     EXPECT_FLOAT_EQ(g.figure()->rotation(), 0);
     EXPECT_FLOAT_EQ(g.figure()->scale(), 1.5f);
     EXPECT_FLOAT_EQ(g.slot(2)->scale(), 0.8f);
+    EXPECT_FLOAT_EQ(g.slot(2)->rotation(), 0);
   }
 }
 
@@ -297,8 +309,33 @@ TEST_F(DressupFixture, AnIndexOutsideTheTableResetsScaleAndRotationAndMovesNothi
 
 using DressupList = DressupFixture;
 
+// The list opens at its top: the top entry whole, the next ones below it, the bottom
+// edge cutting the fourth; the first entries wait below.
+TEST_F(DressupList, OpensAtItsTopWithTheTopEntryWhole) {
+  boot();
+  Dressup& g = game();
+  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), g.listView()->minOffset());
+  headless.advanceTo(2.0 + kFrame);  // the panel has arrived
+  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), g.listView()->minOffset());
+  const eng::Rect view{0, 0, 155, 610};
+  auto inView = [&](int i, float dy) {
+    const eng::Sprite* e = g.listEntry(i);
+    const eng::Rect box = e->boundingBox();
+    return view.contains(g.listView()->convertToNodeSpace(
+        e->parent()->convertToWorldSpace({box.midX(), box.midY() + dy * box.size.height})));
+  };
+  for (int i : {12, 13, 14}) {
+    EXPECT_TRUE(inView(i, 0.5f) && inView(i, -0.5f)) << "entry " << i << " whole";
+  }
+  EXPECT_TRUE(inView(11, 0.5f) && !inView(11, -0.5f)) << "entry 11 cut by the bottom edge";
+  EXPECT_FALSE(inView(0, 0)) << "the first entries are below";
+  tapEntry(13);
+  EXPECT_EQ(g.figure()->pictureName(), "SZ_Items11.png");
+}
+
 TEST_F(DressupList, ATapSelectsTheFigureAndKeepsTheClothesOn) {
   bootPlayable();
+  scrollListToItsBottom();
   wear(0, 2);
   wear(3, 4);
   headless.audio().clear();
@@ -322,6 +359,8 @@ TEST_F(DressupList, ATapSelectsTheFigureAndKeepsTheClothesOn) {
 
 TEST_F(DressupList, TappingTheSelectedFigureDoesNothing) {
   bootPlayable();
+  scrollListToItsBottom();
+  headless.audio().clear();
   const std::size_t childrenBefore = game().children().size();
   tapEntry(0);
   EXPECT_TRUE(headless.audio().effectsPlayed().empty());
@@ -335,16 +374,16 @@ TEST_F(DressupList, TappingTheSelectedFigureDoesNothing) {
 TEST_F(DressupList, TouchesInTheFirstTwoSecondsDoNothing) {
   boot();
   headless.advanceTo(1.9);
-  tapEntry(1);
+  tapEntry(13);  // in view at the top of the list
   headless.advanceTo(1.95);
-  tapEntry(1);
+  tapEntry(13);
   tapNode(*game().panelButton(0));  // the last frame before 2 s
   EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png");
   EXPECT_EQ(game().rightPanel()->tag(), Dressup::kCategoryMode);
   EXPECT_TRUE(headless.audio().effectsPlayed().empty());
   headless.advanceTo(2.0 + kFrame);
-  tapEntry(1);
-  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items6.png");
+  tapEntry(13);
+  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items11.png");
 }
 
 struct MoveCase {
@@ -375,6 +414,8 @@ class DressupListMoves : public DressupFixture, public ::testing::WithParamInter
 TEST_P(DressupListMoves, AFingerThatMovedTwentyOrMoreScrolledInsteadOfSelecting) {
   const MoveCase& c = GetParam();
   bootPlayable();
+  scrollListToItsBottom();
+  headless.audio().clear();
   Dressup& g = game();
   const eng::Vec2 start = g.convertToNodeSpace(screenOf(*g.listEntry(1)));
   headless.down(g.convertToWorldSpace(start));
@@ -389,8 +430,10 @@ INSTANTIATE_TEST_SUITE_P(Dressup, DressupListMoves, ::testing::ValuesIn(kMoves),
 
 TEST_F(DressupList, ScrollingBringsTheLaterFiguresUnderTheFinger) {
   bootPlayable();
+  scrollListToItsBottom();
+  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png") << "a scroll selects nothing";
   Dressup& g = game();
-  // The last entry is out of the viewport at first; drag the list down to its end.
+  // The last entry is out of the viewport at the bottom end; drag the list down to its top.
   const eng::Vec2 from = listPoint({77.5f, 500});
   headless.down(from);
   for (int s = 1; s <= 30; ++s) headless.move(from + eng::Vec2(0, -70.f * s));
@@ -405,9 +448,16 @@ TEST_F(DressupList, ScrollingBringsTheLaterFiguresUnderTheFinger) {
 
 TEST_F(DressupList, APartOfAnEntryOutsideTheViewportIsNotTheList) {
   bootPlayable();
-  // Entry 3 spans 510 to 650 of the container; the viewport ends at 610.
-  headless.tap(listPoint({77.5f, 630}));
+  // At the top, the viewport shows 1830 to 2440 of the container; entry 11 spans 1790 to
+  // 1930.
+  headless.tap(listPoint({77.5f, 1810}));
   EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png");
+  headless.tap(listPoint({77.5f, 1850}));
+  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items5.png");
+  // At the bottom end, entry 3 spans 510 to 650; the viewport ends at 610.
+  scrollListToItsBottom();
+  headless.tap(listPoint({77.5f, 630}));
+  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items5.png");
   headless.tap(listPoint({77.5f, 600}));
   EXPECT_EQ(game().figure()->pictureName(), "SZ_Items16.png");
 }
@@ -416,6 +466,7 @@ TEST_F(DressupList, APartOfAnEntryOutsideTheViewportIsNotTheList) {
 // after a panel tap still selects.
 TEST_F(DressupList, SelectionIsNotSubjectToTheMenuGate) {
   bootPlayable();
+  scrollListToItsBottom();
   Dressup& g = game();
   tapNode(*g.panelButton(2));
   ASSERT_EQ(g.menuButton->opacity(), 254);
@@ -696,21 +747,25 @@ TEST_F(DressupCamera, TheSnapshotLeavesOutBothPanelsAndTheTopBar) {
     const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
+  // The background is wider than the design (it reaches the squeezed layer's edges)
+  // and stands at the design centre.
+  const int bgLeft = (bg->w - shot->w) / 2;
+  auto bgPx = [&](int x, int y) { return px(bg, x + bgLeft, y); };
   // Unsqueezed, the left panel covers x up to 70 and the right one from 954; the
   // list entries ride on the left one. Only the background shows there, and where the
   // Menu and Camera stand.
   int compared = 0;
   for (int y = 60; y < 700; y += 40)
     for (int x : {10, 40, 65, 960, 1000, 1020}) {
-      EXPECT_EQ(px(shot, x, 767 - y), px(bg, x, 767 - y)) << x << "," << y;
+      EXPECT_EQ(px(shot, x, 767 - y), bgPx(x, 767 - y)) << x << "," << y;
       ++compared;
     }
-  EXPECT_EQ(px(shot, 30, 767 - 713), px(bg, 30, 767 - 713)) << "camera";
+  EXPECT_EQ(px(shot, 30, 767 - 713), bgPx(30, 767 - 713)) << "camera";
   EXPECT_EQ(compared, 96);
   // The dressed figure is in the picture.
   int figurePixels = 0;
   for (int y = 120; y < 480; y += 8)
-    for (int x = 440; x < 600; x += 8) figurePixels += px(shot, x, 767 - y) != px(bg, x, 767 - y);
+    for (int x = 440; x < 600; x += 8) figurePixels += px(shot, x, 767 - y) != bgPx(x, 767 - y);
   EXPECT_GT(figurePixels, 100);
   SDL_FreeSurface(shot);
   SDL_FreeSurface(bg);

@@ -17,13 +17,24 @@
 namespace pp {
 namespace {
 
+constexpr FrameTraits kFrameTraits{.className = "FrameGame",
+                                   .registration = "setTouchRegister",
+                                   .blackBand = false,
+                                   .holdTouch = true};
+constexpr FrameTraits kOwnBarTraits{.className = "OwnBarGame",
+                                    .registration = "setTouchRegister",
+                                    .blackBand = false,
+                                    .holdTouch = true,
+                                    .camera = CameraPlace{{{160, 713}, {160, 969}}, 0},
+                                    .frameShowsBackPicture = false};
+
 // A plain green background; every tap outside the top bar counts.
 class FrameGame : public MiniGame {
  public:
-  FrameGame() : MiniGame({"FrameGame", "setTouchRegister", false, true}) {}
+  explicit FrameGame(const FrameTraits& traits = kFrameTraits) : MiniGame(traits) {}
   static std::unique_ptr<FrameGame> create() {
     auto g = std::make_unique<FrameGame>();
-    if (!g->createFrame()) return nullptr;
+    g->createFrame();
     return g;
   }
   static std::unique_ptr<eng::Scene> scene() { return makeGameScene<FrameGame>(); }
@@ -46,6 +57,19 @@ class FrameGame : public MiniGame {
   std::optional<Gesture> nextMove() const override {
     return Gesture{Gesture::Kind::Tap, {512, 384}, {}};
   }
+};
+
+// The same with its Camera in the bar and the Back picture left to the game.
+class OwnBarGame : public FrameGame {
+ public:
+  OwnBarGame() : FrameGame(kOwnBarTraits) {}
+  static std::unique_ptr<OwnBarGame> create() {
+    auto g = std::make_unique<OwnBarGame>();
+    g->createFrame();
+    return g;
+  }
+  static std::unique_ptr<eng::Scene> scene() { return makeGameScene<OwnBarGame>(); }
+  std::unique_ptr<eng::Scene> nextView() const override { return scene(); }
 };
 
 class Frame : public testing::AppFixture {
@@ -85,6 +109,18 @@ TEST_F(Frame, TopBarSitsAtItsPositionsWithTheEdgeOffset) {
   EXPECT_EQ(g->menuButton->localZOrder(), 100);
   // Squeezed about the centre, the Menu button is still on screen.
   EXPECT_GT(screenPoint(*g->menuButton).x, 0);
+}
+
+TEST_F(Frame, AGameMayPlaceItsCameraInTheBarAndDecideTheBackPictureItself) {
+  isDoneOnce = true;  // a later view: the frame alone would show the Back picture
+  headless.boot(OwnBarGame::scene());
+  auto* g = dynamic_cast<OwnBarGame*>(runningGame());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->cameraButton->position(), eng::Vec2(160 - 130, 713));
+  EXPECT_EQ(g->cameraButton->scale(), 0);
+  EXPECT_EQ(g->menuButton->pictureName(), "setting_Menu.png");
+  EXPECT_FALSE(g->menuButton->flippedX());
+  EXPECT_EQ(g->menuButton->runningActionCount(), 0);
 }
 
 TEST_F(Frame, MenuAsksForThePopupAndASecondPressWithinASecondIsIgnored) {

@@ -114,6 +114,21 @@ class StackSortFixture : public GameFixture {
   void tapTube(int t) { headless.tap(screen(game().tubes()[t]->position())); }
   eng::Vec2 menuOnScreen() { return screen(game().menuButton->position()); }
   int views() { return static_cast<int>(ofKind("scene").size()); }
+  // The tube the hint taps now, -1 when it taps none (or gives no move).
+  int hintedTube() {
+    const auto h = hintNow();
+    if (!h || h->kind != Gesture::Kind::Tap) return -1;
+    const eng::Vec2 p = game().convertToNodeSpace(h->from);
+    for (int t = 0; t < kTubes; ++t)
+      if (game().tubes()[t]->boundingBox().contains(p)) return t;
+    return -1;
+  }
+  // Steps until the hint gives a move; false when none comes within `patience` seconds.
+  bool waitForHint(double patience = 10) {
+    const double until = headless.now() + patience;
+    while (!hintNow() && headless.now() < until) headless.step();
+    return hintNow().has_value();
+  }
 
   // Follows the hint until the view is solved; false when it stops giving moves first.
   bool solveByHints(int maxTaps = 60) {
@@ -681,6 +696,42 @@ TEST_F(StackSortHint, FromALiftNoPlanStartsWithItStillSolves) {
   }
 }
 
+TEST_F(StackSortHint, EveryHintedDropLandsAndLeadsToABoardNotSeenBefore) {
+  // A hint whose drop the game refuses, or that goes round in circles, may still solve
+  // the view by luck: each drop is checked on its own, over forty deals.
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    boot(seed);
+    playable();
+    std::set<std::array<std::vector<int>, kTubes>> seen{picturesIn(game())};
+    int drops = 0;
+    while (!game().solved()) {
+      ASSERT_LT(drops, 20) << "no end to the hinted drops";
+      ASSERT_TRUE(waitForHint());
+      const int from = hintedTube();
+      ASSERT_GE(from, 0);
+      ASSERT_EQ(game().liftedFrom(), kNone);
+      ASSERT_GT(game().countStackAt(from), 0) << "the hint lifts from a tube with items";
+      const int lifted = game().lastStackItemAt(from);
+      tapTube(from);
+      ASSERT_EQ(game().liftedFrom(), from);
+      settle();
+      ASSERT_TRUE(waitForHint());
+      const int to = hintedTube();
+      ASSERT_GE(to, 0);
+      ASSERT_NE(to, from) << "a hinted lift is followed by a drop elsewhere";
+      tapTube(to);
+      ++drops;
+      SCOPED_TRACE("drop " + std::to_string(drops) + " from " + std::to_string(from) + " onto " +
+                   std::to_string(to));
+      EXPECT_EQ(game().lastStackItemAt(to), lifted) << "the hinted drop lands";
+      EXPECT_TRUE(seen.insert(picturesIn(game())).second) << "the board was seen before";
+      if (game().solved()) break;
+      settle();
+    }
+  }
+}
+
 TEST_F(StackSortHint, TapsATubeAndChangesNothing) {
   boot(37);
   playable();
@@ -688,10 +739,7 @@ TEST_F(StackSortHint, TapsATubeAndChangesNothing) {
   const auto h = hintNow();
   ASSERT_TRUE(h.has_value());
   EXPECT_EQ(h->kind, Gesture::Kind::Tap);
-  const eng::Vec2 p = game().convertToNodeSpace(h->from);
-  int hit = -1;
-  for (int t = 0; t < kTubes; ++t)
-    if (game().tubes()[t]->boundingBox().contains(p)) hit = t;
+  const int hit = hintedTube();
   ASSERT_GE(hit, 0);
   EXPECT_GT(game().countStackAt(hit), 0) << "nothing lifted: the hint lifts";
   const auto again = hintNow();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/globals.hpp"
@@ -16,6 +17,7 @@
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/settings.hpp"
+#include "file_size_limit.hpp"
 #include "host/desktop_host.hpp"
 #include "host/overlays.hpp"
 
@@ -216,6 +218,32 @@ TEST_F(HostTest, ANewerRequestRestartsTheWait) {
   EXPECT_NEAR(*ready, 3.5, 1e-9);
 }
 
+// A long simulated delay and many requests: one request per kind waits, the
+// superseded ones are dropped, and only the latest of each kind is answered.
+TEST_F(HostTest, OneRequestPerKindWaitsHoweverManyAreMade) {
+  start(options(AdMode::Sim, 1000.0));
+  for (int i = 0; i < 200; ++i) {
+    BridgeClass::requestFullScreenAd();
+    BridgeClass::requestBannerAd();
+    headless.step();
+    ASSERT_LE(desktop->waitingAdRequests(), 2) << i;
+  }
+  headless.step();
+  EXPECT_EQ(desktop->waitingAdRequests(), 2);
+  const double last = headless.now() - 2 * eng::Headless::kFrame;
+  headless.advanceTo(last + 1001);
+  EXPECT_EQ(desktop->waitingAdRequests(), 0);
+  EXPECT_TRUE(adStatus());
+  int ready = 0, scaled = 0;
+  for (const auto& e : ofKind("callback")) {
+    ready += e.details == "callCheckFullScreenAdStatus";
+    scaled += e.details.starts_with("callScaleMyView");
+  }
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(scaled, 1);
+  EXPECT_NEAR(*firstTime("callback", "callCheckFullScreenAdStatus"), last + 1000, 0.02);
+}
+
 TEST_F(HostTest, AServiceThatNeverFillsNeverReportsReady) {
   start(options(AdMode::Never));
   BridgeClass::requestFullScreenAd();
@@ -350,6 +378,72 @@ TEST_F(HostTest, AnAnswerWithNoPopupWaitingIsRefused) {
   EXPECT_TRUE(ofKind("callback").empty());
 }
 
+// --- closing the window -----------------------------------------------------------
+
+TEST_F(HostTest, ClosingTheWindowAsksTheQuitPopupWhichEndsTheAppFromAnyScreen) {
+  struct Case {
+    PopupMode mode;
+    std::optional<bool> answer;  // for ask: the answer given 2 s later
+    bool ends;
+  };
+  const Case cases[] = {
+      {PopupMode::Ask, true, true},
+      {PopupMode::Ask, false, false},
+      {PopupMode::Confirm, std::nullopt, true},
+      {PopupMode::Cancel, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    auto o = options();
+    o.popup = c.mode;
+    start(std::move(o));
+    events.clear();
+    keyBackPopupAction = 10;  // in a game, where the back key's popup leaves the game only
+    desktop->requestClose();
+    EXPECT_EQ(desktop->popupPending(), c.mode == PopupMode::Ask);
+    if (c.answer) {
+      headless.advance(2);
+      EXPECT_FALSE(eng::director().hasEnded());  // nothing happens until it is answered
+      EXPECT_TRUE(desktop->answerPopup(*c.answer));
+    }
+    headless.step();  // the answer is carried out on the next frame
+    headless.step();
+    EXPECT_EQ(eng::director().hasEnded(), c.ends);
+    // It quits the app itself rather than calling back as the game's popup would.
+    EXPECT_TRUE(ofKind("callback").empty());
+  }
+}
+
+TEST_F(HostTest, AGuardSeesEveryQuitButNotLeavingAGame) {
+  std::vector<std::function<void()>> guarded;
+  auto o = options();
+  o.popup = PopupMode::Confirm;
+  o.guardQuit = [&](std::function<void()> quit) { guarded.push_back(std::move(quit)); };
+  start(std::move(o));
+
+  desktop->requestClose();  // straight to the guard: no popup
+  EXPECT_EQ(guarded.size(), 1u);
+  EXPECT_FALSE(desktop->popupPending());
+
+  keyBackPopupAction = 10;  // a game's popup leaves the game: no guard
+  BridgeClass::exitGameAdPopup();
+  headless.step();
+  EXPECT_EQ(guarded.size(), 1u);
+  EXPECT_EQ(ofKind("callback").size(), 1u);
+
+  keyBackPopupAction = -1;  // the title screen's popup would quit: guarded
+  BridgeClass::exitGameAdPopup();
+  headless.step();
+  ASSERT_EQ(guarded.size(), 2u);
+  EXPECT_EQ(ofKind("callback").size(), 1u);
+  EXPECT_FALSE(eng::director().hasEnded());
+
+  guarded[1]();  // the guard agrees: the popup's own call-back runs and quits
+  EXPECT_EQ(ofKind("callback").size(), 2u);
+  headless.step();
+  EXPECT_TRUE(eng::director().hasEnded());
+}
+
 // --- gallery and share ----------------------------------------------------------
 
 TEST_F(HostTest, EverySaveToTheGalleryIsANewFile) {
@@ -395,6 +489,34 @@ TEST_F(HostTest, ShareCopiesTheShareSnapshotAndPrintsWhereItWent) {
   EXPECT_TRUE(files[0].filename().string().starts_with("imageNameToSave-"));
   EXPECT_EQ(readFile(files[0]), "snapshot");
   EXPECT_EQ(printed(), "shared: " + files[0].string() + "\n");
+}
+
+TEST_F(HostTest, AnEmptySnapshotIsNotCopiedNorReportedAsShared) {
+  start(options());
+  writeFile(eng::files().writablePath() + kShareImageFile, "");
+  writeFile(eng::files().writablePath() + "saveImage.png", "");
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(call("openShare", "()V"));
+  EXPECT_TRUE(call("saveToGallary", "(Ljava/lang/String;)V", {"saveImage.png"}));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(galleryFiles().empty());
+  EXPECT_EQ(printed().find("shared:"), std::string::npos) << printed();
+  EXPECT_EQ(printed().find("saved to the gallery:"), std::string::npos) << printed();
+  EXPECT_NE(err.find("empty"), std::string::npos) << err;
+}
+
+TEST_F(HostTest, AGalleryCopyCutShortIsRemovedAndReported) {
+  start(options());
+  writeFile(eng::files().writablePath() + kShareImageFile, std::string(4096, 'p'));
+  ::testing::internal::CaptureStderr();
+  {
+    pp::testing::FileSizeLimit full(1000);
+    EXPECT_TRUE(call("openShare", "()V"));
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(galleryFiles().empty());
+  EXPECT_EQ(printed().find("shared:"), std::string::npos) << printed();
+  EXPECT_NE(err.find("shared"), std::string::npos) << err;
 }
 
 // --- store pages ----------------------------------------------------------------

@@ -5,14 +5,20 @@
 
 #include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "scoped_env.hpp"
+#include "shell.hpp"
 
 namespace {
 
@@ -36,18 +42,7 @@ std::string readFile(const fs::path& path) {
   return s.str();
 }
 
-// For the shell: in single quotes, each single quote as '\''.
-std::string quoted(const std::string& arg) {
-  std::string q(1, '\'');
-  for (char c : arg) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  q += '\'';
-  return q;
-}
+using pp::testing::quoted;
 
 class Program : public ::testing::Test {
  protected:
@@ -70,6 +65,7 @@ class Program : public ::testing::Test {
     std::string command = "cd ";
     command += quoted(dir.string());
     command += " && ";
+    command += prefix;
     command += quoted(PEBBLEPARK_BIN);
     for (const std::string& a : args) {
       command += ' ';
@@ -87,6 +83,7 @@ class Program : public ::testing::Test {
   }
 
   fs::path dir;
+  std::string prefix;  // put before the program on the shell line ("TMPDIR=x ", "timeout 2 ")
 };
 
 TEST_F(Program, LaunchShowsTheLoadingScreenAndRoutesToTheTitleScreenAtThreeSeconds) {
@@ -128,6 +125,9 @@ TEST_F(Program, BadScriptLinesStopTheProgramBeforeAnythingRuns) {
       {"1 callback callNothing\n", "script.txt:1: unknown entry point 'callNothing'"},
       {"1 screenshot\n", "script.txt:1: expected 'T screenshot FILE'"},
       {"1\n", "script.txt:1: a command must follow the time"},
+      {"1 tap 1e39 10\n", "script.txt:1: expected 'T tap X Y'"},
+      {"1 drag 0 0 -1e39 10 1\n", "script.txt:1: expected 'T drag X1 Y1 X2 Y2 D'"},
+      {"1 callback callScaleMyView 1e39\n", "script.txt:1: callScaleMyView takes a float"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -160,6 +160,101 @@ TEST_F(Program, BadCommandLinesExitWithStatusTwoAndTheUsage) {
   const Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--ads off|sim[:S]|never"), std::string::npos);
+}
+
+TEST_F(Program, ABadCommandLineGetsOneLineAndAHintNotTheWholeUsage) {
+  const Outcome r = run({"--bogus"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "pebblepark: unknown option '--bogus'\n"
+            "usage: pebblepark [options] (pebblepark --help lists them)\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Program, HelpVersionAndTheDesktopFlags) {
+  const Outcome help = run({"--help"});
+  const Outcome shortHelp = run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  for (const char* listed :
+       {"--version", "--fullscreen", "--kiosk", "PEBBLEPARK_ASSETS", "PEBBLEPARK_MORE_APPS_URL",
+        "XDG_CONFIG_HOME", "XDG_PICTURES_DIR", "Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
+    EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "pebblepark " PP_VERSION "\n");
+
+  for (const char* flag : {"--fullscreen", "--kiosk"}) {
+    SCOPED_TRACE(flag);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "4", flag});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+    EXPECT_EQ(run({std::string(flag) + "=yes"}).status, 2);
+  }
+}
+
+TEST_F(Program, RunsWithNoAssetFlagFromAnyFolder) {
+  // Beside the program, the build tree stands in for share/pebblepark.
+  const char* saved = std::getenv("PEBBLEPARK_ASSETS");
+  const std::string keep = saved ? saved : "";
+  unsetenv("PEBBLEPARK_ASSETS");
+  const Outcome r = run({"--headless", "--trace", "--seconds", "4"});
+  if (saved) setenv("PEBBLEPARK_ASSETS", keep.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no missing picture or sound
+  EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+}
+
+TEST_F(Program, TheWindowsCloseButtonAsksFirst) {
+  struct Case {
+    std::vector<std::string> flags;
+    const char* script;
+    const char* lastLine;
+    bool gate;  // the parents' gate shows
+  };
+  const Case cases[] = {
+      {{"--popup", "ask"}, "6 close\n7 confirm\n", "7.000 exit 0", false},
+      {{"--popup", "ask"}, "6 close\n7 cancel\n", "9.000 exit 0", false},
+      {{"--popup", "ask"}, "6 close\n", "9.000 exit 0", false},
+      {{"--popup", "confirm"}, "6 close\n", "6.017 exit 0", false},
+      {{"--kiosk", "--popup", "confirm"}, "6 close\n", "9.000 exit 0", true},
+      {{"--kiosk", "--popup", "confirm"}, "6 back\n", "9.000 exit 0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<std::string> args = {"--headless", "--trace", "--seconds", "9"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome r = run(args, c.script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.back(), c.lastLine) << r.out;
+    EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("scene ParentScreen") != std::string::npos, c.gate) << r.out;
+  }
+  const Outcome bad = run({"--headless"}, "1 close now\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("script.txt:1: expected 'T close'"), std::string::npos) << bad.err;
+}
+
+TEST_F(Program, InAWindowTheSettingsMoveOnceToTheConfigFolder) {
+  // A fixture home, and SDL's dummy window so a window opens without a display.
+  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
+  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const fs::path oldPlace = dir / "home/.local/share/pebblepark";
+  const fs::path newFile = dir / "home/.config/pebblepark/settings.txt";
+  // An earlier version kept its settings in the data folder.
+  ASSERT_EQ(run({"--headless", "--seconds", "1", "--data-dir", oldPlace.string()}).status, 0);
+  ASSERT_TRUE(fs::exists(oldPlace / "settings.txt"));
+  const std::string before = readFile(oldPlace / "settings.txt");
+
+  const Outcome r = run({"--seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;  // read back, not damaged
+  EXPECT_FALSE(fs::exists(oldPlace / "settings.txt"));
+  EXPECT_EQ(readFile(newFile), before);  // the same values, written again at launch
 }
 
 TEST_F(Program, AMissingAssetDirectoryIsAnErrorAtStart) {
@@ -305,14 +400,26 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
   EXPECT_NEAR(timeOf(r.lines, "scene ColorMatch"), loadingGame + 3, 0.02) << r.out;
 }
 
-TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
-  // Long enough to go once round every game on the picker.
-  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700"});
-  ASSERT_EQ(r.status, 0) << r.err;
+// A tall or square window shows the landscape design letterboxed and keeps landscape
+// script points: the same tap on Play reaches the picker.
+TEST_F(Program, InATallOrSquareWindowATapOnPlayReachesThePicker) {
+  for (const char* window : {"720x1280", "800x800"}) {
+    SCOPED_TRACE(window);
+    const Outcome r =
+        run({"--headless", "--trace", "--window", window, "--seconds", "10.5"}, "6 tap 836 150\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(pp_e2e::timeOf(r.lines, "scene LevelScreen"), 9.6, 0.02) << r.out;
+  }
+}
+
+// What every self-played run shows: each visit but the last (cut off by the time limit)
+// showed its views before leaving for the picker, the picker moved on each time, and
+// every built game was visited. Screens other than games do not count as visits.
+void expectEveryGameVisited(const Outcome& r) {
   // Visits in order: the game and how many views of it were shown in a row.
   std::vector<std::pair<std::string, int>> visits;
-  const std::set<std::string> screens = {"LoadingScreen", "MainScreen", "LevelScreen",
-                                         "ParentScreen"};
+  const std::set<std::string> screens = {"LoadingScreen", "MainScreen",     "LevelScreen",
+                                         "ParentScreen",  "SettingsScreen", "BreakScreen"};
   for (const auto& [t, name] : pp_e2e::scenes(r.lines)) {
     if (screens.count(name)) continue;
     if (!visits.empty() && visits.back().first == name)
@@ -331,4 +438,218 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
     EXPECT_NE(visits[i].first, visits[i + 1].first);
   }
   EXPECT_GE(games.size(), kBuiltGameCount) << r.out;
+}
+
+TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
+  // Long enough to go once round every game on the picker.
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectEveryGameVisited(r);
+}
+
+TEST_F(Program, AutoplayWithEveryAidOnStillCompletesEveryGame) {
+  // Drags are played as two taps; the play-time limit's break comes and the self-player
+  // answers its gate as a parent would, and play goes on.
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700", "--settings",
+                         "remember-sound=on,hint-hand=8,tap-to-move=on,colour-patterns=on,"
+                         "play-limit=10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectEveryGameVisited(r);
+  const double pushed = pp_e2e::timeOf(r.lines, "push BreakScreen");
+  EXPECT_GT(pushed, 600) << r.out;  // ten minutes in the games take longer in the app
+  const double gate = pp_e2e::timeOf(r.lines, "push ParentScreen", pushed);
+  EXPECT_GT(gate, pushed) << r.out;
+  EXPECT_GT(pp_e2e::timeOf(r.lines, "pop", gate), gate) << r.out;
+}
+
+TEST_F(Program, BadSettingsAreAUsageError) {
+  for (const char* bad : {"hint-hand=9", "tap-to-move", "sparkles=on", "play-limit=10,"}) {
+    SCOPED_TRACE(bad);
+    const Outcome r = run({"--headless", "--settings", bad});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string("bad value '") + bad + "' for --settings"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("hint-hand=off|8|15"), std::string::npos) << r.err;  // the usage
+  }
+}
+
+// --- nothing lost ------------------------------------------------------------------
+
+TEST_F(Program, ADamagedSettingsFileIsKeptAsideUnderANameTheWarningGives) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.txt") << "pebblepark-settings 1\nMusic=bool:tr";
+  const Outcome r = run({"--headless", "--seconds", "1", "--data-dir", (dir / "data").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const fs::path aside = dir / "data" / "settings.txt.damaged-1";
+  EXPECT_EQ(readFile(aside), "pebblepark-settings 1\nMusic=bool:tr");
+  EXPECT_NE(r.err.find(aside.string()), std::string::npos) << r.err;
+  EXPECT_TRUE(readFile(dir / "data" / "settings.txt").starts_with("pebblepark-settings 1\n"));
+}
+
+TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) {
+  std::ofstream(dir / "a-file") << "not a folder";
+  const bool rootHadSettings = fs::exists("/settings.txt") || fs::exists("/settings.txt.tmp");
+  const std::string tmpdirs[] = {"/nonexistent", (dir / "a-file").string(), "/proc"};
+  for (const std::string& tmpdir : tmpdirs) {
+    SCOPED_TRACE(tmpdir);
+    prefix = "TMPDIR=" + quoted(tmpdir) + " ";
+    const Outcome r = run({"--headless", "--trace", "--seconds", "4"}, "3.5 screenshot s.png\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("3.000 scene MainScreen")) << r.out;
+    EXPECT_NE(r.err.find(tmpdir), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("working in /tmp/"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "s.png"));
+    if (!rootHadSettings) {
+      EXPECT_FALSE(fs::exists("/settings.txt"));
+      EXPECT_FALSE(fs::exists("/settings.txt.tmp"));
+    }
+  }
+}
+
+// The trace reaches its file line by line: a program killed while it hangs (here on a
+// picture that is a pipe nobody writes to) has printed everything up to that moment.
+TEST_F(Program, AKilledRunKeepsItsTraceUpToTheMoment) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets);
+  for (const auto& entry : fs::directory_iterator(PP_TEST_ASSETS_DIR))
+    fs::create_symlink(fs::absolute(entry.path()), assets / entry.path().filename());
+  fs::remove(assets / "LoadingScreen.png");
+  ASSERT_EQ(mkfifo((assets / "LoadingScreen.png").c_str(), 0600), 0);
+  prefix = "timeout -s KILL 3 ";
+  const Outcome r = run({"--headless", "--trace", "--seconds", "10", "--assets", assets.string()});
+  EXPECT_EQ(r.status, 128 + SIGKILL);  // timeout says the program was killed
+  EXPECT_TRUE(r.hasLine("0.000 music music.mp3")) << r.out;
+  EXPECT_TRUE(r.hasLine("0.000 scene LoadingScreen")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
+}
+
+// --- no display, no sound card ------------------------------------------------------
+
+TEST_F(Program, WithoutADisplayTheWindowedProgramExitsOneWithOneLine) {
+  if (fs::exists("/dev/dri")) GTEST_SKIP() << "a console that can show a window";
+  prefix = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  const Outcome r = run({"--seconds", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+// --- sizes -------------------------------------------------------------------------
+
+TEST_F(Program, WindowsBeyondWhatCanBeDrawnAreRefused) {
+  for (const char* size : {"30000x30000", "8193x100", "100x8193"}) {
+    SCOPED_TRACE(size);
+    const Outcome r =
+        run({"--headless", "--window", size, "--seconds", "1"}, "0.5 screenshot a.png\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string("--window ") + size), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("8192x8192"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+  }
+  const Outcome edge =
+      run({"--headless", "--window", "8192x64", "--seconds", "1"}, "0.5 screenshot a.png\n");
+  EXPECT_EQ(edge.status, 0) << edge.err;
+  EXPECT_TRUE(fs::exists(dir / "a.png"));
+}
+
+TEST_F(Program, ScriptPathsThatAreNoScriptFileAreRefusedByName) {
+  fs::create_directories(dir / "folder");
+  {
+    std::ofstream big(dir / "big.txt", std::ios::binary);
+    const std::string line = "1 back   # padding the script past its limit ....\n";
+    for (std::size_t n = 0; n <= (std::size_t{64} << 20) / line.size(); ++n) big << line;
+  }
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {(dir / "folder").string(), "a directory"},
+      {"/dev/null", "a device"},
+      {(dir / "big.txt").string(), "64 MB"},
+      {(dir / "missing.txt").string(), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "1", "--script", c.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.path + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// --- drawing odd scales ------------------------------------------------------------
+
+TEST_F(Program, OddViewScalesFromTheHostDrawWithOneWarning) {
+  const Outcome r = run({"--headless", "--seconds", "6"},
+                        "4 callback callScaleMyView -1\n4.5 callback callScaleMyView 0\n"
+                        "4.7 callback callScaleMyView 1e30\n5 screenshot a.png\n"
+                        "5.5 callback callScaleMyView 1e-30\n5.9 screenshot b.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir / "a.png").substr(1, 3), "PNG");
+  EXPECT_EQ(readFile(dir / "b.png").substr(1, 3), "PNG");
+  std::size_t warnings = 0;
+  for (std::size_t at = r.err.find("view scale"); at != std::string::npos;
+       at = r.err.find("view scale", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << r.err;
+}
+
+// --- scene changes while a scene is leaving ---------------------------------------
+
+TEST_F(Program, ALeaveConfirmedDuringAGamesCompletionWaitIsNotUndone) {
+  // Autoplay completes a view just before 28.9; the parent's leave comes during the
+  // game's 2 s completion wait, which must not bring the game back.
+  const Outcome r =
+      run({"--headless", "--trace", "--autoplay", "--seed", "1", "--ads", "sim", "--seconds", "36"},
+          "28.9 back\n29 confirm\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(r.hasLine("29.000 callback callBackOnKeyBack")) << r.out;
+  std::vector<std::string> after;
+  for (const auto& [t, name] : pp_e2e::scenes(r.lines))
+    if (t >= 29.0) after.push_back(name);
+  ASSERT_GE(after.size(), 2u) << r.out;
+  EXPECT_EQ(after[0], "LoadingScreen");
+  EXPECT_EQ(after[1], "LevelScreen") << r.out;
+  EXPECT_TRUE(r.hasLine("29.000 scene LoadingScreen")) << r.out;
+}
+
+// A route asked for while another fade runs starts at once: the loading screen's
+// 3.0 s (no ad) or 11.0-11.1 s (an ad that never comes) count from its scene line.
+TEST_F(Program, ARouteDuringAFadeCountsFromItsSceneLine) {
+  struct Case {
+    const char* ads;
+    const char* script;  // callbacks land in the fade-in of the picker or of a game
+    double from, to;     // the next scene after the last loading screen, after its line
+  };
+  const Case cases[] = {
+      {"off", "6 tap 836 150\n10 callback callBackOnKeyBack\n", 3.0, 3.0},
+      {"off",
+       "6 tap 836 150\n9.7 callback callBackOnKeyBack\n9.8 callback callBackOnKeyBack\n"
+       "9.9 callback callBackOnKeyBack\n10 callback callBackOnKeyBack\n"
+       "10.1 callback callBackOnKeyBack\n",
+       3.0, 3.0},
+      {"never", "6 tap 836 150\n20.5 tap 671 110\n24.2 callback callBackOnKeyBack\n", 11.0, 11.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome r = run({"--headless", "--trace", "--ads", c.ads, "--seconds", "40"}, c.script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto all = pp_e2e::scenes(r.lines);
+    double lastCallback = 0;
+    for (const std::string& l : r.lines)
+      if (l.find(" callback callBackOnKeyBack") != std::string::npos) lastCallback = std::stod(l);
+    ASSERT_GT(lastCallback, 0) << r.out;
+    auto loading = std::find_if(all.begin(), all.end(), [&](const auto& s) {
+      return s.first >= lastCallback && s.second == "LoadingScreen";
+    });
+    ASSERT_NE(loading, all.end()) << r.out;
+    EXPECT_DOUBLE_EQ(loading->first, lastCallback) << r.out;
+    ASSERT_NE(loading + 1, all.end()) << r.out;
+    const double wait = (loading + 1)->first - loading->first;
+    EXPECT_GE(wait, c.from - 1e-6) << r.out;
+    EXPECT_LE(wait, c.to + 1e-6) << r.out;
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/globals.hpp"
 #include "app_fixture.hpp"
 #include "bridge/bridge_class.hpp"
 #include "bridge/entry_points.hpp"
@@ -77,6 +78,47 @@ TEST_F(Loading, AStaleReadyStatusDoesNotShortenALaterAdVisit) {
   headless.advance(5);
   EXPECT_EQ(host.count("ShowFullScreenAd"), 0);
   EXPECT_FALSE(firstTime("scene", "Scene20").has_value());
+}
+
+// The host's leave callback replaces a loading screen that waits for its ad (before
+// its first poll, or while it polls); the replaced one makes no further host call,
+// however its ad turns out: one request and at most one show per loading screen.
+TEST_F(Loading, AReplacedLoadingScreenNoLongerAsksForOrShowsItsAd) {
+  struct Case {
+    double replacedAt;
+    int requestsBefore;  // by the first screen, before it was replaced
+  };
+  const Case cases[] = {{1.5, 0}, {2.5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replacedAt);
+    eng::director().reset();
+    host.calls.clear();
+    events.clear();
+    boot(20, true);
+    headless.advanceTo(c.replacedAt);
+    EXPECT_EQ(host.count("requestNewInterstitial"), c.requestsBefore);
+    keyBackPopupAction = 10;
+    callBackOnKeyBack();  // a second loading screen for the picker, with an ad
+    headless.advance(0.3);
+    callCheckFullScreenAdStatus();  // an ad is ready while the first one fades out
+    headless.advance(1.0);
+    EXPECT_EQ(host.count("requestNewInterstitial"), c.requestsBefore);
+    EXPECT_EQ(host.count("ShowFullScreenAd"), 0);
+    EXPECT_EQ(ofKind("scene").size(), 2u);  // the first screen routed nowhere
+    // The second screen asks for its own ad 2 s after it was created, shows it once.
+    headless.advanceTo(c.replacedAt + 2.5);
+    EXPECT_EQ(host.count("requestNewInterstitial"), c.requestsBefore + 1);
+    callCheckFullScreenAdStatus();
+    headless.advance(2);
+    EXPECT_EQ(host.count("ShowFullScreenAd"), 1);
+    const auto scenes = ofKind("scene");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[2].details, "Scene20");
+    EXPECT_NEAR(scenes[2].time, c.replacedAt + 3.6, 1e-6);
+    headless.advance(12);
+    EXPECT_EQ(host.count("requestNewInterstitial"), c.requestsBefore + 1);
+    EXPECT_EQ(host.count("ShowFullScreenAd"), 1);
+  }
 }
 
 TEST_F(Loading, UnknownOrUnbuiltCodesGoToTheTitleScreen) {

@@ -36,7 +36,8 @@ int count(const std::vector<std::string>& v, const std::string& s) {
 
 class Title : public AppFixture {
  protected:
-  explicit Title(eng::Size frame = {1024, 768}) : AppFixture(frame) {
+  explicit Title(eng::Size frame = {1024, 768}, bool hostAllowsPortrait = true)
+      : AppFixture(frame, hostAllowsPortrait) {
     isIphone5 = true;  // as at every launch
     registerScreens();
     registerStubs({20});
@@ -104,6 +105,30 @@ TEST_F(TitlePortrait, SideColumnsTakeTheirPortraitPlacesAndTheScreenIsSqueezedVe
   EXPECT_NEAR(screen->toggles.music->position().x, 843, 0.01);
   EXPECT_NEAR(screen->toggles.music->position().y, 864, 0.01);
   EXPECT_NEAR(screen->title->position().x, 354, 0.01);
+}
+
+// A tall desktop window shows the landscape title letterboxed; a click on Play, in
+// window points, maps through the letterbox and sets off for the picker.
+class TitleInATallWindow : public Title {
+ protected:
+  TitleInATallWindow() : Title({720, 1280}, false) {}
+};
+
+TEST_F(TitleInATallWindow, PlayIsInsideTheLetterboxAndAClickOnItLeadsToThePicker) {
+  boot();
+  ASSERT_EQ(eng::director().designSize(), (eng::Size{1024, 768}));
+  EXPECT_EQ(screen->scaleX(), 0.8f);  // the landscape layout, as in a wide window
+  headless.advanceTo(5.0);
+  const eng::Rect area = eng::director().designArea({720, 1280});
+  ASSERT_GT(area.minY(), 0.f);
+  const eng::Vec2 inWindow = eng::director().designToView(tapPoint(screen->playButton));
+  EXPECT_TRUE(area.contains(inWindow)) << inWindow.x << "," << inWindow.y;
+  headless.tap(eng::director().viewToDesign(inWindow));
+  EXPECT_EQ(played("TapButton.mp3"), 1);
+  headless.advance(1.0);
+  EXPECT_TRUE(firstTime("scene", "LoadingScreen").has_value());
+  // A click in the bar above the letterbox lands above the design area.
+  EXPECT_GT(eng::director().viewToDesign({inWindow.x, area.minY() - 20}).y, 768.f);
 }
 
 TEST_F(Title, TapsInTheFirstTwoSecondsDoNothing) {
@@ -184,7 +209,8 @@ TEST_F(Title, EachParentsButtonPushesTheParentsScreenWithItsActionCode) {
   };
   const Case cases[] = {{"more apps", &MainScreen::moreAppsButton, 1},
                         {"rate", &MainScreen::rateButton, 2},
-                        {"share", &MainScreen::shareButton, 3}};
+                        {"share", &MainScreen::shareButton, 3},
+                        {"settings", &MainScreen::settingsButton, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boot();

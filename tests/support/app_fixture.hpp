@@ -61,7 +61,10 @@ inline std::unique_ptr<eng::Scene> stubScene(const std::string& name) {
 
 class AppFixture : public ::testing::Test {
  public:
-  explicit AppFixture(eng::Size frame = {1024, 768}) : headless(options(frame)) {
+  // Tests of the portrait layout stand for a host that allows portrait, so by default a
+  // tall frame gets the portrait design; pass false for the app's landscape hosts.
+  explicit AppFixture(eng::Size frame = {1024, 768}, bool hostAllowsPortrait = true)
+      : headless(options(frame, hostAllowsPortrait)) {
     resetGlobals();
     clearRoutes();
     setHost(&host);
@@ -76,9 +79,10 @@ class AppFixture : public ::testing::Test {
     resetGlobals();
   }
 
-  static eng::Headless::Options options(eng::Size frame) {
+  static eng::Headless::Options options(eng::Size frame, bool hostAllowsPortrait) {
     eng::Headless::Options o;
     o.frame = frame;
+    o.hostAllowsPortrait = hostAllowsPortrait;
     return o;
   }
 

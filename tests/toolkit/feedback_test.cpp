@@ -31,6 +31,7 @@ class Feedback : public ::testing::Test {
   static eng::Headless::Options options(eng::Size frame) {
     eng::Headless::Options o;
     o.frame = frame;
+    o.hostAllowsPortrait = true;  // the portrait cases stand for a portrait host
     return o;
   }
   std::vector<std::string> effects() { return headless.audio().effectsPlayed(); }
@@ -86,12 +87,14 @@ struct BurstCase {
   float duration;
   eng::Vec2 positionVar;
   int emittedAtEnd;  // -1: not a fixed number (the pool refills as particles die)
+  // The big burst spreads over light skies, where added light washes out to white.
+  eng::BlendMode blend;
 };
 // clang-format off
 constexpr BurstCase kBursts[] = {
-    // big    pool  duration  variance     emitted
-    {false,   50,   0.3f,     {100, 100},  15},   // 50 a second for 0.3 s
-    {true,    100,  2.0f,     {500, 800},  -1},
+    // big    pool  duration  variance     emitted  blend
+    {false,   50,   0.3f,     {100, 100},  15,      eng::BlendMode::Additive},  // 50 a second for 0.3 s
+    {true,    100,  2.0f,     {500, 800},  -1,      eng::BlendMode::Alpha},
 };
 // clang-format on
 
@@ -124,7 +127,7 @@ TEST_F(Feedback, BurstsTakeTheirSettingsEmitForTheirDurationAndStayInTheParent) 
     EXPECT_EQ(s.endColorVar, white);
     EXPECT_FLOAT_EQ(s.startSpinVar, 180);
     EXPECT_FLOAT_EQ(s.endSpinVar, 180);
-    EXPECT_EQ(s.blend, eng::BlendMode::Additive);
+    EXPECT_EQ(s.blend, c.blend);
     EXPECT_FLOAT_EQ(s.effectiveEmissionRate(), static_cast<float>(c.particles));  // life 1 s
 
     const double start = headless.now();

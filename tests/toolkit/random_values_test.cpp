@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <numeric>
 #include <vector>
 
+#include "engine/actions.hpp"
+#include "engine/backend/headless.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
 
@@ -138,6 +142,43 @@ TEST_F(RandomValues, UniformBelowStaysInRangeAndReachesEveryValue) {
     }
     if (bound <= 7) {
       for (int h : hits) EXPECT_GT(h, 0);
+    }
+  }
+}
+
+// randomUnit() replaced two kinds of fraction: over 2^32 (the same value to the bit)
+// and over 2^32 - 1 (now at most 2^-32 less). Those fed waits of up to 5.5 s that end
+// on the frame clock (a step ends kTimeEpsilon early): the shift must not move one into
+// another frame.
+TEST_F(RandomValues, RandomUnitTakesOneDrawAndKeepsEveryWaitInItsFrame) {
+  std::vector<std::uint32_t> draws(100000);
+  for (std::uint32_t& d : draws) d = platformRandom();
+  seedPlatformRandom(2024);
+  std::vector<double> units;
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    units.push_back(randomUnit());
+    ASSERT_EQ(units.back(), draws[i] / 4294967296.0) << "draw " << i;
+  }
+  // The ends of the range, as the fraction over 2^32 gives them.
+  draws.insert(draws.end(), {0u, 4294967295u});
+  units.insert(units.end(), {0.0, 1.0 - 1.0 / 4294967296.0});
+
+  struct Wait {
+    double least, spread;
+  };
+  // The title screen's waits, the hidden shapes', the jellies' wobble, the room items'.
+  constexpr Wait kWaits[] = {{5, 3}, {0.8, 1.5}, {0.4, 0.4}, {1.5, 4.0}};
+  auto frameOf = [](double t) {
+    return std::ceil((t - eng::kTimeEpsilon) / eng::Headless::kFrame);
+  };
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    ASSERT_GE(units[i], 0.0);
+    ASSERT_LT(units[i], 1.0);
+    for (const Wait& w : kWaits) {
+      const double before = w.least + w.spread * draws[i] / 4294967295.0;
+      const double now = w.least + w.spread * units[i];
+      ASSERT_NEAR(now, before, 2e-9);
+      ASSERT_EQ(frameOf(now), frameOf(before)) << "draw " << draws[i] << ", wait " << before;
     }
   }
 }

@@ -46,12 +46,62 @@ def shade(c, f):
     return tuple(v + (1 - v) * (f - 1) for v in c)
 
 
+# Pixels per design point of the set being drawn: 1, or 2 for the 2x set.
+# Every picture is drawn in design units on a canvas that many times its
+# design size, so the 2x set is drawn from the vector sources, not scaled.
+SCALE = 1
+
+
+def set_scale(k):
+    global SCALE
+    SCALE = k
+
+
 def canvas(w, h):
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    """A transparent picture of w x h design points; its context draws in
+    design points."""
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(round(w * SCALE)),
+                           int(round(h * SCALE)))
     c = cairo.Context(s)
+    if SCALE != 1:
+        c.scale(SCALE, SCALE)
     c.set_line_join(cairo.LINE_JOIN_ROUND)
     c.set_line_cap(cairo.LINE_CAP_ROUND)
     return s, c
+
+
+def size(surf):
+    """(width, height) of a picture made by canvas(), in design points."""
+    return surf.get_width() / SCALE, surf.get_height() / SCALE
+
+
+def picture_box(surf):
+    """content_box of a picture made by canvas(), in design points."""
+    return tuple(v / SCALE for v in content_box(surf))
+
+
+def _pattern(surf, x, y):
+    p = cairo.SurfacePattern(surf)
+    p.set_matrix(cairo.Matrix(SCALE, 0, 0, SCALE, -x * SCALE, -y * SCALE))
+    return p
+
+
+def set_source_picture(c, surf, x=0, y=0):
+    """Sets a picture made by canvas() (or an emoji raster) as the source,
+    at its design size with its top-left corner at (x, y)."""
+    if SCALE == 1:
+        c.set_source_surface(surf, x, y)
+    else:
+        c.set_source(_pattern(surf, x, y))
+
+
+def mask_picture(c, surf, x=0, y=0):
+    """Paints the current source through a picture's alpha, at its design
+    size."""
+    if SCALE == 1:
+        c.mask_surface(surf, x, y)
+    else:
+        c.mask(_pattern(surf, x, y))
 
 
 def rgb(c, col, a=1.0):
@@ -162,6 +212,9 @@ def icon_svg(name):
                           ic["body"]))
 
 
+EMOJI_BASE = 512  # the emoji frame measured and placed in these units
+
+
 def emoji(name, px):
     """The named emoji rasterised by librsvg at px x px."""
     px = int(round(px))
@@ -189,9 +242,8 @@ def draw_emoji(c, name, cx, cy, size, rot_deg=0.0, sx=1.0, sy=1.0,
                fit=True):
     """Draws an emoji centred at (cx, cy) so its visible content fits size
     (after an optional rotation and stretch)."""
-    base = 512
-    src = emoji(name, base)
-    x0, y0, x1, y1 = content_box(src)
+    base = EMOJI_BASE
+    x0, y0, x1, y1 = content_box(emoji(name, base))
     bw, bh = x1 - x0, y1 - y0
     a = math.radians(rot_deg)
     rw = abs(bw * math.cos(a)) + abs(bh * math.sin(a))
@@ -202,10 +254,16 @@ def draw_emoji(c, name, cx, cy, size, rot_deg=0.0, sx=1.0, sy=1.0,
     c.scale(sx * k, sy * k)
     c.rotate(a)
     c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    c.set_source_surface(src, 0, 0)
+    set_source_picture(c, emoji_raster(name))
     c.get_source().set_filter(cairo.FILTER_BEST)
     c.paint()
     c.restore()
+
+
+def emoji_raster(name):
+    """The emoji rasterised for painting in EMOJI_BASE units: SCALE times
+    finer in the 2x set (measure with emoji(name, EMOJI_BASE))."""
+    return emoji(name, EMOJI_BASE * SCALE)
 
 
 # ---------------------------------------------------------------- text
@@ -241,3 +299,60 @@ def outlined_text(c, txt, size, cx, cy, fill, outline=PAL["white"],
 def rng(name):
     """A random source fixed per picture so every run draws the same."""
     return random.Random("pebble-park:" + name)
+
+
+# ---------------------------------------------------------------- shapes
+# Shared by several games.
+def drop_shadow(c, draw, dy=6, alpha=0.2):
+    c.save()
+    c.translate(0, dy)
+    draw()
+    rgb(c, PAL["ink"], alpha)
+    c.fill()
+    c.restore()
+
+
+def jelly_shape(c, cx, bottom, w, h):
+    c.new_path()
+    c.move_to(cx - w / 2, bottom)
+    c.curve_to(cx - w / 2, bottom - h * 0.7, cx - w * 0.35, bottom - h,
+               cx, bottom - h)
+    c.curve_to(cx + w * 0.35, bottom - h, cx + w / 2, bottom - h * 0.7,
+               cx + w / 2, bottom)
+    c.curve_to(cx + w * 0.25, bottom + h * 0.08, cx - w * 0.25,
+               bottom + h * 0.08, cx - w / 2, bottom)
+    c.close_path()
+
+
+def basket_front(c, x, y, w, hgt, col):
+    """A woven basket front from (x, y) (top edge) down hgt pixels."""
+    c.move_to(x, y)
+    c.line_to(x + w, y)
+    c.line_to(x + w - 22, y + hgt - 6)
+    c.curve_to(x + w - 26, y + hgt, x + 26, y + hgt, x + 22, y + hgt - 6)
+    c.close_path()
+    c.save()
+    c.clip_preserve()
+    rgb(c, col)
+    c.fill()
+    for i in range(0, int(hgt), 22):
+        rrect(c, x - 10, y + i + 8, w + 20, 9, 4)
+    rgb(c, shade(col, 0.82))
+    c.fill()
+    c.restore()
+    rrect(c, x - 6, y - 8, w + 12, 20, 10)
+    rgb(c, shade(col, 0.7))
+    c.fill()
+
+
+def mouth(c, cx, top, w, h):
+    """An open smiling mouth whose top edge is at y = top."""
+    c.new_path()
+    c.move_to(cx - w / 2, top)
+    c.curve_to(cx - w / 4, top + h * 1.35, cx + w / 4, top + h * 1.35,
+               cx + w / 2, top)
+    c.close_path()
+    fill_stroke(c, (0.75, 0.15, 0.25), PAL["ink"], 4)
+    ellipse(c, cx, top + h * 0.72, w * 0.18, h * 0.2)
+    rgb(c, (1, 0.5, 0.55))
+    c.fill()

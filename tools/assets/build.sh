@@ -1,6 +1,6 @@
 #!/bin/sh
 # Regenerates every file in assets/ (pictures, sounds, font, NOTICE,
-# MANIFEST.txt) and writes a contact sheet of all pictures to
+# MANIFEST.txt) and the 2x picture set in assets/2x/ (with its MANIFEST.txt) and writes a contact sheet of all pictures to
 # build/assets-work/contact_sheet.png and mock-ups of every screen to
 # build/assets-work/mockups/ (neither is committed). Run from anywhere:
 #   tools/assets/build.sh
@@ -35,18 +35,22 @@ fi
 (cd "$HERE" && npm ci --no-audit --no-fund --loglevel=error)
 
 rm -rf "$WORK"
-mkdir -p "$WORK/sound" "$ASSETS"
+mkdir -p "$WORK/sound" "$ASSETS/2x"
 find "$ASSETS" -maxdepth 1 -type f \( -name '*.png' -o -name '*.mp3' \
     -o -name '*.ttf' \) -delete
+find "$ASSETS/2x" -maxdepth 1 -type f -name '*.png' -delete
 
 export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 "$PY" "$HERE/build_pictures.py" "$ASSETS" "$WORK" "$HERE/README.md"
+"$PY" "$HERE/patterns.py" "$ASSETS" "$WORK"
 "$PY" "$HERE/sounds.py" "$ASSETS" "$WORK/sound"
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
+"$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons"
 "$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"
 
-echo "assets: $(wc -l < "$ASSETS/MANIFEST.txt") files, $(du -sh "$ASSETS" | cut -f1)"
+echo "assets: $(wc -l < "$ASSETS/MANIFEST.txt") files, $(du -sh --exclude=2x "$ASSETS" | cut -f1);" \
+    "2x set: $(wc -l < "$ASSETS/2x/MANIFEST.txt") pictures, $(du -sh "$ASSETS/2x" | cut -f1)"
 echo "contact sheet: $WORK/contact_sheet.png"
 echo "screen mock-ups: $WORK/mockups/"

@@ -3,7 +3,9 @@ folder, writes the contact sheet and the README's size table.
 
 Usage: build_pictures.py ASSETS_DIR WORK_DIR README"""
 
+import importlib
 import os
+import pkgutil
 import re
 import shutil
 import subprocess
@@ -12,10 +14,14 @@ import sys
 import cairo
 
 import art
-import dressup
 import pictures
-import props
-import scenery
+import screens
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# One script per game, each with a make() that registers its pictures.
+GAMES = [importlib.import_module("games." + m.name) for m in
+         sorted(pkgutil.iter_modules([os.path.join(HERE, "games")]),
+                key=lambda m: m.name)]
 
 # Pictures that keep full colour depth: the soft gradients band in 8 bits.
 FULL_COLOUR = {"star1.png", "MS_rays.png"}
@@ -75,18 +81,12 @@ def contact_sheet(entries, path):
 def dressup_previews():
     """The dress-up stage for a few figures with all four slots worn, laid
     out by the placement table, to check that the clothes land."""
-    rows = {  # figure item: (slot1, slot2, slot3, figure, scale, rot, rot2)
-        3: ((524.39, 394.8), (515.38, 352.8), (517.63, 280.8),
-            (518.76, 342), 1.5, 0, 0),
-        14: ((492.85, 408), (524.39, 362.4), (525.52, 277.2),
-             (518.76, 342), 2, 0, 0),
-        13: ((513.13, 333.6), (516.51, 306), (515.38, 256.8),
-             (518.76, 366), 1.5, 0, 0),
-        4: ((504.11, 382.8), (509.75, 354), (510.87, 289.2),
-            (500.73, 388.8), 1.2, -30, -5),
-        15: ((539.04, 372), (542.42, 350.4), (543.55, 290.4),
-             (525.52, 324), 1.5, -45, 0),
-    }
+    table = {row["item"]: row for row in pictures.dressup_placement()}
+    rows = {fig: (table[fig]["slot1"], table[fig]["slot2"],
+                  table[fig]["slot3"], table[fig]["figure"],
+                  table[fig]["scale"], table[fig]["rotation"],
+                  table[fig]["slot2_rotation"])
+            for fig in (3, 14, 13, 4, 15)}
     surfaces = {n: s for n, s, _ in pictures.PICTURES}
     out = []
     for fig, (s1, s2, s3, fp, sc, rot, rot2) in rows.items():
@@ -149,29 +149,34 @@ def family(name):
     return name
 
 
+def draw_all():
+    """Draws every picture at art.SCALE; returns the register's entries."""
+    del pictures.PICTURES[:]
+    pictures.make_items()
+    pictures.make_buttons()
+    pictures.make_star()
+    screens.make()
+    for game in GAMES:
+        game.make()
+    entries = list(pictures.PICTURES)
+    names = [n for n, _, _ in entries]
+    assert len(names) == len(set(names)), "a picture is drawn twice"
+    return entries
+
+
 def main():
     assets, work, readme = sys.argv[1:4]
     art.set_render_dir(os.path.join(work, "emoji"))
-    pictures.make_items()
-    dressup.make_dressup()
-    pictures.make_buttons()
-    pictures.make_small_things()
-    props.make_title()
-    props.make_levels()
-    props.make_panels()
-    props.make_colour_match()
-    props.make_counting()
-    props.make_balance()
-    props.make_train()
-    props.make_buckets()
-    props.make_memory()
-    props.make_sorting()
-    scenery.make_backgrounds()
-    entries = pictures.PICTURES
-    names = [n for n, _, _ in entries]
-    assert len(names) == len(set(names)), "a picture is drawn twice"
-    for name, surf, _ in entries:
-        save_png(surf, os.path.join(assets, name), work)
+    # The 2x set: every picture drawn again at twice its size, from the same
+    # vector sources, under the same name in assets/2x/.
+    for scale, folder in ((2, "2x"), (1, "")):
+        art.set_scale(scale)
+        entries = draw_all()
+        out, raw = os.path.join(assets, folder), os.path.join(work, folder)
+        os.makedirs(out, exist_ok=True)
+        os.makedirs(raw, exist_ok=True)
+        for name, surf, _ in entries:
+            save_png(surf, os.path.join(out, name), raw)
     contact_sheet(entries, os.path.join(work, "contact_sheet.png"))
     with open(readme) as f:
         text = f.read()
@@ -181,7 +186,7 @@ def main():
     with open(readme, "w") as f:
         f.write(head + begin + size_table(entries) + end + tail)
     with open(os.path.join(work, "pictures.txt"), "w") as f:
-        f.write("\n".join(sorted(names)) + "\n")
+        f.write("\n".join(sorted(n for n, _, _ in entries)) + "\n")
 
 
 if __name__ == "__main__":

@@ -15,7 +15,8 @@
   const HOLD_TO_LEAVE_MS = 1500;   // a grown-up's deliberate press; a stray tap is far shorter
   const SYNC_EVERY_MS = 1000;
   const PARALLEL_FETCHES = 4;
-  const fixedArgs = ["--assets", "/assets", "--data-dir", "/data"];
+  // The assets are the program's default folder in a page, /assets (loaded below).
+  const fixedArgs = ["--data-dir", "/data"];
 
   const $ = (id) => document.getElementById(id);
   // Into the program, while it runs (after its exit its functions are gone).

@@ -1,11 +1,13 @@
-"""Dress-up clothing (four slots, five variants each), their panel icons and
-the two side panels."""
+"""Dress-up: the clothing (four slots, five variants each), their panel
+icons, the two side panels and the stage."""
 
 import cairo
 
 from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
-                 heart_path, rgb, rrect, shade, star_path)
+                 heart_path, picture_box, rgb, rrect, set_source_picture,
+                 shade, star_path)
 from pictures import FEET_Y, HAT_BRIM, LEG_TOP, register
+from scenery import BG_W, W, X0, X1, bg_canvas
 
 # Slot canvases (pixels). A hat's brim sits HAT_BRIM above the canvas
 # centre, the legs of a feet item start LEG_TOP above it.
@@ -262,15 +264,14 @@ def panel_icon(item, k):
     fill_stroke(c, PAL["white"], SLOT_COLOURS[k], 5)
     # Show the item's drawn part only: the hats' and feet's canvases hold
     # empty room that places them on the figure.
-    from art import content_box
-    x0, y0, x1, y1 = content_box(item)
+    x0, y0, x1, y1 = picture_box(item)
     bw, bh = x1 - x0, y1 - y0
     f = min(92 / bw, 70 / bh)
     c.save()
     c.translate(60, 46)
     c.scale(f, f)
     c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    c.set_source_surface(item, 0, 0)
+    set_source_picture(c, item)
     c.get_source().set_filter(cairo.FILTER_BEST)
     c.paint()
     c.restore()
@@ -297,7 +298,7 @@ def dv_panel():
     return s
 
 
-def make_dressup():
+def make():
     for k in (1, 2, 3, 4):
         for v in (1, 2, 3, 4, 5):
             item = SLOTS[k][v - 1]()
@@ -308,3 +309,50 @@ def make_dressup():
     register("DV_panel.png", dv_panel(),
              "200x660; holds the 155x610 list viewport at (20, 20) and the "
              "buttons up to y = 525 + 48; at (100, 334) and (924, 334)")
+    background()
+
+
+def background():
+    # Dress-up: a stage with curtains and a spotlight on the figure.
+    s, c = bg_canvas()
+    rgb(c, (0.98, 0.90, 0.96))
+    c.paint()
+    ellipse(c, 518, 660, 300, 60)
+    rgb(c, (1, 0.97, 0.8))
+    c.fill()
+    c.rectangle(X0, 620, BG_W, 148)
+    rgb(c, PAL["wood"])
+    c.fill()
+    for x in range(X0, X1, 64):
+        c.rectangle(x, 620, 3, 148)
+    rgb(c, PAL["wood_dark"])
+    c.fill()
+    ellipse(c, 518, 672, 200, 30)
+    rgb(c, PAL["white"], 0.45)
+    c.fill()
+    for side in (-1, 1):
+        # The curtain hangs from the screen's edge over the margin.
+        x0, edge = (0, X0) if side < 0 else (W, X1)
+        c.move_to(edge, 0)
+        c.line_to(x0 - side * 300, 0)
+        c.curve_to(x0 - side * 220, 250, x0 - side * 260, 400,
+                   x0 - side * 210, 620)
+        c.line_to(edge, 620)
+        c.close_path()
+        rgb(c, PAL["pink"])
+        c.fill()
+        for k in (-1, 1, 2, 3):
+            c.move_to(x0 - side * (k * 70), 0)
+            c.curve_to(x0 - side * (k * 60), 300, x0 - side * (k * 55), 450,
+                       x0 - side * (k * 50), 620)
+        c.set_line_width(6)
+        rgb(c, shade(PAL["pink"], 0.85))
+        c.stroke()
+    c.rectangle(X0, 0, BG_W, 60)
+    rgb(c, shade(PAL["pink"], 0.8))
+    c.fill()
+    for x in range(-180, X1, 60):
+        circle(c, x + 30, 60, 22)
+    c.fill()
+    register("DV_bg.png", s, "1280x768; stage under the figure at "
+             "(518.76, 342), curtains behind the side panels")

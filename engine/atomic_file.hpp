@@ -1,0 +1,15 @@
+#pragma once
+// Writing a file whole or not at all.
+
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// Writes the bytes to a temporary file beside `path`, syncs it and renames it over
+// `path`, checking every step. Returns an empty string when `path` now holds exactly
+// the bytes, else what went wrong; on failure `path` is as it was and no temporary
+// file is left behind.
+std::string writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace eng

@@ -1,0 +1,151 @@
+// Art to the screen's edges: a landscape window shows 1280 x 768 design points of
+// every layer (squeezed to 0.8 across), so the columns outside the middle 80% of the
+// window, beyond the 1024-wide design, must show the backgrounds' art, not black.
+// The real program is run headless at three window sizes with a script that walks
+// to each screen and game and takes screenshots.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "asset_support.hpp"
+
+namespace pp::asset_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef PEBBLEPARK_BIN
+
+struct Window {
+  int width, height;
+};
+constexpr Window kWindows[] = {{1280, 720}, {2048, 1536}, {2400, 1080}};
+
+// A script point: design x of a layer, seen through the 0.8 squeeze about x = 512.
+double screenX(double layerX) {
+  return 512 + (layerX - 512) * 0.8;
+}
+
+// The picker's icon for each game, and the scene name the trace gives the game.
+struct Game {
+  const char* scene;
+  double iconX, iconY;
+};
+constexpr Game kGames[] = {
+    {"Dressup", 116, 120},   {"HiddenShape", 398, 110},   {"ColorMatch", 711, 110},
+    {"Counting", 953, 171},  {"WeightCompare", 940, 415}, {"SkipNumber", 633, 438},
+    {"SizeMatch", 318, 442}, {"MemoryGame", 67, 554},     {"Puzzle", 252, 686},
+    {"MessySort", 523, 685}, {"StackSort", 820, 659}};
+
+constexpr double kPlayX = 917, kPlayY = 150;               // the title's Play button
+constexpr double kMoreAppsX = 55 - 130, kMoreAppsY = 713;  // a parents' button
+
+class ArtToTheEdges : public ::testing::TestWithParam<Window> {
+ protected:
+  ArtToTheEdges() {
+    std::string templ = (fs::temp_directory_path() / "pebblepark-edges-XXXXXX").string();
+    dir = mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
+  }
+  ~ArtToTheEdges() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Runs the program with the script; returns its trace.
+  std::string run(const std::string& script, double seconds) {
+    std::ofstream(dir / "script.txt") << script;
+    const Window w = GetParam();
+    const std::string command = "cd '" + dir.string() + "' && '" + PEBBLEPARK_BIN +
+                                "' --headless --trace --seed 5 --assets '" + PP_TEST_ASSETS_DIR +
+                                "' --window " + std::to_string(w.width) + "x" +
+                                std::to_string(w.height) + " --seconds " + std::to_string(seconds) +
+                                " --script script.txt >trace.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::ifstream in(dir / "trace.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Near-black pixels in the columns beyond the design width on either side.
+  void expectArtToTheEdges(const std::string& shot) {
+    SCOPED_TRACE(shot);
+    const auto p = loadPictureFile((dir / shot).string());
+    ASSERT_TRUE(p) << "no screenshot";
+    const Window w = GetParam();
+    ASSERT_EQ(p->width, w.width);
+    ASSERT_EQ(p->height, w.height);
+    // The design's 1024 columns fill the middle 80%; leave a 2-pixel seam.
+    const int left = static_cast<int>(p->width * 0.1) - 2;
+    const int right = static_cast<int>(p->width * 0.9) + 2;
+    int black = 0, checked = 0;
+    for (int y = 0; y < p->height; ++y) {
+      for (int x = 0; x < p->width; ++x) {
+        if (x >= left && x < right) continue;
+        const std::uint8_t* px = p->pixel(x, y);
+        black += px[0] < 12 && px[1] < 12 && px[2] < 12;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(black, 0) << black << " of " << checked << " pixels beyond the design are black";
+  }
+
+  static std::string at(double t, const std::string& line) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g ", t);
+    return buf + line + "\n";
+  }
+  static std::string tap(double t, double layerX, double y) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "tap %g %g", screenX(layerX), y);
+    return at(t, buf);
+  }
+
+  fs::path dir;
+};
+
+TEST_P(ArtToTheEdges, LoadingTitleAndParentsGate) {
+  const std::string trace = run(at(1, "screenshot loading.png") + at(6.5, "screenshot title.png") +
+                                    tap(8, kMoreAppsX, kMoreAppsY) + at(10, "screenshot gate.png"),
+                                10.5);
+  ASSERT_NE(trace.find("scene ParentScreen"), std::string::npos) << trace;
+  for (const char* shot : {"loading.png", "title.png", "gate.png"}) expectArtToTheEdges(shot);
+}
+
+TEST_P(ArtToTheEdges, PickerAndEveryGame) {
+  for (const Game& g : kGames) {
+    SCOPED_TRACE(g.scene);
+    const std::string trace = run(tap(7, kPlayX, kPlayY) + at(14, "screenshot picker.png") +
+                                      tap(15, g.iconX, g.iconY) + at(22, "screenshot game.png"),
+                                  22.5);
+    ASSERT_NE(trace.find(std::string("scene ") + g.scene), std::string::npos) << trace;
+    if (&g == &kGames[0]) expectArtToTheEdges("picker.png");
+    expectArtToTheEdges("game.png");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ArtToTheEdges, ::testing::ValuesIn(kWindows), [](const auto& w) {
+  return std::to_string(w.param.width) + "x" + std::to_string(w.param.height);
+});
+
+#else
+
+TEST(ArtToTheEdges, NeedsTheProgram) {
+  GTEST_SKIP() << "built without the pebblepark program";
+}
+
+#endif
+
+}  // namespace
+}  // namespace pp::asset_test

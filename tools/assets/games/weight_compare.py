@@ -1,0 +1,190 @@
+"""Weight compare: the balance (stand, beam, needle, pans and their fronts),
+the unit weight, the shelves, the basket and the market garden."""
+
+import math
+
+from art import (PAL, basket_front, canvas, circle, draw_emoji, ellipse,
+                 outlined_text, rgb, rrect, shade)
+from pictures import register
+from scenery import meadow
+
+
+def make():
+    make_balance()
+    background()
+
+
+def make_balance():
+    w, h = 128, 585
+    s, c = canvas(w, h)
+    pivot = (64, h - 544.6)  # picture pixels
+    # Dial behind the pointer's swing.
+    c.move_to(*pivot)
+    c.arc(pivot[0], pivot[1], 62, math.radians(35), math.radians(145))
+    c.close_path()
+    rgb(c, PAL["cream"])
+    c.fill()
+    for d in range(40, 145, 15):
+        a = math.radians(d)
+        c.move_to(pivot[0] + 50 * math.cos(a), pivot[1] + 50 * math.sin(a))
+        c.line_to(pivot[0] + 58 * math.cos(a), pivot[1] + 58 * math.sin(a))
+    c.set_line_width(3)
+    rgb(c, PAL["ink"], 0.6)
+    c.stroke()
+    c.move_to(pivot[0], pivot[1] + 48)
+    c.line_to(pivot[0], pivot[1] + 60)
+    rgb(c, PAL["red"])
+    c.set_line_width(5)
+    c.stroke()
+    rrect(c, 52, pivot[1] + 60, 24, h - pivot[1] - 90, 10)
+    rgb(c, PAL["blue"])
+    c.fill()
+    rrect(c, 4, h - 44, 120, 40, 18)
+    rgb(c, shade(PAL["blue"], 0.8))
+    c.fill()
+    rrect(c, 20, h - 60, 88, 24, 12)
+    rgb(c, PAL["blue"])
+    c.fill()
+    circle(c, 64, 16, 14)
+    rgb(c, PAL["yellow"])
+    c.fill()
+    register("Comp_Weight_1.png", s,
+             "128x585 stand at (758.99, 392.4): foot on y = 100, beam pivot "
+             "at (63.99, 544.6) of the stand")
+
+    w, h = 390, 50
+    s, c = canvas(w, h)
+    piv = (0.49 * w, h - 0.41 * h)
+    rrect(c, 2, piv[1] - 9, w - 4, 18, 9)
+    rgb(c, PAL["orange"])
+    c.fill()
+    for x in (12, 370):
+        circle(c, x, h - 19, 7)
+        rgb(c, shade(PAL["orange"], 0.7))
+        c.fill()
+    circle(c, piv[0], piv[1], 16)
+    rgb(c, PAL["yellow"])
+    c.fill()
+    circle(c, piv[0], piv[1], 6)
+    rgb(c, shade(PAL["orange"], 0.7))
+    c.fill()
+    register("Comp_Weight_2.png", s,
+             "390x50 beam, anchor (0.49, 0.41) = the pivot; pans hang at "
+             "x = 12 and 370, y = 19; pointer at (191.5, 10.38)")
+
+    w, h = 24, 130
+    s, c = canvas(w, h)
+    py = h / 2 - (0.41 * 50 - 10.38)
+    c.move_to(12, py)
+    c.line_to(12, h - 6)
+    c.set_line_width(6)
+    rgb(c, PAL["red"])
+    c.stroke()
+    c.move_to(5, h - 16)
+    c.line_to(12, h - 2)
+    c.line_to(19, h - 16)
+    c.close_path()
+    c.fill()
+    register("Comp_Weight_3.png", s,
+             "24x130 needle hanging from the pivot (its centre 10 below the"
+             " pivot); turns 6x the beam over the stand's dial")
+
+    # The pieces stand on the holder's bottom edge less 15 (the piece
+    # table less 55.5); the holder is the front picture centred on the pan,
+    # so a front 30 shorter than the pan puts that edge on the bowl floor.
+    w, h = 232, 250
+    rim = h - 50
+    pan, c = canvas(w, h)
+    c.set_line_width(4)
+    rgb(c, PAL["ink"], 0.7)
+    for x in (40, 116, 192):
+        c.move_to(116, 6)
+        c.line_to(x, rim)
+    c.stroke()
+    circle(c, 116, 6, 6)
+    rgb(c, PAL["orange"])
+    c.fill()
+    ellipse(c, 116, rim, 80, 13)
+    rgb(c, shade(PAL["yellow"], 0.75))
+    c.fill()
+    c.move_to(36, rim)
+    c.curve_to(40, h + 17, 192, h + 17, 196, rim)
+    c.close_path()
+    rgb(c, shade(PAL["yellow"], 0.85))
+    c.fill()
+    register("Comp_Weight_4.png", pan,
+             "232x250 pan, anchor (0.497, 0.98) under the beam ends; the "
+             "bowl (160 wide, rim 50 above its floor) keeps the right pan "
+             "inside x <= 1024")
+    fh = h - 30
+    front, c = canvas(w, fh)
+    frim = rim - 15
+    c.move_to(36, frim)
+    c.curve_to(40, fh + 18, 192, fh + 18, 196, frim)
+    c.curve_to(150, frim + 12, 82, frim + 12, 36, frim)
+    c.close_path()
+    rgb(c, PAL["yellow"])
+    c.fill()
+    ellipse(c, 116, frim + 2, 78, 4)
+    rgb(c, shade(PAL["yellow"], 1.4))
+    c.fill()
+    register("Comp_Weight_5.png", front,
+             "232x220, centred on the pan: the bowl's front wall; as the "
+             "holder its bottom edge less 15 is the bowl floor, where the "
+             "pieces (x 52..180) stand")
+
+    s, c = canvas(48, 48)
+    c.move_to(8, 46)
+    c.line_to(14, 14)
+    c.line_to(34, 14)
+    c.line_to(40, 46)
+    c.close_path()
+    rgb(c, shade(PAL["purple"], 0.9))
+    c.fill()
+    rrect(c, 17, 2, 14, 14, 5)
+    c.set_line_width(5)
+    c.stroke()
+    outlined_text(c, "1", 22, 24, 31, PAL["white"], PAL["white"], 0.1,
+                  shadow=False)
+    register("Comp_baat.png", s,
+             "48x48 unit weight; ten fit the bowl at x 52..180")
+
+    w, h = 530, 170
+    s, c = canvas(w, h)
+    rrect(c, -30, 100, w + 10, 40, 16)
+    rgb(c, PAL["wood"])
+    c.fill()
+    rrect(c, -30, 130, w + 10, 16, 8)
+    rgb(c, PAL["wood_dark"])
+    c.fill()
+    c.move_to(-30, 100)
+    c.line_to(w - 30, 100)
+    c.line_to(w - 20, 80)
+    c.line_to(-30, 80)
+    c.close_path()
+    rgb(c, shade(PAL["wood"], 1.25))
+    c.fill()
+    register("Comp_panel.png", s,
+             "530x170 shelf, anchor (0, 0.5) at x = 0, y = 240/420/600; "
+             "pictures stand 38..86 from its bottom at x 126..455")
+
+    w, h = 320, 180
+    back, c = canvas(w, h)
+    ellipse(c, 160, 70, 150, 22)
+    rgb(c, shade(PAL["red"], 0.6))
+    c.fill()
+    register("Comp_basket_0.png", back,
+             "320x180 basket resting at (762.14, 97.2); pictures at x "
+             "91..226, y 27..63")
+    front, c = canvas(w, h)
+    basket_front(c, 10, 70, 300, 106, PAL["red"])
+    register("Comp_basket_1.png", front, "same 320x180 canvas: basket "
+             "front")
+
+
+def background():
+    # Weight compare: a market garden.
+    s, c = meadow("Comp_bg", horizon=420, sun_at=(520, 90))
+    draw_emoji(c, "deciduous-tree", 110, 360, 170)
+    register("Comp_bg.png", s, "1280x768; the balance stands at x 695..823"
+             " on the grass")
