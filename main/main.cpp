@@ -20,6 +20,7 @@
 #include "games/games.hpp"
 #include "host/desktop_host.hpp"
 #include "main/autoplay.hpp"
+#include "main/frame_times.hpp"
 #include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
@@ -104,6 +105,7 @@ class Observers {
     trace::setSink([this](const std::string& kind, const std::string& details) {
       if (trace_) trace_->line(kind, details);
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
+      if (frameTimes_ && kind == "scene") frameTimes_->onScene(details);
     });
   }
   ~Observers() { trace::setSink(nullptr); }
@@ -114,15 +116,21 @@ class Observers {
   void beforeFrame(double frameTime) {
     if (autoplay_) autoplay_->beforeFrame(frameTime);
     if (trace_ && windowed_) trace_->flush();
+    if (frameTimes_) frameTimes_->beforeFrame();
   }
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
+    if (frameTimes_) frameTimes_->report();
   }
-  void setWindowed() { windowed_ = true; }
+  void setWindowed() {
+    windowed_ = true;
+    frameTimes_ = FrameTimes::fromEnvironment();
+  }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<FrameTimes> frameTimes_;  // measured windowed runs only
   bool windowed_ = false;
 };
 
