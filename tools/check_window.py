@@ -12,16 +12,16 @@ close requests, taking a screenshot at each step:
               --popup cancel: none of them quits
   kiosk       --kiosk: full screen that F11 cannot leave; the close button, Alt+F4 and
               Ctrl+Q show the parents' gate; a wrong answer or Escape keeps playing;
-              the right answer (read off the screen) quits with status 0
+              the right answer (read off the screen) quits with status 0;
+              the desktop's shortcuts (Alt+Tab, Super, ...) do not leave it
 
-Needs the apt packages xvfb openbox x11-utils xdotool wmctrl imagemagick
-tesseract-ocr. Takes about a minute; not part of the test suite (real time, OCR).
+Needs the apt packages xvfb openbox x11-utils xdotool wmctrl imagemagick. Takes
+about a minute and a half; not part of the test suite (real time, real window manager).
 
     tools/check_window.py [--binary build/default/main/pebblepark] [--out DIR] [only ...]
 """
 
 import argparse
-import difflib
 import os
 import re
 import shutil
@@ -36,10 +36,9 @@ SCREEN = (1600, 900)
 WINDOW = (1280, 720)  # the program's default window size
 TITLE = "Pebble Park Playtime"
 NEEDED = ["Xvfb", "openbox", "xdotool", "wmctrl", "xprop", "xwininfo", "import", "convert",
-          "tesseract"]
+          "compare", "identify"]
 NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
-# How the OCR misreads the gate's rounded font, where the nearest word would be wrong.
-MISREADS = {"tue": "two", "tee": "two", "twe": "two", "tuo": "two"}
+GATE_FONT = "Marker Felt.ttf"  # the gate's words, under assets/
 DIGIT_INK = "rgb(150,0,50)"  # the gate's keypad digits
 WORD_INK = "rgb(255,0,0)"  # the gate's words still to press
 # The window manager's and SDL's own ways to switch away (openbox's defaults).
@@ -174,24 +173,40 @@ def keypad(path):
     return dict(zip([1, 2, 3, 4, 5, 6, 7, 8, 9, 0], top + bottom))
 
 
+def render_words(scratch):
+    """Each number word drawn in the gate's font, black on white, trimmed."""
+    font = ROOT / "assets" / GATE_FONT
+    for word in NUMBER_WORDS:
+        subprocess.run(["convert", "-background", "white", "-fill", "black", "-font", str(font),
+                        "-pointsize", "120", f"label:{word}", "-trim", "+repage",
+                        str(scratch / f"{word}.png")], check=True)
+
+
 def read_words(path, scratch):
-    """The gate's three words, as digits, read off the screen; None if unreadable."""
+    """The gate's three words, as digits, read off the screen by comparing each with the
+    number words drawn in the same font at its size; None if one is unclear."""
     blobs = sorted(ink_blobs(path, WORD_INK, 14, 1500))
     if len(blobs) != 3:
         return None
     digits = []
     for i, (x, y, w, h) in enumerate(blobs):
-        crop = scratch / f"word{i}.png"
+        crop = scratch / f"seen{i}.png"
         subprocess.run(["convert", str(path), "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-fuzz",
                         "15%", "-fill", "white", "+opaque", WORD_INK, "-fill", "black",
-                        "-opaque", WORD_INK, "-resize", "200%", "-bordercolor", "white", "-border", "30",
-                        str(crop)], check=True)
-        text = subprocess.run(["tesseract", str(crop), "-", "--psm", "8", "-c",
-                               "tessedit_char_whitelist=efghinorstuvwxz"],
-                              capture_output=True, text=True).stdout.strip().lower()
-        best = MISREADS.get(text) or max(
-            NUMBER_WORDS, key=lambda word: difflib.SequenceMatcher(None, text, word).ratio())
-        print(f"        word {i + 1} read as {text!r}: {best}")
+                        "-opaque", WORD_INK, "-trim", "+repage", str(crop)], check=True)
+        size = subprocess.run(["identify", "-format", "%wx%h", str(crop)], capture_output=True,
+                              text=True).stdout
+        distance = {}
+        for word in NUMBER_WORDS:
+            r = subprocess.run(["compare", "-metric", "RMSE", str(crop), "(",
+                                str(scratch / f"{word}.png"), "-resize", f"{size}!", ")",
+                                "null:"], capture_output=True, text=True)
+            distance[word] = float(r.stderr.split("(")[1].rstrip(")"))
+        best, runner_up = sorted(distance, key=distance.get)[:2]
+        print(f"        word {i + 1}: {best} (distance {distance[best]:.2f}, next "
+              f"{runner_up} {distance[runner_up]:.2f})")
+        if distance[best] > 0.7 * distance[runner_up]:
+            return None
         digits.append(NUMBER_WORDS.index(best))
     return digits
 
@@ -332,7 +347,8 @@ def check_popup_answers(screen, binary):
 def check_kiosk(screen, binary):
     print("--kiosk")
     run = Run(screen, binary, ["--kiosk", "--seconds", "180"], "kiosk")
-    scratch = Path(tempfile.mkdtemp(prefix="pp-ocr-"))
+    scratch = Path(tempfile.mkdtemp(prefix="pp-words-"))
+    render_words(scratch)
     try:
         if not check(run.start(), "window and title screen appear"):
             return
@@ -405,7 +421,7 @@ def main():
     missing = [tool for tool in NEEDED if shutil.which(tool) is None]
     if missing:
         sys.exit("missing: " + " ".join(missing) + " (apt-get install xvfb openbox x11-utils "
-                 "xdotool wmctrl imagemagick tesseract-ocr)")
+                 "xdotool wmctrl imagemagick)")
     if not Path(a.binary).is_file():
         sys.exit(f"no program at {a.binary}")
     out = Path(a.out) if a.out else Path(tempfile.mkdtemp(prefix="pp-window-check-"))
