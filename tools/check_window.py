@@ -394,6 +394,27 @@ def check_kiosk(screen, binary):
         check(wait_until(lambda: run.count(" pop") == pops + 1, 3) and run.alive(),
               "Escape closes the gate, still playing")
 
+        # The title screen's back key asks Stay / Quit first; in the kiosk the keyboard
+        # stays grabbed, so the dialog is answered with the mouse, and an Escape pressed
+        # meanwhile must not act afterwards (it would close the gate at once).
+        gates, pops = run.count(" push ParentScreen"), run.count(" pop")
+        screen.key("Escape")
+        dialog = wait_until(run.dialogs, 3)
+        if check(dialog, "Escape on the title screen asks Stay / Quit"):
+            screen.shot("kiosk-5-dialog")
+            screen.key("Escape")
+            time.sleep(0.5)
+            x, y, dw, dh = screen.geometry(dialog[0])
+            screen.click((x + dw * 7 // 10, y + dh * 7 // 10))  # Quit
+            opened = wait_until(lambda: run.count(" push ParentScreen") == gates + 1, 3)
+            time.sleep(1.5)
+            check(opened and run.count(" pop") == pops and run.alive(),
+                  "Quit shows the parents' gate, and it stays (an Escape pressed at the "
+                  "dialog does not close it)")
+            screen.shot("kiosk-6-gate-after-dialog")
+            screen.key("Escape")
+            check(wait_until(lambda: run.count(" pop") == pops + 1, 3), "Escape closes it")
+
         path, pops = gate_opens("Ctrl+Q", lambda: screen.key("ctrl+q"), "kiosk-4-gate")
         keys, words = keypad(path), read_words(path, scratch)
         if check(keys is not None and words is not None, "keypad and words read"):
