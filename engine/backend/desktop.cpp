@@ -155,8 +155,13 @@ class DesktopLoop {
       setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
     }
     if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
-    // A kiosk stays on screen when another window would take the focus.
-    if (options_.kiosk) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (options_.kiosk) {
+      // A kiosk stays on screen when another window would take the focus.
+      SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+      // With the keyboard grabbed, SDL itself minimises a full-screen window on Alt+Tab
+      // (so that a grab cannot trap the user); in a kiosk that is a way out for a child.
+      SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    }
   }
 
   void setWindowIcon() {
