@@ -102,9 +102,7 @@ class Observers {
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
     });
   }
-  ~Observers() {
-    trace::setSink(nullptr);
-  }
+  ~Observers() { trace::setSink(nullptr); }
   Observers(const Observers&) = delete;
   Observers& operator=(const Observers&) = delete;
 
@@ -116,9 +114,7 @@ class Observers {
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
   }
-  void setWindowed() {
-    windowed_ = true;
-  }
+  void setWindowed() { windowed_ = true; }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
