@@ -174,6 +174,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   eng::DesktopOptions d;
   d.window = o.window;
   d.seconds = o.seconds.value_or(0);
+  d.verbose = o.verbose;
   d.title = kWindowTitle;
   d.appId = kAppId;
   d.icon = kWindowIcon;

@@ -20,6 +20,8 @@ struct DesktopOptions {
   bool vsync = true;
   // Called at the start of every frame with the time since launch (scripts, autoplay).
   std::function<void(double now)> beforeFrame;
+  // Print the renderer chosen, and why, on stderr.
+  bool verbose = false;
 
   // Desktop conventions.
   std::string title;                    // the window title; empty: the view's name
