@@ -31,18 +31,18 @@ void syncDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
+std::string writeFileAtomically(const std::string& path, std::string_view bytes, bool durable) {
   std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
   int failure = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
   }
   if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
-    syncDirectoryOf(path);
+    if (durable) syncDirectoryOf(path);
     return {};
   }
   if (ok) failure = errno;

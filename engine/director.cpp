@@ -6,6 +6,7 @@
 #include "engine/actions.hpp"
 #include "engine/layers.hpp"
 #include "engine/node.hpp"
+#include "engine/picture_release.hpp"
 #include "engine/sprite.hpp"
 
 namespace eng {
@@ -167,6 +168,7 @@ void Director::applyPending() {
     if (transition_ && front.kind != Pending::Kind::Replace) break;
     Pending p = std::move(front);
     pending_.pop_front();
+    scenesChanged_ = true;
     switch (p.kind) {
       case Pending::Kind::Replace:
         startReplace(std::move(p.scene), p.fade);
@@ -229,7 +231,16 @@ void Director::advanceTransition(double dt) {
     transition_->outgoing->setRunningRecursive(false);
     retire(std::move(transition_->outgoing));
     transition_.reset();
+    scenesChanged_ = true;
   }
+}
+
+void Director::releaseUnusedPictures() {
+  std::vector<const Node*> live;
+  for (const auto& s : stack_) live.push_back(s.get());
+  if (transition_) live.push_back(transition_->outgoing.get());
+  for (const Pending& p : pending_) live.push_back(p.scene.get());
+  releasePicturesNotUsedBy(live);
 }
 
 void Director::tick(double dt) {
@@ -248,6 +259,10 @@ void Director::tick(double dt) {
     advanceTransition(frames_ > 1 ? dt : 0.0);
   }
   graveyard_.clear();
+  if (scenesChanged_) {
+    scenesChanged_ = false;
+    releaseUnusedPictures();
+  }
 }
 
 void Director::deliverInput() {
@@ -299,6 +314,7 @@ void Director::reset() {
   input_.clear();
   scratch_.clear();
   scratchValid_ = false;
+  scenesChanged_ = false;
   outgoingNodes_ = 0;
   leavingActs_ = false;
   actingScene_ = nullptr;

@@ -169,6 +169,8 @@ class Director {
   void showScene(Scene* s);
   void drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha);
   void deliverInput();
+  // The pictures of scenes just gone give their memory back (see picture_release.hpp).
+  void releaseUnusedPictures();
 
   std::vector<std::unique_ptr<Scene>> stack_;
   std::optional<Transition> transition_;
@@ -178,6 +180,7 @@ class Director {
   std::vector<Node*> scratch_;
   std::uint64_t scratchVersion_ = 0;
   bool scratchValid_ = false;
+  bool scenesChanged_ = false;
   std::size_t outgoingNodes_ = 0;  // scratch_ starts with the outgoing scene's nodes
   // Whose code runs now: a leaving scene's, or the running scene's (null otherwise).
   bool leavingActs_ = false;

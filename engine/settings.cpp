@@ -265,7 +265,7 @@ bool Settings::has(const std::string& key) const {
 
 bool Settings::flush() {
   if (file_.empty() || protectsDamaged_) return false;
-  std::string problem = writeFileAtomically(file_, serialise(values_));
+  std::string problem = writeFileAtomically(file_, serialise(values_), durable_);
   if (problem.empty()) return true;
   if (!warnedWrite_) {
     warnedWrite_ = true;

@@ -45,10 +45,16 @@ class Settings {
   float getFloat(const std::string& key, float fallback = 0.f) const;
   bool has(const std::string& key) const;
 
-  // Writes every value to the backing file atomically (temporary file, fsync, rename).
+  // Writes every value to the backing file atomically (temporary file, fsync unless not
+  // durable, rename).
   // Returns true when the file now holds them. On failure the previous file is untouched,
   // the values stay in memory, and the first failure for this file warns on stderr.
   bool flush();
+
+  // Whether flush waits for the disk (fsync). A throw-away folder (a headless run's
+  // temporary one, removed at the end) needs the atomic rename only.
+  void setDurable(bool durable) { durable_ = durable; }
+  bool durable() const { return durable_; }
 
   // Called after every set with the value as text: "true"/"false" or formatFloat.
   void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -62,6 +68,7 @@ class Settings {
   std::map<std::string, Value> values_;
   Observer observer_;
   bool warnedWrite_ = false;
+  bool durable_ = true;
   bool protectsDamaged_ = false;  // a damaged file that could not be kept aside
 };
 

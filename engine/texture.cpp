@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,28 @@
 namespace eng {
 
 namespace {
+std::uint64_t nextSerial() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
+bool everyPixelOpaque(SDL_Surface* s) {
+  if (!s) return false;
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return opaque;
+}
+
 // Larger pictures are refused before decoding: a small damaged file can declare an
 // image of many gigabytes.
 constexpr std::uint32_t kMaxPictureSide = 8192;
@@ -83,10 +106,11 @@ void bleedIntoTransparent(SDL_Surface* s) {
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, bool placeholder)
-    : surface_(toRgba(surface)), placeholder_(placeholder) {
+    : surface_(toRgba(surface)), placeholder_(placeholder), serial_(nextSerial()) {
   if (surface_) {
     width_ = surface_->w;
     height_ = surface_->h;
+    opaque_ = everyPixelOpaque(surface_);
   }
 }
 
@@ -105,9 +129,27 @@ std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
   }
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) return nullptr;
-  auto texture = std::make_unique<Texture>(s);
-  bleedIntoTransparent(texture->surface_);
-  return texture;
+  auto t = std::make_unique<Texture>(s);
+  bleedIntoTransparent(t->surface_);
+  t->path_ = path;
+  return t;
+}
+
+SDL_Surface* Texture::surface() const {
+  if (surface_ || path_.empty()) return surface_;
+  if (std::unique_ptr<Texture> again = loadFile(path_);
+      again && again->width_ == width_ && again->height_ == height_) {
+    surface_ = again->surface_;
+    again->surface_ = nullptr;
+  }
+  return surface_;
+}
+
+void Texture::releasePixels() const {
+  if (path_.empty()) return;
+  releaseGpu();
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
 }
 
 std::unique_ptr<Texture> Texture::placeholder() {
@@ -133,14 +175,21 @@ std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
 }
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
-  if (!surface_ || !renderer) return nullptr;
+  if (!renderer) return nullptr;
   if (gpu_ && gpuOwner_ == renderer) return gpu_;
   releaseGpu();
-  gpu_ = SDL_CreateTextureFromSurface(renderer, surface_);
+  SDL_Surface* pixels = surface();
+  if (!pixels) return nullptr;
+  gpu_ = SDL_CreateTextureFromSurface(renderer, pixels);
   if (gpu_) {
     SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
     setSmoothScaling(gpu_);
     gpuOwner_ = renderer;
+    // The renderer's copy is the one drawn; the file gives the CPU copy back if needed.
+    if (!path_.empty()) {
+      SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+    }
   }
   return gpu_;
 }
@@ -149,6 +198,11 @@ void setSmoothScaling(SDL_Texture* texture) {
   // Pictures are drawn enlarged or reduced almost everywhere (the frame stretches the
   // design); nearest-pixel sampling would show stair-stepped edges.
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
+std::size_t Texture::cpuBytes() const {
+  return surface_ ? static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(height_)
+                  : 0;
 }
 
 void Texture::releaseGpu() const {
@@ -185,10 +239,7 @@ void TextureCache::choosePictureSet(float pixelsPerPoint) {
 
 std::size_t TextureCache::decodedBytes() const {
   std::size_t bytes = 0;
-  for (const auto& [name, t] : byName_)
-    if (t->surface())
-      bytes +=
-          static_cast<std::size_t>(t->surface()->pitch) * static_cast<std::size_t>(t->height());
+  for (const auto& [name, t] : byName_) bytes += t->cpuBytes();
   return bytes;
 }
 
@@ -208,6 +259,11 @@ const Texture* TextureCache::get(const std::string& name) {
 
 void TextureCache::releaseGpu() {
   for (auto& [name, t] : byName_) t->releaseGpu();
+}
+
+void TextureCache::releaseAllBut(const std::unordered_set<const Texture*>& used) {
+  for (auto& [name, t] : byName_)
+    if (!used.count(t.get())) t->releasePixels();
 }
 
 void TextureCache::clear() {

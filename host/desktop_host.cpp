@@ -138,7 +138,13 @@ bool askLeave(bool quits) {
   box.numbuttons = static_cast<int>(std::size(buttons));
   box.buttons = buttons;
   int chosen = kStayButton;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+  const int shown = SDL_ShowMessageBox(&box, &chosen);
+  // Keys pressed while the dialog was up were meant for it; a kiosk's grabbed keyboard
+  // queues them for the window instead, where an Escape would act after the answer
+  // (closing the parents' gate that Leave opens, or asking again after Stay).
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  if (shown != 0) {
     warn(std::string("cannot show the leave dialog: ") + SDL_GetError());
     return false;
   }

@@ -12,24 +12,25 @@ std::unique_ptr<FrameTimes> FrameTimes::fromEnvironment() {
   return std::make_unique<FrameTimes>();
 }
 
-void FrameTimes::beforeFrame() {
-  const Clock::time_point now = Clock::now();
-  if (frameStart_) {
-    const double ms = std::chrono::duration<double, std::milli>(now - *frameStart_).count();
-    if (!byScene_.contains(frameScene_)) order_.push_back(frameScene_);
-    Scene& s = byScene_[frameScene_];
-    s.frames++;
-    s.totalMs += ms;
-    s.worstMs = std::max(s.worstMs, ms);
-    if (!firstReported_) {
-      firstReported_ = true;
-      const double sinceLaunch = std::chrono::duration<double, std::milli>(now - launched_).count();
-      std::fprintf(stderr, "pebblepark: first frame %.0f ms after the program started\n",
-                   sinceLaunch);
-    }
-  }
-  frameStart_ = now;
+void FrameTimes::frameBegins() {
+  frameStart_ = Clock::now();
   frameScene_ = current_;
+}
+
+void FrameTimes::frameDrawn() {
+  if (!frameStart_) return;
+  const Clock::time_point now = Clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(now - *frameStart_).count();
+  frameStart_.reset();
+  if (!byScene_.contains(frameScene_)) order_.push_back(frameScene_);
+  Scene& s = byScene_[frameScene_];
+  s.frames++;
+  s.totalMs += ms;
+  s.worstMs = std::max(s.worstMs, ms);
+  if (firstReported_) return;
+  firstReported_ = true;
+  const double sinceLaunch = std::chrono::duration<double, std::milli>(now - launched_).count();
+  std::fprintf(stderr, "pebblepark: first frame %.0f ms after the program started\n", sinceLaunch);
 }
 
 void FrameTimes::report() const {

@@ -2,8 +2,8 @@
 // Measured runs (bench/web_vs_desktop.sh): with PEBBLEPARK_FRAME_TIMES set in the
 // environment, a windowed run says on stderr when its first frame is on screen and, at its
 // end, the wall time of its frames by scene, in the words the web page prints on the
-// browser's console. A frame is one turn of the window's loop: events, tick, drawing,
-// present.
+// browser's console. A frame's time runs from the start of its tick to the end of its
+// drawing and present; the wait for the next frame is left out.
 
 #include <chrono>
 #include <map>
@@ -20,8 +20,8 @@ class FrameTimes {
   static std::unique_ptr<FrameTimes> fromEnvironment();
 
   void onScene(const std::string& name) { current_ = name; }
-  // A frame is about to begin, so the one before it is over.
-  void beforeFrame();
+  void frameBegins();
+  void frameDrawn();
   void report() const;
 
  private:

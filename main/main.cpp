@@ -116,7 +116,10 @@ class Observers {
   void beforeFrame(double frameTime) {
     if (autoplay_) autoplay_->beforeFrame(frameTime);
     if (trace_ && windowed_) trace_->flush();
-    if (frameTimes_) frameTimes_->beforeFrame();
+    if (frameTimes_) frameTimes_->frameBegins();
+  }
+  void afterDraw() {
+    if (frameTimes_) frameTimes_->frameDrawn();
   }
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
@@ -193,6 +196,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   eng::DesktopOptions d;
   d.window = o.window;
   d.seconds = o.seconds.value_or(0);
+  d.verbose = o.verbose;
   d.title = kWindowTitle;
   d.appId = kAppId;
   d.icon = kWindowIcon;
@@ -204,6 +208,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     runner.beforeFrame(now);
     observers.beforeFrame(now);
   };
+  d.afterDraw = [&] { observers.afterDraw(); };
   d.endedInBrowser = [&](int status) { observers.exit(status, lastFrame); };
   const int status = eng::runDesktop(app, d);
   observers.exit(status, lastFrame);

@@ -108,6 +108,7 @@ const std::map<std::string, Flag>& flags() {
         [](Options& o, const std::string& v) {
           return parseNumber(v, o.autoplayViews) && o.autoplayViews > 0;
         }}},
+      {"--verbose", {false, [](Options& o, const std::string&) { return o.verbose = true; }}},
       {"--settings",
        {true,
         [](Options& o, const std::string& v) {
@@ -190,6 +191,10 @@ const char* usageText() {
   --kiosk                 a child's play time: full screen, and closing the window,
                           Alt+F4, Ctrl+Q or leaving from the title screen asks the
                           parents' question first
+  --verbose               say which renderer the window uses, and why: SDL's software
+                          renderer where GL would be a software rasteriser (no GPU
+                          device), else SDL's default; SDL_RENDER_DRIVER overrides both;
+                          at the end, how many frames were drawn, redrawn in part, skipped
 
 Script lines (times in seconds from launch, points in design coordinates):
   T tap X Y | T down X Y | T move X Y | T up X Y | T drag X1 Y1 X2 Y2 D | T back

@@ -26,6 +26,7 @@ struct Options {
   bool autoplay = false;
   int autoplayViews = 3;
   bool help = false;
+  bool verbose = false;
   AidChoices settings;  // --settings: the parents' aids for this run
   // Desktop conventions.
   bool version = false;

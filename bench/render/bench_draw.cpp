@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions.hpp"
+#include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/headless.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
@@ -173,9 +175,100 @@ void BM_RawDraw(benchmark::State& state) {
   state.SetLabel(target.describe());
 }
 
+// A screen where about a sixth of the area changes every frame: an opaque background,
+// still pictures all over it, and a cluster of turning ones in the middle.
+struct PartlyMovingScene {
+  std::vector<std::unique_ptr<eng::Texture>> pictures;
+  std::unique_ptr<eng::Scene> root;
+};
+
+constexpr int kStillSprites = 120;
+constexpr int kTurningSprites = 40;
+constexpr float kClusterSide = 400.f;
+
+PartlyMovingScene buildPartlyMovingScene() {
+  PartlyMovingScene out;
+  out.pictures.push_back(eng::Texture::solid(kWidth, kHeight, 0x3080c0ffu));
+  out.pictures.push_back(eng::Texture::solid(40, 40, 0xf0c040ffu));
+  out.pictures.push_back(eng::Texture::solid(36, 36, 0xe04060c0u));
+  out.root = eng::Scene::create();
+  auto background = std::make_unique<eng::Sprite>();
+  background->setPicture(out.pictures[0].get());
+  background->setPosition(kWidth / 2.f, kHeight / 2.f);
+  out.root->addChild(std::move(background));
+  for (int i = 0; i < kStillSprites; ++i) {
+    auto s = std::make_unique<eng::Sprite>();
+    s->setPicture(out.pictures[1].get());
+    s->setPosition(static_cast<float>(40 + (i * 97) % (kWidth - 80)),
+                   static_cast<float>(40 + (i * 61) % (kHeight - 80)));
+    out.root->addChild(std::move(s));
+  }
+  for (int i = 0; i < kTurningSprites; ++i) {
+    auto s = std::make_unique<eng::Sprite>();
+    s->setPicture(out.pictures[2].get());
+    const float x = kWidth / 2.f - kClusterSide / 2 + 20 + static_cast<float>(i % 8) * 50.f;
+    const float y = kHeight / 2.f - kClusterSide / 2 + 20 + static_cast<float>(i / 8) * 80.f;
+    s->setPosition(x, y);
+    s->runAction(bench::swayForever());
+    out.root->addChild(std::move(s));
+  }
+  return out;
+}
+
+// The partly moving screen on a software renderer that keeps its pixels, drawn by the
+// window's redraw: only the changed boxes (range 1) or always the whole frame (range 0).
+void BM_PartlyChangingDraw(benchmark::State& state) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(("no software renderer: " + std::string(SDL_GetError())).c_str());
+    if (surface) SDL_FreeSurface(surface);
+    return;
+  }
+  const bool boxes = state.range(0) == 1;
+  {
+    eng::Headless headless;
+    PartlyMovingScene scene = buildPartlyMovingScene();
+    headless.boot(std::move(scene.root));
+    const eng::Viewport viewport = bench::benchViewport();
+    eng::RenderQueue queue;
+    // Shared uploads, as in the window: the pictures keep their copies between frames
+    // (and let go of them below, before the renderer goes).
+    eng::DirtyRedraw redraw(eng::SdlDrawSink::Uploads::Shared);
+    eng::FrameDiff diff;
+    double changed = 0;
+    long frames = 0, boxFrames = 0;
+    for (auto _ : state) {
+      eng::director().tick(eng::Headless::kFrame);
+      eng::director().buildFrame(queue, viewport);
+      const auto r = redraw.draw(renderer, queue, boxes, SDL_PIXELFORMAT_RGBA32);
+      SDL_RenderFlush(renderer);
+      state.PauseTiming();
+      if (!diff.sameAsLast(queue)) {
+        if (const auto b = diff.changedBoxes(kWidth, kHeight, 2.f))
+          for (const eng::PixelBox& x : *b) changed += x.area();
+      }
+      diff.remember();
+      ++frames;
+      if (r.outcome == eng::DirtyRedraw::Outcome::Boxes) ++boxFrames;
+      state.ResumeTiming();
+    }
+    state.counters["changed_share"] =
+        frames ? changed / static_cast<double>(frames) / (kWidth * kHeight) : 0;
+    state.counters["box_frames"] =
+        frames ? static_cast<double>(boxFrames) / static_cast<double>(frames) : 0;
+    state.SetLabel(boxes ? "changed boxes only" : "whole frame");
+    for (const auto& picture : scene.pictures) picture->releaseGpu();
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineDraw)->Arg(1000);
 BENCHMARK(BM_RawDraw)->Arg(1000);
+BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -28,6 +28,9 @@ class CountingSink : public eng::DrawSink {
 
 // Enough frames that every action is past its first step and into its eases.
 constexpr int kWarmUpFrames = 30;
+// Frames the raw loop and the engine run side by side before they are compared: more
+// than two whole turns, so every turn's ends are crossed.
+constexpr int kCheckFrames = 200;
 
 void warmUp(eng::Headless& headless) {
   for (int i = 0; i < kWarmUpFrames; ++i) headless.step();
@@ -64,24 +67,32 @@ void BM_EngineFrame(benchmark::State& state) {
   reportPerFrame(state, sink, runs);
 }
 
+// The same work as an engine frame without the engine: each sprite's eased turn
+// advanced and its quad computed, in flat arrays.
 void BM_RawFrame(benchmark::State& state) {
   eng::Headless headless;
   bench::SpriteScene scene = bench::buildSpriteScene(static_cast<int>(state.range(0)));
+  const std::vector<float> swayFrom = bench::spriteRotations(scene);
   headless.boot(std::move(scene.root));
   warmUp(headless);
   const eng::Viewport viewport = bench::benchViewport();
   bench::FlatScene flat = bench::flatten(scene, viewport);
+  bench::setSway(flat, swayFrom, eng::director().time());
   std::vector<eng::Quad> quads;
-  // The loop is only a fair limit if it produces what the engine draws.
+  // The loop is only a fair limit if it produces what the engine draws, frame after
+  // frame: both run on through several turns and must still agree.
   eng::RenderQueue queue;
+  for (int frame = 0; frame < kCheckFrames; ++frame) {
+    eng::director().tick(eng::Headless::kFrame);
+    bench::rawFrame(flat, eng::Headless::kFrame, quads);
+  }
   eng::director().buildFrame(queue, viewport);
-  bench::rawQuads(flat, quads);
   if (const std::string diff = bench::compareQuads(quadsOf(queue), quads); !diff.empty()) {
     state.SkipWithError(("raw quads differ from the engine's: " + diff).c_str());
     return;
   }
   for (auto _ : state) {
-    bench::rawQuads(flat, quads);
+    bench::rawFrame(flat, eng::Headless::kFrame, quads);
     benchmark::DoNotOptimize(quads.data());
     benchmark::ClobberMemory();
   }

@@ -1,6 +1,7 @@
 #include "scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions.hpp"
 
@@ -75,8 +76,40 @@ bool sameVertex(const eng::Vertex& a, const eng::Vertex& b) {
 }  // namespace
 
 std::unique_ptr<eng::Action> swayForever() {
-  return eng::repeatForever(eng::seq(eng::easeInOut(eng::rotateBy(0.75, 40.f), 2.f),
-                                     eng::easeInOut(eng::rotateBy(0.75, -40.f), 2.f)));
+  return eng::repeatForever(
+      eng::seq(eng::easeInOut(eng::rotateBy(kSwayHalf, kSwayDegrees), kSwayRate),
+               eng::easeInOut(eng::rotateBy(kSwayHalf, -kSwayDegrees), kSwayRate)));
+}
+
+float swayRotation(float from, double elapsed) {
+  const double local = std::fmod(elapsed, 2 * kSwayHalf);
+  if (local < kSwayHalf)
+    return from +
+           kSwayDegrees * eng::ease::powerInOut(static_cast<float>(local / kSwayHalf), kSwayRate);
+  const float back =
+      eng::ease::powerInOut(static_cast<float>((local - kSwayHalf) / kSwayHalf), kSwayRate);
+  return from + kSwayDegrees - kSwayDegrees * back;
+}
+
+std::vector<float> spriteRotations(const SpriteScene& scene) {
+  std::vector<float> out;
+  for (const eng::Sprite* s : scene.sprites) out.push_back(s->rotation());
+  return out;
+}
+
+void setSway(FlatScene& flat, const std::vector<float>& from, double elapsed) {
+  for (std::size_t i = 0; i < flat.sprites.size() && i < from.size(); ++i) {
+    flat.sprites[i].swayFrom = from[i];
+    flat.sprites[i].swayElapsed = elapsed;
+  }
+}
+
+void rawFrame(FlatScene& scene, double dt, std::vector<eng::Quad>& out) {
+  for (FlatSprite& s : scene.sprites) {
+    s.swayElapsed += dt;
+    s.node.rotation = swayRotation(s.swayFrom, s.swayElapsed);
+  }
+  rawQuads(scene, out);
 }
 
 SpriteScene buildSpriteScene(int count) {

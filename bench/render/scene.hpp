@@ -20,8 +20,15 @@ inline constexpr int kPictures = 4;
 inline constexpr int kOuterLayers = 2;
 inline constexpr int kInnerLayersEach = 2;
 
-// The repeating eased turn every animated node runs.
+// The repeating eased turn every animated node runs: kSwayDegrees one way over
+// kSwayHalf seconds and back over as long, each half eased in and out at kSwayRate.
+inline constexpr double kSwayHalf = 0.75;
+inline constexpr float kSwayDegrees = 40.f;
+inline constexpr float kSwayRate = 2.f;
 std::unique_ptr<eng::Action> swayForever();
+
+// The rotation that turn gives a node that started it at `from`, `elapsed` seconds ago.
+float swayRotation(float from, double elapsed);
 
 struct SpriteScene {
   std::vector<std::unique_ptr<eng::Texture>> pictures;  // outlive the scene
@@ -55,6 +62,9 @@ struct FlatSprite {
   float width = 0, height = 0;
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   const eng::Texture* texture = nullptr;
+  // Its turn: where it started and how long ago.
+  float swayFrom = 0;
+  double swayElapsed = 0;
 };
 
 struct FlatScene {
@@ -66,6 +76,11 @@ struct FlatScene {
 
 // Copies the current position, rotation, scale and colour of every node.
 FlatScene flatten(const SpriteScene& scene, const eng::Viewport& viewport);
+
+// Each sprite's rotation now (before its turn starts, to give setSway).
+std::vector<float> spriteRotations(const SpriteScene& scene);
+// Every sprite's turn started at its `from` rotation `elapsed` seconds ago.
+void setSway(FlatScene& flat, const std::vector<float>& from, double elapsed);
 
 // A node's own map into its parent, computed from scratch (no cache).
 inline eng::Affine localToParent(const FlatNode& n) {
@@ -104,6 +119,10 @@ void forEachRawQuad(FlatScene& scene, Emit&& emit) {
 
 // The raw frame into one array of quads (resized to the sprite count).
 void rawQuads(FlatScene& scene, std::vector<eng::Quad>& out);
+
+// A whole raw frame of `dt` seconds, the same work as an engine frame: each sprite's
+// turn advanced and its eased rotation computed, then rawQuads.
+void rawFrame(FlatScene& scene, double dt, std::vector<eng::Quad>& out);
 
 // Empty when both lists match; else what differs first.
 std::string compareQuads(const std::vector<eng::Quad>& expected,

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,9 @@
 
 #include "engine/actions.hpp"
 #include "engine/audio.hpp"
+#include "engine/backend/deferred_audio.hpp"
+#include "engine/backend/dirty_redraw.hpp"
+#include "engine/backend/renderer_choice.hpp"
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
@@ -82,13 +86,16 @@ bool initVideo() {
 }
 
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
+constexpr int kBackgroundWaitMs = 100;
+
 int touchIdFor(SDL_FingerID finger) {
   return 1 + static_cast<int>(finger & 0x3fffffff);
 }
 
 class DesktopLoop {
  public:
-  DesktopLoop(Application& app, const DesktopOptions& o) : app_(app), options_(o) {}
+  DesktopLoop(Application& app, const DesktopOptions& o, std::function<void()> afterFirstFrame)
+      : app_(app), options_(o), afterFirstFrame_(std::move(afterFirstFrame)) {}
   ~DesktopLoop() {
     textures().releaseGpu();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -97,6 +104,10 @@ class DesktopLoop {
   }
 
   bool open() {
+    // In a page SDL draws with the page's WebGL; the desktop's choice does not apply.
+    const RendererChoice choice =
+        kBrowser ? RendererChoice{"", "the page's WebGL", false} : chooseRendererHere();
+    applyRendererChoice(choice);
     applyDesktopHints();
     if (!initVideo()) return false;
     const ContextAttributes a = app_.contextAttributes();
@@ -123,6 +134,13 @@ class DesktopLoop {
     if (!renderer_) {
       std::fprintf(stderr, "error: cannot create a renderer: %s\n", SDL_GetError());
       return false;
+    }
+    keepsPixels_ = keepsPixelsBetweenFrames(renderer_);
+    if (options_.verbose) {
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer_, &info);
+      std::fprintf(stderr, "renderer: %s (%s)\n", info.name ? info.name : "?",
+                   choice.reason.c_str());
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -157,7 +175,22 @@ class DesktopLoop {
     if (!app_.onLaunch()) return 1;
     while (frame()) {
     }
+    if (options_.verbose) reportFrames();
     return 0;
+  }
+
+  // For --verbose, at the end of the run.
+  void reportFrames() const {
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    std::fprintf(stderr,
+                 "frames: %llu in %.1f s (%.1f a second); drawn whole %ld, as changed boxes "
+                 "%ld, unchanged and skipped %ld\n",
+                 static_cast<unsigned long long>(director().frameCount()), seconds,
+                 seconds > 0 ? static_cast<double>(director().frameCount()) / seconds : 0.0,
+                 drawn_[static_cast<int>(DirtyRedraw::Outcome::Full)],
+                 drawn_[static_cast<int>(DirtyRedraw::Outcome::Boxes)],
+                 drawn_[static_cast<int>(DirtyRedraw::Outcome::Unchanged)]);
   }
 
   // One turn of the loop: events, the tick, the drawing. False once the run is over.
@@ -182,7 +215,12 @@ class DesktopLoop {
       director().tick(dt);
     }
     draw(dt);
-    if (!options_.vsync && !kBrowser) waitForFrame(nowTicks, freq);
+    if (afterFirstFrame_) {
+      afterFirstFrame_();
+      afterFirstFrame_ = nullptr;
+    }
+    if (options_.afterDraw) options_.afterDraw();
+    if (!kBrowser) pace(nowTicks, freq);  // the browser paces by its animation frames
     return true;
   }
 
@@ -215,8 +253,13 @@ class DesktopLoop {
       setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
     }
     if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
-    // A kiosk stays on screen when another window would take the focus.
-    if (options_.kiosk) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (options_.kiosk) {
+      // A kiosk stays on screen when another window would take the focus.
+      SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+      // With the keyboard grabbed, SDL itself minimises a full-screen window on Alt+Tab
+      // (so that a grab cannot trap the user); in a kiosk that is a way out for a child.
+      SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    }
   }
 
   void setWindowIcon() {
@@ -243,11 +286,26 @@ class DesktopLoop {
     return !app_.onQuitRequest();
   }
 
-  void waitForFrame(Uint64 frameStart, Uint64 freq) {
-    const double spent =
-        static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(freq);
-    const double rest = director().frameInterval() - spent;
-    if (rest > 0) SDL_Delay(static_cast<Uint32>(rest * 1000));
+  // The loop never runs faster than the frame interval, whatever the renderer does: a
+  // software renderer does not wait for the screen, a skipped frame presents nothing to
+  // wait on, and a fast screen's refresh would go above 60. Deadlines follow one another
+  // so that a sleep cut to whole milliseconds does not add up to a faster rate.
+  void pace(Uint64 frameStart, Uint64 freq) {
+    if (director().isPaused()) {
+      // Nothing runs while paused (the app is in the background): wake for the next
+      // event, or ten times a second for the game-thread queue and the time limit.
+      SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+      deadline_ = 0;
+      return;
+    }
+    const auto interval =
+        static_cast<Uint64>(director().frameInterval() * static_cast<double>(freq));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    deadline_ = deadline_ == 0 || deadline_ + interval < frameStart ? frameStart + interval
+                                                                    : deadline_ + interval;
+    if (now >= deadline_) return;
+    const double ms = static_cast<double>(deadline_ - now) * 1000.0 / static_cast<double>(freq);
+    SDL_Delay(static_cast<Uint32>(std::ceil(ms)));
   }
 
   void draw(double dt) {
@@ -260,12 +318,22 @@ class DesktopLoop {
       fps_ = dt > 0 ? 0.9 * fps_ + 0.1 / dt : fps_;
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the whole window: letterbox bars stay black
+    // The whole window is cleared on a full redraw: letterbox bars stay black.
     setDesignViewport(renderer_, director().designArea(output));
-    SdlDrawSink sink(renderer_);
-    director().setLastDrawCalls(queue_.submit(sink));
+    // A frame that shows exactly what is on screen is neither drawn nor presented.
+    const DirtyRedraw::Result r = redraw_.draw(renderer_, queue_, keepsPixels_, screenFormat());
+    ++drawn_[static_cast<int>(r.outcome)];
+    if (r.outcome == DirtyRedraw::Outcome::Unchanged) return;
+    director().setLastDrawCalls(r.drawCalls);
     SDL_RenderPresent(renderer_);
+  }
+
+  // The format of the pixels the renderer draws into: the window's surface for the
+  // software renderer (the scratch copy of changed boxes must blend exactly as it does).
+  Uint32 screenFormat() const {
+    if (keepsPixels_)
+      if (SDL_Surface* s = SDL_GetWindowSurface(window_)) return s->format->format;
+    return SDL_GetWindowPixelFormat(window_);
   }
 
   Vec2 mouseToDesign(int x, int y) const {
@@ -357,7 +425,11 @@ class DesktopLoop {
 
   void onWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
+      case SDL_WINDOWEVENT_EXPOSED:
+        redraw_.forget();  // the window system lost what was on screen
+        break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redraw_.forget();
         director().setFrameSize({static_cast<float>(w.data1), static_cast<float>(w.data2)});
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
@@ -390,9 +462,14 @@ class DesktopLoop {
 
   Application& app_;
   DesktopOptions options_;
+  std::function<void()> afterFirstFrame_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   RenderQueue queue_;
+  DirtyRedraw redraw_;
+  bool keepsPixels_ = false;
+  long drawn_[3] = {0, 0, 0};  // by DirtyRedraw::Outcome, for --verbose
+  Uint64 deadline_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;
   bool first_ = true;
@@ -432,11 +509,18 @@ void browserFrame() {
 }  // namespace
 
 int runDesktop(Application& app, const DesktopOptions& options) {
-  auto loop = std::make_unique<DesktopLoop>(app, options);
+  // The audio device opens once the first frame is on screen, and only once there is a
+  // window: without one the program stops at one line.
+  DeferredAudioBackend* audioStart = nullptr;
+  auto loop = std::make_unique<DesktopLoop>(app, options, [&audioStart] {
+    if (audioStart) audioStart->start();
+  });
   int status = 1;
-  // Sound only once there is a window: without one the program stops at one line.
   if (loop->open()) {
-    audio().setBackend(std::make_unique<SdlMixerAudioBackend>());
+    auto deferred = std::make_unique<DeferredAudioBackend>(
+        [] { return std::make_unique<SdlMixerAudioBackend>(); });
+    audioStart = deferred.get();
+    audio().setBackend(std::move(deferred));
 #ifdef __EMSCRIPTEN__
     // The browser calls browserFrame once per animation frame and this call never
     // returns; everything on the caller's stack stays as it is.

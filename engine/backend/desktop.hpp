@@ -20,6 +20,10 @@ struct DesktopOptions {
   bool vsync = true;
   // Called at the start of every frame with the time since launch (scripts, autoplay).
   std::function<void(double now)> beforeFrame;
+  // Called after every frame has been drawn (measured runs time the frame between the two).
+  std::function<void()> afterDraw;
+  // Print the renderer chosen, and why, on stderr.
+  bool verbose = false;
 
   // Desktop conventions.
   std::string title;                    // the window title; empty: the view's name

@@ -65,6 +65,7 @@ Headless::Headless(Options options) : options_(std::move(options)) {
     dataDir_ = makeTempDir(dataDirProblem_);
     ownsDataDir_ = true;
   }
+  settings().setDurable(!ownsDataDir_);
   if (dataDir_.empty()) {
     settings().setFile({});  // values in memory only; nothing is written anywhere
   } else {
@@ -85,6 +86,7 @@ Headless::~Headless() {
   ::eng::audio().setBackend(nullptr);
   ::eng::audio().setObserver(nullptr);
   settings().setObserver(nullptr);
+  settings().setDurable(true);
   textures().releaseGpu();
   if (ownsDataDir_ && !dataDir_.empty()) {
     std::error_code ec;

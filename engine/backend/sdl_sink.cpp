@@ -55,6 +55,16 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 // Four triangles around a centre vertex (index 4), edge by edge.
 constexpr int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
 
+// An opaque picture at full opacity leaves nothing of what lies beneath: blending would
+// compute the same pixels, more slowly (SDL's blitter has a fast path only without it).
+bool coversExactly(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
+  if (!texture || !texture->opaque() || blend != BlendMode::Alpha) return false;
+  for (int q = 0; q < count; ++q)
+    for (const Vertex& v : quads[q].v)
+      if (v.a != 255) return false;
+  return true;
+}
+
 // A quad mirrored along one axis (a negative scale): its corners turn the other way
 // round on screen. SDL 2.26's software renderer draws such a two-triangle rectangle
 // through a flipped scaled blit that reads outside the picture (and crashes at a
@@ -122,7 +132,8 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
   if (count <= 0 || clipEmpty_) return;
   SDL_Texture* gpu = texture ? upload(*texture) : whitePixel();
   if (!gpu) return;
-  SDL_SetTextureBlendMode(gpu, toSdlBlend(blend));
+  SDL_SetTextureBlendMode(
+      gpu, coversExactly(texture, blend, quads, count) ? SDL_BLENDMODE_NONE : toSdlBlend(blend));
   fillGeometry(quads, count, clipped_);
   if (SDL_RenderGeometry(renderer_, gpu, vertices_.data(), static_cast<int>(vertices_.size()),
                          indices_.data(), static_cast<int>(indices_.size())) == 0)

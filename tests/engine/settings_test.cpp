@@ -1,5 +1,7 @@
 #include "engine/settings.hpp"
 
+#include "engine/backend/headless.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -172,6 +174,33 @@ TEST_F(SettingsTest, FlushLeavesOnlyTheSettingsFile) {
   eng::Settings reader;
   reader.setFile(path_);
   EXPECT_EQ(reader.getFloat("AdScaleRatio"), 0.8f);
+}
+
+// A throw-away folder skips the wait for the disk, never the atomic replace.
+TEST_F(SettingsTest, NonDurableFlushStillReplacesTheFileWhole) {
+  eng::Settings settings;
+  settings.setDurable(false);
+  settings.setFile(path_);
+  settings.setBool("isAdLoaded", true);
+  ASSERT_TRUE(settings.flush());
+  settings.setBool("isAdLoaded", false);
+  ASSERT_TRUE(settings.flush());
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"});
+  eng::Settings reader;
+  reader.setFile(path_);
+  EXPECT_FALSE(reader.getBool("isAdLoaded", true));
+}
+
+TEST_F(SettingsTest, OnlyAHeadlessRunsOwnTemporaryFolderIsNotSynced) {
+  {
+    eng::Headless throwaway;
+    EXPECT_FALSE(eng::settings().durable());
+  }
+  EXPECT_TRUE(eng::settings().durable()) << "back to normal after the run";
+  eng::Headless::Options given;
+  given.dataDir = dir_;
+  eng::Headless kept(given);
+  EXPECT_TRUE(eng::settings().durable());
 }
 
 TEST_F(SettingsTest, FailedWriteLeavesTheOldFileIntactAndKeepsValues) {

@@ -162,6 +162,20 @@ TEST_F(Program, BadCommandLinesExitWithStatusTwoAndTheUsage) {
   EXPECT_NE(help.out.find("--ads off|sim[:S]|never"), std::string::npos);
 }
 
+// --verbose only speaks about the window's renderer: the help says how it is chosen,
+// and a headless run with it traces exactly what it does without it.
+TEST_F(Program, VerboseIsAFlagThatLeavesAHeadlessRunAlone) {
+  const Outcome help = run({"--help"});
+  EXPECT_NE(help.out.find("--verbose"), std::string::npos);
+  EXPECT_NE(help.out.find("SDL_RENDER_DRIVER"), std::string::npos);
+  EXPECT_EQ(run({"--verbose=yes"}).status, 2);
+  const Outcome plain = run({"--headless", "--trace", "--seconds", "4"});
+  const Outcome verbose = run({"--headless", "--trace", "--seconds", "4", "--verbose"});
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_EQ(verbose.out, plain.out);
+  EXPECT_NE(plain.out.find("scene MainScreen"), std::string::npos);
+}
+
 TEST_F(Program, ABadCommandLineGetsOneLineAndAHintNotTheWholeUsage) {
   const Outcome r = run({"--bogus"});
   EXPECT_EQ(r.status, 2);

@@ -1,0 +1,199 @@
+#include "engine/backend/dirty_redraw.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/texture.hpp"
+
+namespace eng {
+
+namespace {
+
+bool axisAligned(const Quad& q) {
+  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+  const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
+  const bool quarterTurn =
+      v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y;
+  return upright || quarterTurn;
+}
+
+// A picture shown upright at exactly its own size is blitted texel for pixel, and a
+// clip only cuts the blit without moving its grid: such quads can be clipped.
+bool blitsOneToOne(const Quad& q, const Texture* texture) {
+  if (!texture) return false;
+  const Vertex* v = q.v;
+  return v[1].x - v[0].x == static_cast<float>(texture->width()) &&
+         v[0].y - v[2].y == static_cast<float>(texture->height()) && v[0].u == 0.f &&
+         v[0].v == 1.f && v[3].u == 1.f && v[3].v == 0.f;
+}
+
+// Whether the quad must be drawn whole rather than cut to a box.
+bool drawnWhole(const Quad& q, const Texture* texture) {
+  return axisAligned(q) && !blitsOneToOne(q, texture);
+}
+
+bool meets(const Quad& q, const PixelBox& b) {
+  float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  // A pixel of margin, as the boxes have: the rasteriser rounds edges.
+  return x0 - 1 < static_cast<float>(b.x1) && x1 + 1 > static_cast<float>(b.x0) &&
+         y0 - 1 < static_cast<float>(b.y1) && y1 + 1 > static_cast<float>(b.y0);
+}
+
+SDL_Rect toSdl(const PixelBox& b) {
+  return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+}
+
+// Hands the queue to the real sink box by box (see the header): axis-aligned pictures
+// whole, everything else clipped to each box it meets, and under the queue's own clips
+// (where the real sink draws every quad as triangles) everything clipped to clip ∩ box.
+class BoxesSink : public DrawSink {
+ public:
+  BoxesSink(SDL_Renderer* renderer, SdlDrawSink& inner, const std::vector<PixelBox>& boxes)
+      : renderer_(renderer), inner_(inner), boxes_(boxes) {}
+
+  void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override {
+    int i = 0;
+    while (i < count) {
+      const bool whole = !clip_ && drawnWhole(quads[i], texture);
+      int end = i + 1;
+      while (end < count && (!clip_ && drawnWhole(quads[end], texture)) == whole) ++end;
+      if (whole)
+        drawWhole(texture, blend, quads + i, end - i);
+      else
+        drawPerBox(texture, blend, quads + i, end - i);
+      i = end;
+    }
+  }
+  void setClip(const std::optional<Rect>& pixels) override { clip_ = pixels; }
+
+ private:
+  void drawWhole(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
+    picked_.clear();
+    for (int i = 0; i < count; ++i)
+      if (std::any_of(boxes_.begin(), boxes_.end(),
+                      [&](const PixelBox& b) { return meets(quads[i], b); }))
+        picked_.push_back(quads[i]);
+    if (picked_.empty()) return;
+    inner_.setClip(std::nullopt);
+    inner_.drawQuads(texture, blend, picked_.data(), static_cast<int>(picked_.size()));
+  }
+
+  void drawPerBox(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
+    for (const PixelBox& b : boxes_) {
+      picked_.clear();
+      for (int i = 0; i < count; ++i)
+        if (meets(quads[i], b)) picked_.push_back(quads[i]);
+      if (picked_.empty()) continue;
+      if (clip_) {
+        const float x0 = std::max(clip_->minX(), static_cast<float>(b.x0));
+        const float y0 = std::max(clip_->minY(), static_cast<float>(b.y0));
+        const float x1 = std::min(clip_->maxX(), static_cast<float>(b.x1));
+        const float y1 = std::min(clip_->maxY(), static_cast<float>(b.y1));
+        inner_.setClip(Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)});
+      } else {
+        // The sink must not know of this clip: it would draw the quads another way.
+        inner_.setClip(std::nullopt);
+        const SDL_Rect r = toSdl(b);
+        SDL_RenderSetClipRect(renderer_, &r);
+      }
+      inner_.drawQuads(texture, blend, picked_.data(), static_cast<int>(picked_.size()));
+    }
+    inner_.setClip(std::nullopt);
+  }
+
+  SDL_Renderer* renderer_;
+  SdlDrawSink& inner_;
+  const std::vector<PixelBox>& boxes_;
+  std::optional<Rect> clip_;
+  std::vector<Quad> picked_;
+};
+
+void clearTo(SDL_Renderer* renderer, const SDL_Rect* area) {
+  SDL_RenderSetClipRect(renderer, area);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  if (area)
+    SDL_RenderFillRect(renderer, area);
+  else
+    SDL_RenderClear(renderer);
+}
+
+}  // namespace
+
+DirtyRedraw::~DirtyRedraw() {
+  if (scratch_) SDL_DestroyTexture(scratch_);
+}
+
+bool keepsPixelsBetweenFrames(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  return std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
+SDL_Texture* DirtyRedraw::scratch(SDL_Renderer* renderer, int width, int height, Uint32 format) {
+  if (scratch_ && scratchOwner_ == renderer && scratchW_ == width && scratchH_ == height &&
+      scratchFormat_ == format)
+    return scratch_;
+  if (scratch_) SDL_DestroyTexture(scratch_);
+  scratch_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+  scratchOwner_ = scratch_ ? renderer : nullptr;
+  scratchW_ = width;
+  scratchH_ = height;
+  scratchFormat_ = format;
+  if (scratch_) SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
+  return scratch_;
+}
+
+int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
+                           const std::vector<PixelBox>& boxes, int width, int height,
+                           Uint32 format) {
+  SDL_Texture* target = scratch(renderer, width, height, format);
+  if (!target || SDL_SetRenderTarget(renderer, target) != 0) return -1;
+  for (const PixelBox& b : boxes) {
+    const SDL_Rect r = toSdl(b);
+    clearTo(renderer, &r);
+  }
+  SdlDrawSink sink(renderer, uploads_);
+  BoxesSink boxesSink(renderer, sink, boxes);
+  const int calls = queue.submit(boxesSink);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  for (const PixelBox& b : boxes) {
+    const SDL_Rect r = toSdl(b);
+    SDL_RenderCopy(renderer, target, &r, &r);
+  }
+  return calls;
+}
+
+DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue, bool keepsPixels,
+                                      Uint32 targetFormat) {
+  if (diff_.sameAsLast(queue)) return {Outcome::Unchanged, 0};
+  // The frame fills the renderer's viewport (the design area; letterbox bars outside it
+  // stay as the full redraw left them). SDL keeps the window's viewport while a scratch
+  // target is drawn on, so the boxes copied back land inside it.
+  SDL_Rect area{};
+  SDL_RenderGetViewport(renderer, &area);
+  const int w = area.w, h = area.h;
+  const auto boxes = keepsPixels ? diff_.changedBoxes(w, h) : std::nullopt;
+  Result result;
+  const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat) : -1;
+  if (calls >= 0) {
+    result = {Outcome::Boxes, calls};
+  } else {
+    clearTo(renderer, nullptr);
+    SdlDrawSink sink(renderer, uploads_);
+    result = {Outcome::Full, queue.submit(sink)};
+    SDL_RenderSetClipRect(renderer, nullptr);
+  }
+  diff_.remember();
+  return result;
+}
+
+}  // namespace eng

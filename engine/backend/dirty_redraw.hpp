@@ -1,0 +1,60 @@
+#pragma once
+// Draws frames on a renderer, touching as little as it can: nothing when the frame
+// equals the last one drawn; where the renderer keeps its pixels between frames (SDL's
+// software renderer), only the boxes that changed; else the whole frame on black.
+//
+// The changed boxes come out exactly as a full redraw would draw them. SDL draws an
+// axis-aligned picture through its blitter, which starts its sampling grid afresh at a
+// clip edge, so such pictures are never clipped to a box: each box is composed on a
+// scratch target where they are drawn whole, then copied one to one onto the screen.
+// Every other quad goes through SDL's triangle rasteriser, which gives each pixel the
+// same colour whatever the clip, and is clipped to the box.
+
+#include <SDL.h>
+
+#include <optional>
+#include <vector>
+
+#include "engine/backend/sdl_sink.hpp"
+#include "engine/frame_diff.hpp"
+#include "engine/render_queue.hpp"
+
+namespace eng {
+
+class DirtyRedraw {
+ public:
+  // Shared for the window's long-lived renderer; Private for short-lived ones.
+  explicit DirtyRedraw(SdlDrawSink::Uploads uploads = SdlDrawSink::Uploads::Shared)
+      : uploads_(uploads) {}
+  ~DirtyRedraw();
+  DirtyRedraw(const DirtyRedraw&) = delete;
+  DirtyRedraw& operator=(const DirtyRedraw&) = delete;
+
+  enum class Outcome { Unchanged, Boxes, Full };
+  struct Result {
+    Outcome outcome = Outcome::Full;
+    int drawCalls = 0;
+  };
+  // `keepsPixels`: what the renderer showed last stays in its target until drawn over;
+  // `targetFormat`: the pixel format of that target (the scratch copy matches it).
+  Result draw(SDL_Renderer* renderer, RenderQueue& queue, bool keepsPixels, Uint32 targetFormat);
+  // Nothing on screen can be trusted any more (resized, exposed).
+  void forget() { diff_.forget(); }
+
+ private:
+  int drawBoxes(SDL_Renderer* renderer, RenderQueue& queue, const std::vector<PixelBox>& boxes,
+                int width, int height, Uint32 format);
+  SDL_Texture* scratch(SDL_Renderer* renderer, int width, int height, Uint32 format);
+
+  SdlDrawSink::Uploads uploads_;
+  FrameDiff diff_;
+  SDL_Texture* scratch_ = nullptr;
+  SDL_Renderer* scratchOwner_ = nullptr;
+  int scratchW_ = 0, scratchH_ = 0;
+  Uint32 scratchFormat_ = 0;
+};
+
+// Whether the renderer draws into a target that keeps its pixels after presenting.
+bool keepsPixelsBetweenFrames(SDL_Renderer* renderer);
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#include "engine/frame_diff.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/texture.hpp"
+
+namespace eng {
+
+namespace {
+
+bool sameVertex(const Vertex& a, const Vertex& b) {
+  return a.x == b.x && a.y == b.y && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
+         a.u == b.u && a.v == b.v;
+}
+
+bool sameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->origin.x == b->origin.x && a->origin.y == b->origin.y &&
+                a->size.width == b->size.width && a->size.height == b->size.height);
+}
+
+bool sameItem(const FrameDiff::Item& a, const FrameDiff::Item& b);
+
+// The pixels a quad can touch, with a pixel of margin for the rasteriser's rounding.
+PixelBox boxOf(const Quad& q, int width, int height) {
+  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  const auto clampTo = [](float f, int hi) {
+    return static_cast<int>(std::clamp(f, 0.f, static_cast<float>(hi)));
+  };
+  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
+          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
+}
+
+bool touches(const PixelBox& a, const PixelBox& b) {
+  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Boxes that touch become one, so no pixel is drawn twice; many small boxes become
+// their union (each box costs a pass over the queue).
+void mergeBoxes(std::vector<PixelBox>& boxes) {
+  constexpr std::size_t kMaxBoxes = 8;
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        if (touches(boxes[i], boxes[j])) {
+          boxes[i] = unite(boxes[i], boxes[j]);
+          boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+  }
+  if (boxes.size() <= kMaxBoxes) return;
+  PixelBox all = boxes.front();
+  for (const PixelBox& b : boxes) all = unite(all, b);
+  boxes.assign(1, all);
+}
+
+}  // namespace
+
+// Takes the queue's items in the order submit hands them to a renderer, so global z
+// and batching are accounted for exactly as drawn.
+class FrameDiff::Recorder : public DrawSink {
+ public:
+  explicit Recorder(std::vector<Item>& out) : out_(out) { out_.clear(); }
+  void drawQuads(const Texture* texture, BlendMode, const Quad* quads, int count) override {
+    const std::uint64_t serial = texture ? texture->serial() : 0;
+    for (int i = 0; i < count; ++i) out_.push_back({false, std::nullopt, quads[i], serial});
+  }
+  void setClip(const std::optional<Rect>& pixels) override {
+    out_.push_back({true, pixels, Quad{}, 0});
+  }
+
+ private:
+  std::vector<Item>& out_;
+};
+
+namespace {
+bool sameItem(const FrameDiff::Item& a, const FrameDiff::Item& b) {
+  if (a.isClip != b.isClip) return false;
+  if (a.isClip) return sameRect(a.clip, b.clip);
+  if (a.quad.texture != b.quad.texture || a.serial != b.serial || a.quad.blend != b.quad.blend)
+    return false;
+  for (int v = 0; v < 4; ++v)
+    if (!sameVertex(a.quad.v[v], b.quad.v[v])) return false;
+  return true;
+}
+}  // namespace
+
+bool FrameDiff::sameAsLast(RenderQueue& frame) {
+  Recorder recorder(next_);
+  frame.submit(recorder);
+  if (!valid_ || next_.size() != last_.size()) return false;
+  for (std::size_t i = 0; i < next_.size(); ++i)
+    if (!sameItem(next_[i], last_[i])) return false;
+  return true;
+}
+
+// A pixel outside every box of the changed middle (between the common first and last
+// items) is covered by the same items in the same order in both frames, with the same
+// clip in force (no clip change lies in the middle), so it comes out the same.
+std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int height,
+                                                             float fullShare) const {
+  if (!valid_ || width <= 0 || height <= 0) return std::nullopt;
+  const std::size_t nOld = last_.size(), nNew = next_.size();
+  std::size_t head = 0;
+  while (head < nOld && head < nNew && sameItem(last_[head], next_[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < nOld - head && tail < nNew - head &&
+         sameItem(last_[nOld - 1 - tail], next_[nNew - 1 - tail]))
+    ++tail;
+  std::vector<PixelBox> boxes;
+  const auto add = [&](const Item& item) {
+    const PixelBox b = boxOf(item.quad, width, height);
+    if (b.x1 > b.x0 && b.y1 > b.y0) boxes.push_back(b);
+  };
+  // Equal lengths compare item by item, so only the items that differ count; a clip
+  // that differs, or one among items that shifted, changes what every later quad shows.
+  const bool pairwise = nOld == nNew;
+  if (pairwise) {
+    for (std::size_t i = head; i < nOld - tail; ++i) {
+      if (sameItem(last_[i], next_[i])) continue;
+      if (last_[i].isClip || next_[i].isClip) return std::nullopt;
+      add(last_[i]);
+      add(next_[i]);
+    }
+  } else {
+    for (std::size_t i = head; i < nOld - tail; ++i) {
+      if (last_[i].isClip) return std::nullopt;
+      add(last_[i]);
+    }
+    for (std::size_t i = head; i < nNew - tail; ++i) {
+      if (next_[i].isClip) return std::nullopt;
+      add(next_[i]);
+    }
+  }
+  mergeBoxes(boxes);
+  long covered = 0;
+  for (const PixelBox& b : boxes) covered += b.area();
+  if (static_cast<float>(covered) >
+      fullShare * static_cast<float>(width) * static_cast<float>(height))
+    return std::nullopt;
+  return boxes;
+}
+
+void FrameDiff::remember() {
+  last_.swap(next_);
+  valid_ = true;
+}
+
+}  // namespace eng

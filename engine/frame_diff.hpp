@@ -1,0 +1,57 @@
+#pragma once
+// Remembers what the last presented frame drew, so a loop can tell whether the next
+// frame would put anything different on screen and skip drawing and presenting it.
+//
+// Two frames are the same when they queue the same items in the same order: the same
+// clip changes, and quads with the same vertices, blend and picture. A picture counts as
+// the same only when it is the same live object with the same serial (a label that makes
+// a new picture at a freed one's address is a different picture).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/render_queue.hpp"
+
+namespace eng {
+
+// Screen pixels x0 <= x < x1, y0 <= y < y1 (y down).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int area() const { return (x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
+
+class FrameDiff {
+ public:
+  // True when `frame` would draw exactly what the remembered frame drew. The frame is
+  // kept as the candidate for remember().
+  bool sameAsLast(RenderQueue& frame);
+  // Remember the frame last compared as the one now on screen.
+  void remember();
+  // After sameAsLast said no: the boxes outside which the new frame's pixels equal the
+  // remembered frame's, on a screen of width × height pixels; nothing when the whole
+  // screen must be drawn again (nothing remembered, a clip change moved, or the changes
+  // cover more than `fullShare` of the screen).
+  std::optional<std::vector<PixelBox>> changedBoxes(int width, int height,
+                                                    float fullShare = 0.6f) const;
+  // Nothing is known about the screen any more (resized, exposed, renderer reset).
+  void forget() { valid_ = false; }
+
+ public:
+  struct Item {
+    bool isClip = false;
+    std::optional<Rect> clip;
+    Quad quad;
+    std::uint64_t serial = 0;
+  };
+
+ private:
+  class Recorder;
+
+  bool valid_ = false;
+  std::vector<Item> last_;
+  std::vector<Item> next_;
+};
+
+}  // namespace eng

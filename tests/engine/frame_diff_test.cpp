@@ -1,0 +1,213 @@
+// The window loop skips drawing and presenting a frame only when it would put exactly
+// the same thing on screen: any change of a vertex, a colour, a picture, a blend, a clip
+// or the global-z order counts as a different frame.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/frame_diff.hpp"
+#include "engine/texture.hpp"
+
+namespace eng {
+namespace {
+
+struct Pictures {
+  std::unique_ptr<Texture> a = Texture::solid(4, 4, 0xff0000ff);
+  std::unique_ptr<Texture> b = Texture::solid(4, 4, 0x00ff00ff);
+};
+
+Quad quadAt(const Texture* t, float x, float y) {
+  Quad q;
+  q.texture = t;
+  q.v[0] = {x, y + 4, 255, 255, 255, 255, 0, 1};
+  q.v[1] = {x + 4, y + 4, 255, 255, 255, 255, 1, 1};
+  q.v[2] = {x, y, 255, 255, 255, 255, 0, 0};
+  q.v[3] = {x + 4, y, 255, 255, 255, 255, 1, 0};
+  return q;
+}
+
+// How a frame is laid out: two pictures, a clip, a third quad under it, then no clip.
+struct Layout {
+  float z[3] = {0, 0, 0};
+  float clipZ = 0;
+  Rect clip{0, 0, 8, 8};
+  bool withSecond = true;
+  std::function<void(Quad&, Quad&, Quad&)> edit = [](Quad&, Quad&, Quad&) {};
+};
+
+void build(RenderQueue& q, const Pictures& p, const Layout& l = {}) {
+  Quad a = quadAt(p.a.get(), 0, 0), b = quadAt(p.b.get(), 10, 0), c = quadAt(p.a.get(), 20, 0);
+  l.edit(a, b, c);
+  q.clear();
+  q.addQuad(l.z[0], a);
+  if (l.withSecond) q.addQuad(l.z[1], b);
+  q.addClip(l.clipZ, l.clip);
+  q.addQuad(l.z[2], c);
+  q.addClip(l.clipZ, std::nullopt);
+}
+
+struct Change {
+  std::string name;
+  std::function<Layout(Pictures&)> layout;
+  bool same;
+};
+
+class FrameDiffCases : public ::testing::TestWithParam<Change> {};
+
+TEST_P(FrameDiffCases, ASecondFrameIsSameOnlyWhenNothingDrawnDiffers) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  build(q, p);
+  EXPECT_FALSE(diff.sameAsLast(q)) << "nothing is on screen before the first frame";
+  diff.remember();
+  build(q, p, GetParam().layout(p));
+  EXPECT_EQ(diff.sameAsLast(q), GetParam().same);
+}
+
+Layout edited(std::function<void(Quad&, Quad&, Quad&)> edit) {
+  Layout l;
+  l.edit = std::move(edit);
+  return l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FrameDiffCases,
+    ::testing::Values(
+        Change{"nothing", [](Pictures&) { return Layout{}; }, true},
+        Change{"a vertex moves by a hair",
+               [](Pictures&) { return edited([](Quad&, Quad& b, Quad&) { b.v[3].x += 0.001f; }); },
+               false},
+        Change{"a colour",
+               [](Pictures&) { return edited([](Quad&, Quad&, Quad& c) { c.v[0].a = 254; }); },
+               false},
+        Change{"texture coordinates",
+               [](Pictures&) { return edited([](Quad& a, Quad&, Quad&) { a.v[2].u = 0.5f; }); },
+               false},
+        Change{"the blend",
+               [](Pictures&) {
+                 return edited([](Quad& a, Quad&, Quad&) { a.blend = BlendMode::Additive; });
+               },
+               false},
+        Change{"the picture",
+               [](Pictures& p) {
+                 return edited([&p](Quad& a, Quad&, Quad&) { a.texture = p.b.get(); });
+               },
+               false},
+        Change{"a new picture at the same address",
+               [](Pictures& p) {
+                 // The allocator usually hands the freed address straight back; then
+                 // only the serial tells the pictures apart.
+                 p.a.reset();
+                 p.a = Texture::solid(4, 4, 0x0000ffff);
+                 return Layout{};
+               },
+               false},
+        Change{"a clip rectangle",
+               [](Pictures&) {
+                 Layout l;
+                 l.clip = Rect{0, 0, 8, 9};
+                 return l;
+               },
+               false},
+        Change{"a quad fewer",
+               [](Pictures&) {
+                 Layout l;
+                 l.withSecond = false;
+                 return l;
+               },
+               false},
+        Change{"global z puts the first quad on top",
+               [](Pictures&) {
+                 Layout l;
+                 l.z[0] = 1;
+                 return l;
+               },
+               false},
+        Change{"global z everywhere equal keeps the order",
+               [](Pictures&) {
+                 Layout l;
+                 l.z[0] = l.z[1] = l.z[2] = l.clipZ = 2;
+                 return l;
+               },
+               true}),
+    [](const auto& tc) {
+      std::string n = tc.param.name;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(FrameDiff, ForgettingTheScreenMakesTheNextFrameDifferent) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  build(q, p);
+  EXPECT_TRUE(diff.sameAsLast(q));
+  diff.forget();
+  EXPECT_FALSE(diff.sameAsLast(q));
+  diff.remember();
+  EXPECT_TRUE(diff.sameAsLast(q)) << "remembered again after drawing";
+}
+
+TEST(FrameDiff, OnlyARememberedFrameCounts) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  // A different frame compared but not drawn (not remembered) must not replace the
+  // one on screen.
+  build(q, p, edited([](Quad& a, Quad&, Quad&) { a.v[0].x = 3; }));
+  EXPECT_FALSE(diff.sameAsLast(q));
+  build(q, p);
+  EXPECT_TRUE(diff.sameAsLast(q));
+}
+
+// The boxes to draw again hold both where a changed quad was and where it is now, a
+// pixel of margin around each, and nothing that did not change.
+TEST(FrameDiffBoxes, CoverTheOldAndNewPlaceOfWhatChangedOnly) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  build(q, p, edited([](Quad& a, Quad&, Quad&) {
+          for (Vertex& v : a.v) v.y += 40;  // from rows 0..4 to 40..44
+        }));
+  ASSERT_FALSE(diff.sameAsLast(q));
+  const auto boxes = diff.changedBoxes(100, 100);
+  ASSERT_TRUE(boxes.has_value());
+  EXPECT_EQ(*boxes, (std::vector<PixelBox>{{0, 0, 5, 5}, {0, 39, 5, 45}}));
+}
+
+TEST(FrameDiffBoxes, TheWholeScreenWhenAClipChangesOrMostOfItChanges) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  EXPECT_FALSE(diff.changedBoxes(100, 100).has_value()) << "nothing remembered";
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  Layout clip;
+  clip.clip = Rect{0, 0, 9, 8};
+  build(q, p, clip);
+  diff.sameAsLast(q);
+  EXPECT_FALSE(diff.changedBoxes(100, 100).has_value());
+  build(q, p, edited([](Quad&, Quad& b, Quad&) { b.v[3].x += 1; }));
+  diff.sameAsLast(q);
+  EXPECT_TRUE(diff.changedBoxes(100, 100).has_value());
+  EXPECT_FALSE(diff.changedBoxes(100, 100, 0.001f).has_value()) << "more than the share given";
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,227 @@
+// A window that redraws only what changed must show exactly what a full redraw shows.
+// Every screen and game runs for a while on the virtual clock (the title with its
+// turning rays and sparkles, each game followed through its hints), drawn frame by frame
+// on one canvas that keeps its pixels, the way the window's software renderer does;
+// every few frames the canvas must equal the frame drawn afresh, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_shell.hpp"
+#include "app/routes.hpp"
+#include "engine/backend/dirty_redraw.hpp"
+#include "engine/backend/software_canvas.hpp"
+#include "engine/director.hpp"
+#include "engine/sprite.hpp"
+#include "engine/texture.hpp"
+#include "game_fixture.hpp"
+#include "games/games.hpp"
+#include "screens/parent_screen/parent_screen.hpp"
+#include "screens/screens.hpp"
+
+namespace pp::testing {
+namespace {
+
+struct ScreenRun {
+  std::string name;
+  int code;  // a scene code; kMainScreen launches the whole app from its loading screen
+  float width, height;
+  // The screen's pixel format: RGBA32 as the headless screenshots, or a window's XRGB.
+  Uint32 format = SDL_PIXELFORMAT_RGBA32;
+};
+
+// A surface of the given format with SDL's software renderer on it, as a window's.
+class Screen {
+ public:
+  Screen(int w, int h, Uint32 format)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)),
+        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {}
+  ~Screen() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+};
+
+std::string describePixel(const std::uint8_t* a, const std::uint8_t* b, int x, int y) {
+  return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a[0]) +
+         "," + std::to_string(a[1]) + "," + std::to_string(a[2]) + " instead of " +
+         std::to_string(b[0]) + "," + std::to_string(b[1]) + "," + std::to_string(b[2]);
+}
+
+// The first pixel where two same-sized surfaces of one format differ, or "". A byte no
+// channel uses (the X of XRGB) is the blitter's business and not compared.
+std::string differenceBetween(SDL_Surface* mine, SDL_Surface* full) {
+  const SDL_PixelFormat* f = mine->format;
+  const Uint32 used = f->Rmask | f->Gmask | f->Bmask | f->Amask;
+  for (int y = 0; y < mine->h; ++y)
+    for (int x = 0; x < mine->w; ++x) {
+      const auto* a = static_cast<const std::uint8_t*>(mine->pixels) + y * mine->pitch + x * 4;
+      const auto* b = static_cast<const std::uint8_t*>(full->pixels) + y * full->pitch + x * 4;
+      Uint32 pa = 0, pb = 0;
+      std::memcpy(&pa, a, 4);
+      std::memcpy(&pb, b, 4);
+      if ((pa & used) != (pb & used)) return describePixel(a, b, x, y);
+    }
+  return "";
+}
+
+class DirtyRedrawCanvas {
+ public:
+  // RGBA32 draws on the software canvas the headless screenshots use; another format on
+  // a plain surface of it.
+  DirtyRedrawCanvas(int w, int h, Uint32 format) : width_(w), height_(h), format_(format) {
+    if (format == SDL_PIXELFORMAT_RGBA32)
+      canvas_.emplace(w, h);
+    else
+      screen_.emplace(w, h, format);
+  }
+  bool valid() const { return renderer() != nullptr; }
+
+  void drawFrame() {
+    buildQueue();
+    const auto r = redraw_.draw(renderer(), queue_, true, format_);
+    SDL_RenderFlush(renderer());
+    ++outcomes_[static_cast<int>(r.outcome)];
+  }
+  int count(eng::DirtyRedraw::Outcome o) const { return outcomes_[static_cast<int>(o)]; }
+
+  // The first pixel where the screen and a full redraw differ, or "" when none does. On
+  // RGBA32 the full redraw is the headless screenshot itself.
+  std::string differenceFromFullRedraw() {
+    if (canvas_) return differenceFromScreenshot();
+    Screen fresh(width_, height_, format_);
+    eng::DirtyRedraw full(eng::SdlDrawSink::Uploads::Private);
+    buildQueue();
+    full.draw(fresh.renderer(), queue_, false, format_);
+    SDL_RenderFlush(fresh.renderer());
+    return differenceBetween(screen_->surface(), fresh.surface());
+  }
+
+ private:
+  SDL_Renderer* renderer() const {
+    return canvas_ ? canvas_->renderer() : screen_ ? screen_->renderer() : nullptr;
+  }
+  void buildQueue() {
+    const eng::Size design = eng::director().designSize();
+    eng::director().buildFrame(queue_, {design.width, design.height, static_cast<float>(width_),
+                                        static_cast<float>(height_)});
+  }
+
+  std::string differenceFromScreenshot() const {
+    const eng::Image mine = canvas_->readRgba();
+    const eng::Image full = eng::captureFrame();
+    if (mine.width != full.width || mine.height != full.height) return "size differs";
+    for (int y = 0; y < mine.height; ++y)
+      for (int x = 0; x < mine.width; ++x) {
+        const std::uint8_t* a = mine.pixel(x, y);
+        const std::uint8_t* b = full.pixel(x, y);
+        if (std::memcmp(a, b, 4) != 0) return describePixel(a, b, x, y);
+      }
+    return "";
+  }
+
+  int width_, height_;
+  Uint32 format_;
+  std::optional<eng::SoftwareCanvas> canvas_;
+  std::optional<Screen> screen_;
+  // Private uploads: this renderer goes away before the pictures do.
+  eng::DirtyRedraw redraw_{eng::SdlDrawSink::Uploads::Private};
+  eng::RenderQueue queue_;
+  int outcomes_[3] = {0, 0, 0};
+};
+
+class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInterface<ScreenRun> {
+ public:
+  DirtyRedrawEverywhere() : GameFixture(eng::Size{GetParam().width, GetParam().height}) {}
+};
+
+// The title comes after the 3 s loading screen; a game shows its moves within 3 s.
+constexpr double kTitleSeconds = 6.0;
+constexpr double kSeconds = 3.0;
+constexpr int kCompareEvery = 20;
+// From this window width the sharp picture set is drawn.
+constexpr float kSharpWidth = 1920.f;
+
+TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) {
+  const ScreenRun& run = GetParam();
+  // The picture set a launch at this size would choose (the sharp one from 1.5 pixels
+  // per point), also for a screen booted on its own.
+  eng::textures().choosePictureSet(eng::director().pixelsPerPoint());
+  registerScreens();
+  registerGames();
+  AppShell app;
+  if (run.code == kMainScreen) {
+    ASSERT_TRUE(headless.launch(app));
+  } else if (run.code < 0) {
+    headless.boot(ParentScreen::scene(kLevelScreen));
+  } else {
+    const SceneFactory* factory = sceneFactory(run.code);
+    ASSERT_NE(factory, nullptr);
+    headless.boot((*factory)());
+  }
+  if (run.width >= kSharpWidth) {
+    ASSERT_EQ(eng::textures().pictureScale(), 2.f);
+  }
+  DirtyRedrawCanvas canvas(static_cast<int>(run.width), static_cast<int>(run.height), run.format);
+  ASSERT_TRUE(canvas.valid());
+  int frame = 0;
+  const double seconds = run.code == kMainScreen ? kTitleSeconds : kSeconds;
+  while (headless.now() < seconds) {
+    if (run.code > 0 && run.code != kLevelScreen && frame % 40 == 20) {
+      if (const auto h = hintNow()) perform(*h, 8, 0.3);
+    } else {
+      headless.step();
+    }
+    canvas.drawFrame();
+    if (++frame % kCompareEvery == 0) {
+      const std::string difference = canvas.differenceFromFullRedraw();
+      ASSERT_EQ(difference, "") << "at " << headless.now() << " s";
+    }
+  }
+  EXPECT_EQ(canvas.differenceFromFullRedraw(), "");
+  // The paths under test must actually have been taken.
+  EXPECT_GT(canvas.count(eng::DirtyRedraw::Outcome::Boxes), 0);
+}
+
+std::vector<ScreenRun> everyScreenAndGame() {
+  std::vector<ScreenRun> runs;
+  for (const auto& [w, h] : {std::pair{1024.f, 768.f}, std::pair{1280.f, 720.f}}) {
+    const std::string size =
+        std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h));
+    runs.push_back({"Title_" + size, kMainScreen, w, h});
+    runs.push_back({"Picker_" + size, kLevelScreen, w, h});
+    runs.push_back({"ParentsGate_" + size, -1, w, h});
+    for (int code : builtGames())
+      runs.push_back({"Game" + std::to_string(code) + "_" + size, code, w, h});
+  }
+  // A window's surface has no alpha: the changed boxes are composed in its format.
+  const std::pair<const char*, int> windowed[] = {{"Title", kMainScreen}, {"Picker", kLevelScreen},
+                                                  {"ParentsGate", -1},    {"Game1", 1},
+                                                  {"Game3", 3},           {"Game9", 9}};
+  for (const auto& [name, code] : windowed)
+    for (const auto& [w, h] : {std::pair{1280.f, 720.f}, std::pair{kSharpWidth, 1080.f}})
+      runs.push_back({std::string(name) + "_window_" + std::to_string(static_cast<int>(w)) + "x" +
+                          std::to_string(static_cast<int>(h)),
+                      code, w, h, SDL_PIXELFORMAT_RGB888});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DirtyRedrawEverywhere, ::testing::ValuesIn(everyScreenAndGame()),
+                         [](const auto& tc) { return tc.param.name; });
+
+}  // namespace
+}  // namespace pp::testing
