@@ -153,7 +153,7 @@ void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
     // Both scenes keep their time during the fade; only the incoming one is the
     // running scene, and the outgoing one may no longer change scenes or call the host.
     // It is dropped when the fade completes.
-    transition_ = Transition{std::move(outgoing), fade, startElapsed};
+    transition_ = Transition{std::move(outgoing), static_cast<double>(fade), startElapsed};
   } else if (outgoing) {
     outgoing->setRunningRecursive(false);
     retire(std::move(outgoing));

@@ -219,8 +219,9 @@ void Node::scheduleOnce(std::function<void()> fn, float delay, const std::string
 void Node::schedule(std::function<void(float)> fn, float interval, float firstDelay,
                     const std::string& key, int repeats) {
   unschedule(key);
-  timers_.push_back(
-      Timer{key, std::move(fn), interval, firstDelay, repeats, false, director().frameCount()});
+  timers_.push_back(Timer{key, std::move(fn), static_cast<double>(interval),
+                          static_cast<double>(firstDelay), repeats, false,
+                          director().frameCount()});
 }
 
 void Node::unschedule(const std::string& key) {

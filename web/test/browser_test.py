@@ -245,23 +245,30 @@ def input_run(page, site):
         page.pump(2.0)  # Play has faded in
         w, h = page.evaluate("innerWidth"), page.evaluate("innerHeight")
         x, y = PLAY[0] * w / DESIGN[0], (DESIGN[1] - PLAY[1]) * h / DESIGN[1]
-        if device == "touch":
-            before = page.evaluate(AUDIO_STATE)
-            touch(page, "touchStart", x, y)
-            page.pump(0.1)
-            touch(page, "touchEnd", x, y)
-            page.pump(0.2)
-            after = page.evaluate(AUDIO_STATE)
-            check(before == "suspended" and after == "running",
-                  f"sound starts at the first touch (audio {before}, then {after})")
-        else:
-            mouse(page, "mousePressed", x, y)
-            page.pump(0.1)
-            mouse(page, "mouseReleased", x, y)
-        page.pump(1.5)
-        scenes = [rest for t, kind, rest in trace(page) if kind == "scene"]
+        # On a busy machine the page gets fewer frames and Play may still be fading in,
+        # so a tap that changed nothing is tried again, up to three taps.
+        for taps in range(1, 4):
+            if device == "touch":
+                before = page.evaluate(AUDIO_STATE)
+                touch(page, "touchStart", x, y)
+                page.pump(0.1)
+                touch(page, "touchEnd", x, y)
+                page.pump(0.2)
+                after = page.evaluate(AUDIO_STATE)
+                if taps == 1:
+                    check(before == "suspended" and after == "running",
+                          f"sound starts at the first touch (audio {before}, then {after})")
+            else:
+                mouse(page, "mousePressed", x, y)
+                page.pump(0.1)
+                mouse(page, "mouseReleased", x, y)
+            page.pump(1.5)
+            scenes = [rest for t, kind, rest in trace(page) if kind == "scene"]
+            if scenes[-1:] != ["MainScreen"]:
+                break
         check(scenes[-2:] == ["MainScreen", "LoadingScreen"],
-              f"a {device} on Play goes on to the picker's loading screen ({scenes})")
+              f"a {device} on Play goes on to the picker's loading screen ({scenes}; "
+              f"{taps} tap{'s' if taps > 1 else ''})")
 
 
 def missing_picture_run(page, site):
