@@ -24,7 +24,7 @@ def per_scene(line):
 
 def desktop(binary, work, args):
     """(ms from spawn to the first frame on screen, the frame-time line)."""
-    # Without vsync the loop runs flat out, so a frame's time is the work it takes.
+    # Without vsync a present does not wait for the screen (the frame time is work only).
     env = dict(os.environ, PEBBLEPARK_FRAME_TIMES="1", SDL_RENDER_VSYNC="0")
     started = time.monotonic()
     p = subprocess.Popen([binary, "--window", "1280x720", "--data-dir", work] + args,
