@@ -84,10 +84,6 @@ void Node::setScale(float sx, float sy) {
   scaleY_ = sy;
   transformDirty_ = true;
 }
-void Node::setRotation(float degrees) {
-  rotation_ = degrees;
-  transformDirty_ = true;
-}
 
 void Node::setLocalZOrder(int z) {
   localZ_ = z;
@@ -95,8 +91,7 @@ void Node::setLocalZOrder(int z) {
   ++treeVersion_;
 }
 
-const Affine& Node::nodeToParent() const {
-  if (!transformDirty_) return toParent_;
+void Node::updateNodeToParent() const {
   const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   // With the anchor ignored, position names the bottom-left corner and the pivot
   // sits at position + pivot; otherwise the pivot sits at position.
@@ -112,7 +107,6 @@ const Affine& Node::nodeToParent() const {
   m.ty = at.y - (m.b * pivot.x + m.d * pivot.y);
   toParent_ = m;
   transformDirty_ = false;
-  return toParent_;
 }
 
 Affine Node::nodeToWorld() const {
@@ -125,8 +119,7 @@ Rect Node::boundingBox() const {
   return nodeToParent().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
-void Node::sortChildrenIfNeeded() {
-  if (!childrenDirty_) return;
+void Node::sortChildren() {
   std::stable_sort(children_.begin(), children_.end(),
                    [](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
                      if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
@@ -139,6 +132,10 @@ void Node::visit(DrawContext& ctx, const Affine& parentToPixels) {
   if (!visible_) return;
   sortChildrenIfNeeded();
   const Affine toPixels = parentToPixels * nodeToParent();
+  if (children_.empty()) {  // most nodes are leaves
+    draw(ctx, toPixels);
+    return;
+  }
   std::size_t i = 0;
   for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(ctx, toPixels);
   draw(ctx, toPixels);
@@ -166,7 +163,7 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
 
 namespace {
 bool finished(const std::unique_ptr<Action>& a) {
-  return a->isCancelled() || a->isDone();
+  return a->isOver();
 }
 }  // namespace
 
@@ -194,20 +191,6 @@ void Node::stopActionsByTag(int tag) {
 int Node::runningActionCount() const {
   return static_cast<int>(std::count_if(actions_.begin(), actions_.end(),
                                         [](const Running& r) { return !finished(r.action); }));
-}
-
-void Node::advanceActions(double dt, std::uint64_t frame) {
-  // Index loop: call-backs may run new actions on this node, which append and so
-  // may reallocate the list; those start advancing next frame.
-  // The list is swept only when something finished: most frames nothing does.
-  bool sweep = false;
-  for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
-    if (actions_[i].startedInFrame >= frame) continue;
-    Action* a = actions_[i].action.get();
-    if (!finished(actions_[i].action)) a->step(dt);
-    sweep = sweep || finished(actions_[i].action);
-  }
-  if (sweep) std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
 }
 
 // --- timers ----------------------------------------------------------------
@@ -262,11 +245,21 @@ void Node::advance(double dt) {
   advance(dt, director().frameCount());
 }
 
-void Node::advance(double dt, std::uint64_t frame) {
-  if (!running_ || (actions_.empty() && timers_.empty())) return;
+void Node::advanceTimersAndActions(double dt, std::uint64_t frame) {
   advancing_ = true;
   if (!timers_.empty()) advanceTimers(dt, frame);
-  if (!actions_.empty()) advanceActions(dt, frame);
+  // Index loop: call-backs may run new actions on this node, which append and so
+  // may reallocate the list; those start advancing next frame.
+  // The list is swept only when something finished: most frames nothing does.
+  bool sweep = false;
+  for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
+    if (actions_[i].startedInFrame >= frame) continue;
+    // The action itself stays put when the list grows: only its owner moves.
+    Action* a = actions_[i].action.get();
+    if (!a->isOver()) a->step(dt);
+    sweep = sweep || a->isOver();
+  }
+  if (sweep) std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
   advancing_ = false;
 }
 

@@ -76,10 +76,16 @@ class Node {
 
   // Degrees; positive turns clockwise.
   float rotation() const { return rotation_; }
-  void setRotation(float degrees);
+  void setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+  }
 
   // Maps this node's content coordinates into its parent's.
-  const Affine& nodeToParent() const;
+  const Affine& nodeToParent() const {
+    if (transformDirty_) updateNodeToParent();
+    return toParent_;
+  }
   Affine nodeToWorld() const;
   Affine worldToNode() const { return nodeToWorld().inverse(); }
   Vec2 convertToNodeSpace(Vec2 world) const { return worldToNode().apply(world); }
@@ -129,8 +135,10 @@ class Node {
   // Advances this node's timers and actions by dt (the director calls it).
   void advance(double dt);
   // The same with the director's frame count already at hand (one look-up per frame,
-  // not one per node).
-  void advance(double dt, std::uint64_t frame);
+  // not one per node). Inline: most nodes have nothing to advance.
+  void advance(double dt, std::uint64_t frame) {
+    if (running_ && (!actions_.empty() || !timers_.empty())) advanceTimersAndActions(dt, frame);
+  }
 
   // Appends this node's subtree to the queue in draw order.
   void visit(DrawContext& ctx, const Affine& parentToPixels);
@@ -171,9 +179,13 @@ class Node {
   inline static std::uint64_t treeVersion_ = 0;
 
   void attachChild(std::unique_ptr<Node> child, int localZ);
-  void sortChildrenIfNeeded();
+  void sortChildrenIfNeeded() {
+    if (childrenDirty_) sortChildren();
+  }
+  void sortChildren();
+  void updateNodeToParent() const;
+  void advanceTimersAndActions(double dt, std::uint64_t frame);
   void advanceTimers(double dt, std::uint64_t frame);
-  void advanceActions(double dt, std::uint64_t frame);
   void dropFinishedActions();
 
   Node* parent_ = nullptr;
