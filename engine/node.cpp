@@ -92,20 +92,22 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::updateNodeToParent() const {
+  // Rotation after scale, written out: (cos, -sin; sin, cos) turned clockwise. The
+  // sine and cosine come first, so that nothing else is kept across their call.
+  float a = scaleX_, b = 0.f, c = 0.f, d = scaleY_;
+  if (rotation_ != 0.f) {
+    const float r = -rotation_ * 3.14159265358979f / 180.f;
+    const float cs = std::cos(r), sn = std::sin(r);
+    a = cs * scaleX_;
+    b = sn * scaleX_;
+    c = -sn * scaleY_;
+    d = cs * scaleY_;
+  }
   const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   // With the anchor ignored, position names the bottom-left corner and the pivot
   // sits at position + pivot; otherwise the pivot sits at position.
   const Vec2 at = ignoreAnchor_ ? position_ + pivot : position_;
-  // Rotation after scale, written out: (cos, -sin; sin, cos) turned clockwise.
-  Affine m = Affine::scaling(scaleX_, scaleY_);
-  if (rotation_ != 0.f) {
-    const float r = -rotation_ * 3.14159265358979f / 180.f;
-    const float cs = std::cos(r), sn = std::sin(r);
-    m = {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, 0, 0};
-  }
-  m.tx = at.x - (m.a * pivot.x + m.c * pivot.y);
-  m.ty = at.y - (m.b * pivot.x + m.d * pivot.y);
-  toParent_ = m;
+  toParent_ = {a, b, c, d, at.x - (a * pivot.x + c * pivot.y), at.y - (b * pivot.x + d * pivot.y)};
   transformDirty_ = false;
 }
 
@@ -132,14 +134,17 @@ void Node::visit(DrawContext& ctx, const Affine& parentToPixels) {
   if (!visible_) return;
   sortChildrenIfNeeded();
   const Affine toPixels = parentToPixels * nodeToParent();
-  if (children_.empty()) {  // most nodes are leaves
-    draw(ctx, toPixels);
-    return;
-  }
+  // Leaves, most of a scene, draw straight from this loop: one call fewer each.
+  const auto visitChild = [&ctx, &toPixels](Node& child) {
+    if (!child.children_.empty())
+      child.visit(ctx, toPixels);
+    else if (child.visible_)
+      child.draw(ctx, toPixels * child.nodeToParent());
+  };
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(ctx, toPixels);
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) visitChild(*children_[i]);
   draw(ctx, toPixels);
-  for (; i < children_.size(); ++i) children_[i]->visit(ctx, toPixels);
+  for (; i < children_.size(); ++i) visitChild(*children_[i]);
 }
 
 void Node::collectInDrawOrder(std::vector<Node*>& out) {

@@ -13,12 +13,20 @@ bool sameBatch(const Quad& a, const Quad& b) {
 void RenderQueue::startGlobalZ() {
   if (anyGlobalZ_) return;
   anyGlobalZ_ = true;
+  reusable_ = 0;
   z_.assign(count_, 0.f);
 }
 
-void RenderQueue::keepGlobalZ(float globalZ) {
-  startGlobalZ();
-  z_.push_back(globalZ);
+Quad& RenderQueue::appendQuadSlowly(float globalZ) {
+  if (anyGlobalZ_ || globalZ != 0.f) {
+    startGlobalZ();
+    z_.push_back(globalZ);
+  }
+  if (count_ == quads_.size()) {
+    quads_.emplace_back();
+    if (!anyGlobalZ_) reusable_ = quads_.size();
+  }
+  return quads_[count_++];
 }
 
 int RenderQueue::submit(DrawSink& sink) {

@@ -54,6 +54,7 @@ class RenderQueue {
  public:
   void clear() {
     count_ = 0;
+    reusable_ = quads_.size();
     z_.clear();
     clips_.clear();
     anyGlobalZ_ = false;
@@ -61,9 +62,9 @@ class RenderQueue {
   // A quad to fill in place, every field of it (the hot path: one per picture per
   // frame). Slots are kept from frame to frame, so it may still hold an older quad.
   Quad& appendQuad(float globalZ) {
-    if (anyGlobalZ_ || globalZ != 0.f) keepGlobalZ(globalZ);
-    if (count_ == quads_.size()) quads_.emplace_back();
-    return quads_[count_++];
+    // One test on the hot path: no global z so far, none now, and a slot to reuse.
+    if (count_ < reusable_ && globalZ == 0.f) return quads_[count_++];
+    return appendQuadSlowly(globalZ);
   }
   void addQuad(float globalZ, const Quad& q) { appendQuad(globalZ) = q; }
   void addClip(float globalZ, std::optional<Rect> pixels) {
@@ -92,10 +93,13 @@ class RenderQueue {
   // Most frames have no global z at all, so the z of each quad is kept only from the
   // first non-zero one on (the quads before it get 0).
   void startGlobalZ();
-  void keepGlobalZ(float globalZ);
+  Quad& appendQuadSlowly(float globalZ);
 
   std::vector<Quad> quads_;  // the first count_ are this frame's
   std::size_t count_ = 0;
+  // Slots appendQuad may hand out without a look at global z: all of them until a
+  // frame's first non-zero z, none after it.
+  std::size_t reusable_ = 0;
   std::vector<float> z_;  // one per quad while anyGlobalZ_
   std::vector<Clip> clips_;
   bool anyGlobalZ_ = false;
