@@ -253,10 +253,16 @@ class SequenceAction : public TimedAction {
   void update(double t) override {
     const double now = t >= 1.0 ? duration_ : t * duration_;
     // Most frames land inside the step already under way.
-    if (started_ && now < startedEnd_ - kTimeEpsilon) {
+    if (started_ && now < startedEnd_ - kTimeEpsilon) [[likely]] {
       place(*started_, now - startedBegin_);
       return;
     }
+    updateAcrossSteps(now);
+  }
+
+ private:
+  // Kept out of the common path, so that path saves no registers for it.
+  [[gnu::noinline]] void updateAcrossSteps(double now) {
     while (current_ < steps_.size()) {
       if (!started_) {
         started_ = steps_[current_].get();
@@ -276,7 +282,6 @@ class SequenceAction : public TimedAction {
     }
   }
 
- private:
   // A step that has only just begun gets exactly 0: a sliver of rounding error would
   // already move a truncated channel one step down.
   static void place(TimedAction& step, double into) {
@@ -374,7 +379,19 @@ class RepeatForeverAction : public Action {
     into_ = 0;
   }
   void step(double dt) override {
+    // Most frames stay inside the turn under way.
     const double d = inner_->duration();
+    if (d > 0 && into_ + dt < d - kTimeEpsilon) [[likely]] {
+      into_ += dt;
+      if (into_ > 0) inner_->update(into_ / d);
+      return;
+    }
+    stepAcrossTheEnd(d, dt);
+  }
+
+ private:
+  // Kept out of the common path, so that path saves no registers for it.
+  [[gnu::noinline]] void stepAcrossTheEnd(double d, double dt) {
     if (d <= 0) {  // an instant body runs once a frame
       inner_->update(1.0);
       if (!halted()) inner_->start(target_, root_);
@@ -391,7 +408,6 @@ class RepeatForeverAction : public Action {
     if (into_ > 0) inner_->update(into_ / d);
   }
 
- private:
   ActionPtr inner_;
   double into_ = 0;
 };

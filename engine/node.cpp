@@ -260,12 +260,16 @@ void Node::advanceTimersAndActions(double dt, std::uint64_t frame) {
   for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
     if (actions_[i].startedInFrame >= frame) continue;
     // The action itself stays put when the list grows: only its owner moves.
-    Action* a = actions_[i].action.get();
-    if (!a->isOver()) a->step(dt);
-    sweep = sweep || a->isOver();
+    Action& a = *actions_[i].action;
+    if (!a.isOver()) a.step(dt);
+    if (a.isOver()) sweep = true;
   }
-  if (sweep) std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
+  if (sweep) dropOverActions();
   advancing_ = false;
+}
+
+void Node::dropOverActions() {
+  std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
 }
 
 }  // namespace eng

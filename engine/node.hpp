@@ -187,6 +187,7 @@ class Node {
   void advanceTimersAndActions(double dt, std::uint64_t frame);
   void advanceTimers(double dt, std::uint64_t frame);
   void dropFinishedActions();
+  [[gnu::noinline]] void dropOverActions();
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
@@ -207,8 +208,9 @@ class Node {
   float globalZ_ = 0.f;
   int tag_ = -1;
   bool visible_ = true;
-  std::uint8_t opacity_ = 255;
+  // Colour then opacity: the four bytes of a vertex colour, in its order.
   Color3 color_ = kWhite;
+  std::uint8_t opacity_ = 255;
   bool running_ = false;
   bool wantsTick_ = false;
 

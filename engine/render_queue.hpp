@@ -62,9 +62,14 @@ class RenderQueue {
   // A quad to fill in place, every field of it (the hot path: one per picture per
   // frame). Slots are kept from frame to frame, so it may still hold an older quad.
   Quad& appendQuad(float globalZ) {
-    // One test on the hot path: no global z so far, none now, and a slot to reuse.
-    if (count_ < reusable_ && globalZ == 0.f) return quads_[count_++];
+    if (Quad* q = appendReusedQuad(globalZ)) [[likely]]
+      return *q;
     return appendQuadSlowly(globalZ);
+  }
+  // The same when it takes a single test (no global z so far, none now, and a slot to
+  // reuse); else nullptr, and appendQuad does the rest.
+  Quad* appendReusedQuad(float globalZ) {
+    return count_ < reusable_ && globalZ == 0.f ? &quads_[count_++] : nullptr;
   }
   void addQuad(float globalZ, const Quad& q) { appendQuad(globalZ) = q; }
   void addClip(float globalZ, std::optional<Rect> pixels) {

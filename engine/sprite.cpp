@@ -48,6 +48,14 @@ inline void fillQuad(Quad& q, const Affine& m, const Texture* tex, Size size, Co
 
 void Sprite::draw(DrawContext& ctx, const Affine& nodeToPixels) {
   if (!texture_ || opacity() == 0) return;
+  // The common case calls nothing, so it saves no registers.
+  if (Quad* q = ctx.queue.appendReusedQuad(globalZOrder())) [[likely]]
+    fillQuad(*q, nodeToPixels, texture_, contentSize(), color(), opacity(), blend_, flipX_, flipY_);
+  else
+    queueQuad(ctx, nodeToPixels);
+}
+
+void Sprite::queueQuad(DrawContext& ctx, const Affine& nodeToPixels) const {
   fillQuad(ctx.queue.appendQuad(globalZOrder()), nodeToPixels, texture_, contentSize(), color(),
            opacity(), blend_, flipX_, flipY_);
 }
