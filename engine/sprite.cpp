@@ -33,8 +33,10 @@ inline void fillQuad(Quad& q, const Affine& m, const Texture* tex, Size size, Co
                      std::uint8_t opacity, BlendMode blend, bool flipX, bool flipY) {
   const float ex = m.a * size.width, ey = m.b * size.width;
   const float fx = m.c * size.height, fy = m.d * size.height;
-  const float u0 = flipX ? 1.f : 0.f, u1 = 1.f - u0;
-  const float vTop = flipY ? 1.f : 0.f, vBottom = 1.f - vTop;
+  // The texture coordinates at the low and high end of an edge, plain and mirrored.
+  static constexpr float kEnds[2][2] = {{0.f, 1.f}, {1.f, 0.f}};
+  const float u0 = kEnds[flipX][0], u1 = kEnds[flipX][1];
+  const float vTop = kEnds[flipY][0], vBottom = kEnds[flipY][1];
   const std::uint8_t r = color.r, g = color.g, b = color.b;
   q.texture = tex;
   q.blend = blend;
@@ -47,10 +49,12 @@ inline void fillQuad(Quad& q, const Affine& m, const Texture* tex, Size size, Co
 }  // namespace
 
 void Sprite::draw(DrawContext& ctx, const Affine& nodeToPixels) {
-  if (!texture_ || opacity() == 0) return;
+  const Color3 c = color();
+  const std::uint8_t o = opacity();
+  if (!texture_ || o == 0) return;
   // The common case calls nothing, so it saves no registers.
   if (Quad* q = ctx.queue.appendReusedQuad(globalZOrder())) [[likely]]
-    fillQuad(*q, nodeToPixels, texture_, contentSize(), color(), opacity(), blend_, flipX_, flipY_);
+    fillQuad(*q, nodeToPixels, texture_, contentSize(), c, o, blend_, flipX_, flipY_);
   else
     queueQuad(ctx, nodeToPixels);
 }
