@@ -268,6 +268,19 @@ void Node::advanceTimersAndActions(double dt, std::uint64_t frame) {
   advancing_ = false;
 }
 
+// The common case of advanceTimersAndActions, one action and no timers, with less to
+// keep track of. Actions its call-backs run on this node start next frame, as there.
+void Node::advanceOnlyAction(double dt, std::uint64_t frame) {
+  if (actions_.front().startedInFrame >= frame) return;
+  Action& a = *actions_.front().action;
+  if (!a.isOver()) {
+    advancing_ = true;
+    a.step(dt);
+    advancing_ = false;
+  }
+  if (a.isOver()) dropOverActions();
+}
+
 void Node::dropOverActions() {
   std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
 }

@@ -137,7 +137,11 @@ class Node {
   // The same with the director's frame count already at hand (one look-up per frame,
   // not one per node). Inline: most nodes have nothing to advance.
   void advance(double dt, std::uint64_t frame) {
-    if (running_ && (!actions_.empty() || !timers_.empty())) advanceTimersAndActions(dt, frame);
+    if (!running_) return;
+    if (timers_.empty() && actions_.size() == 1)
+      advanceOnlyAction(dt, frame);
+    else if (!actions_.empty() || !timers_.empty())
+      advanceTimersAndActions(dt, frame);
   }
 
   // Appends this node's subtree to the queue in draw order.
@@ -185,6 +189,7 @@ class Node {
   void sortChildren();
   void updateNodeToParent() const;
   void advanceTimersAndActions(double dt, std::uint64_t frame);
+  void advanceOnlyAction(double dt, std::uint64_t frame);
   void advanceTimers(double dt, std::uint64_t frame);
   void dropFinishedActions();
   [[gnu::noinline]] void dropOverActions();
