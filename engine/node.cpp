@@ -93,16 +93,18 @@ void Node::setLocalZOrder(int z) {
 
 void Node::updateNodeToParent() const {
   // Rotation after scale, written out: (cos, -sin; sin, cos) turned clockwise. The
-  // sine and cosine come first, so that nothing else is kept across their call.
-  float a = scaleX_, b = 0.f, c = 0.f, d = scaleY_;
-  if (rotation_ != 0.f) {
-    const float r = -rotation_ * 3.14159265358979f / 180.f;
-    const float cs = std::cos(r), sn = std::sin(r);
-    a = cs * scaleX_;
-    b = sn * scaleX_;
-    c = -sn * scaleY_;
-    d = cs * scaleY_;
+  // rest waits until after the sine and cosine, so nothing is kept across their call.
+  if (rotation_ == 0.f) {
+    placeTransform(scaleX_, 0.f, 0.f, scaleY_);
+    return;
   }
+  const float r = -rotation_ * 3.14159265358979f / 180.f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  placeTransform(cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_);
+}
+
+// Completes the map with the translation that puts the pivot where it belongs.
+void Node::placeTransform(float a, float b, float c, float d) const {
   const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   // With the anchor ignored, position names the bottom-left corner and the pivot
   // sits at position + pivot; otherwise the pivot sits at position.

@@ -188,6 +188,7 @@ class Node {
   }
   void sortChildren();
   void updateNodeToParent() const;
+  void placeTransform(float a, float b, float c, float d) const;
   void advanceTimersAndActions(double dt, std::uint64_t frame);
   void advanceOnlyAction(double dt, std::uint64_t frame);
   void advanceTimers(double dt, std::uint64_t frame);
