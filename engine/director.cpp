@@ -213,14 +213,21 @@ void Director::updateScenes(double dt) {
   }
   // Nodes removed during this loop are retired, not destroyed, so the pointers stay
   // valid; a retired node is no longer running and does nothing.
-  for (std::size_t i = 0; i < scratch_.size(); ++i) {
-    leavingActs_ = i < outgoingNodes_;
-    actingScene_ = leavingActs_ ? nullptr : runningScene();
-    Node* n = scratch_[i];
-    n->advance(dt, frames_);
-    if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
-  }
+  // Who acts is set once a segment (the leaving scene's nodes, then the running one's):
+  // scene requests are queued, so the running scene cannot change inside the loop.
+  const auto advanceRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      Node* n = scratch_[i];
+      n->advance(dt, frames_);
+      if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
+    }
+  };
+  leavingActs_ = true;
+  actingScene_ = nullptr;
+  advanceRange(0, outgoingNodes_);
   leavingActs_ = false;
+  actingScene_ = runningScene();
+  advanceRange(outgoingNodes_, scratch_.size());
   actingScene_ = nullptr;
 }
 
