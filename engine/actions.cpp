@@ -248,37 +248,52 @@ class SequenceAction : public TimedAction {
   void start(Node* t, const Action* root) override {
     TimedAction::start(t, root);
     current_ = 0;
-    currentStarted_ = false;
+    started_ = nullptr;
   }
   void update(double t) override {
     const double now = t >= 1.0 ? duration_ : t * duration_;
+    // Most frames land inside the step already under way.
+    if (started_ && now < startedEnd_ - kTimeEpsilon) [[likely]] {
+      place(*started_, now - startedBegin_);
+      return;
+    }
+    updateAcrossSteps(now);
+  }
+
+ private:
+  // Kept out of the common path, so that path saves no registers for it.
+  [[gnu::noinline]] void updateAcrossSteps(double now) {
     while (current_ < steps_.size()) {
-      TimedAction& s = *steps_[current_];
-      if (!currentStarted_) {
-        s.start(target_, root_);
-        currentStarted_ = true;
+      if (!started_) {
+        started_ = steps_[current_].get();
+        startedBegin_ = current_ == 0 ? 0.0 : ends_[current_ - 1];
+        startedEnd_ = ends_[current_];
+        started_->start(target_, root_);
       }
-      const double begin = current_ == 0 ? 0.0 : ends_[current_ - 1];
-      if (now >= ends_[current_] - kTimeEpsilon) {
-        s.update(1.0);
+      if (now >= startedEnd_ - kTimeEpsilon) {
+        started_->update(1.0);
         if (halted()) return;
         ++current_;
-        currentStarted_ = false;
+        started_ = nullptr;
         continue;
       }
-      // A step that has only just begun gets exactly 0: a sliver of rounding error would
-      // already move a truncated channel one step down.
-      const double into = now - begin;
-      s.update(s.duration() > 0 && into > kTimeEpsilon ? into / s.duration() : 0.0);
+      place(*started_, now - startedBegin_);
       return;
     }
   }
 
- private:
+  // A step that has only just begun gets exactly 0: a sliver of rounding error would
+  // already move a truncated channel one step down.
+  static void place(TimedAction& step, double into) {
+    step.update(step.duration() > 0 && into > kTimeEpsilon ? into / step.duration() : 0.0);
+  }
+
   std::vector<ActionPtr> steps_;
   std::vector<double> ends_;
   std::size_t current_ = 0;
-  bool currentStarted_ = false;
+  // The step under way once started (steps_[current_]), with its begin and end time.
+  TimedAction* started_ = nullptr;
+  double startedBegin_ = 0, startedEnd_ = 0;
 };
 
 class SpawnAction : public TimedAction {
@@ -364,7 +379,19 @@ class RepeatForeverAction : public Action {
     into_ = 0;
   }
   void step(double dt) override {
+    // Most frames stay inside the turn under way.
     const double d = inner_->duration();
+    if (d > 0 && into_ + dt < d - kTimeEpsilon) [[likely]] {
+      into_ += dt;
+      if (into_ > 0) inner_->update(into_ / d);
+      return;
+    }
+    stepAcrossTheEnd(d, dt);
+  }
+
+ private:
+  // Kept out of the common path, so that path saves no registers for it.
+  [[gnu::noinline]] void stepAcrossTheEnd(double d, double dt) {
     if (d <= 0) {  // an instant body runs once a frame
       inner_->update(1.0);
       if (!halted()) inner_->start(target_, root_);
@@ -380,16 +407,17 @@ class RepeatForeverAction : public Action {
     }
     if (into_ > 0) inner_->update(into_ / d);
   }
-  bool isDone() const override { return false; }
 
- private:
   ActionPtr inner_;
   double into_ = 0;
 };
 
+// The curve is a small value (a function object of progress): the engine's own eases
+// are plain structs the compiler can inline, any other curve a std::function.
+template <class Curve>
 class EasedAction : public TimedAction {
  public:
-  EasedAction(ActionPtr inner, std::function<float(float)> curve)
+  EasedAction(ActionPtr inner, Curve curve)
       : TimedAction(inner->duration()), inner_(std::move(inner)), curve_(std::move(curve)) {}
   std::unique_ptr<TimedAction> cloneTimed() const override {
     return std::make_unique<EasedAction>(inner_->cloneTimed(), curve_);
@@ -405,8 +433,13 @@ class EasedAction : public TimedAction {
 
  private:
   ActionPtr inner_;
-  std::function<float(float)> curve_;
+  Curve curve_;
 };
+
+template <class Curve>
+ActionPtr easedBy(ActionPtr inner, Curve curve) {
+  return std::make_unique<EasedAction<Curve>>(std::move(inner), std::move(curve));
+}
 
 }  // namespace
 
@@ -567,35 +600,72 @@ float powerInOut(float t, float rate) {
 }
 }  // namespace ease
 
+namespace {
+// The engine's eases as curve values; rate or period is the only state.
+struct ElasticInCurve {
+  float period;
+  float operator()(float t) const { return ease::elasticIn(t, period); }
+};
+struct ElasticOutCurve {
+  float period;
+  float operator()(float t) const { return ease::elasticOut(t, period); }
+};
+struct ElasticInOutCurve {
+  float period;
+  float operator()(float t) const { return ease::elasticInOut(t, period); }
+};
+struct BackOutCurve {
+  float operator()(float t) const { return ease::backOut(t); }
+};
+struct BounceOutCurve {
+  float operator()(float t) const { return ease::bounceOut(t); }
+};
+struct SineInOutCurve {
+  float operator()(float t) const { return ease::sineInOut(t); }
+};
+struct PowerInCurve {
+  float rate;
+  float operator()(float t) const { return ease::powerIn(t, rate); }
+};
+struct PowerOutCurve {
+  float rate;
+  float operator()(float t) const { return ease::powerOut(t, rate); }
+};
+struct PowerInOutCurve {
+  float rate;
+  float operator()(float t) const { return ease::powerInOut(t, rate); }
+};
+}  // namespace
+
 ActionPtr eased(ActionPtr inner, std::function<float(float)> curve) {
-  return std::make_unique<EasedAction>(std::move(inner), std::move(curve));
+  return easedBy(std::move(inner), std::move(curve));
 }
 ActionPtr elasticIn(ActionPtr a, float p) {
-  return eased(std::move(a), [p](float t) { return ease::elasticIn(t, p); });
+  return easedBy(std::move(a), ElasticInCurve{p});
 }
 ActionPtr elasticOut(ActionPtr a, float p) {
-  return eased(std::move(a), [p](float t) { return ease::elasticOut(t, p); });
+  return easedBy(std::move(a), ElasticOutCurve{p});
 }
 ActionPtr elasticInOut(ActionPtr a, float p) {
-  return eased(std::move(a), [p](float t) { return ease::elasticInOut(t, p); });
+  return easedBy(std::move(a), ElasticInOutCurve{p});
 }
 ActionPtr backOut(ActionPtr a) {
-  return eased(std::move(a), ease::backOut);
+  return easedBy(std::move(a), BackOutCurve{});
 }
 ActionPtr bounceOut(ActionPtr a) {
-  return eased(std::move(a), ease::bounceOut);
+  return easedBy(std::move(a), BounceOutCurve{});
 }
 ActionPtr sineInOut(ActionPtr a) {
-  return eased(std::move(a), ease::sineInOut);
+  return easedBy(std::move(a), SineInOutCurve{});
 }
 ActionPtr easeIn(ActionPtr a, float r) {
-  return eased(std::move(a), [r](float t) { return ease::powerIn(t, r); });
+  return easedBy(std::move(a), PowerInCurve{r});
 }
 ActionPtr easeOut(ActionPtr a, float r) {
-  return eased(std::move(a), [r](float t) { return ease::powerOut(t, r); });
+  return easedBy(std::move(a), PowerOutCurve{r});
 }
 ActionPtr easeInOut(ActionPtr a, float r) {
-  return eased(std::move(a), [r](float t) { return ease::powerInOut(t, r); });
+  return easedBy(std::move(a), PowerInOutCurve{r});
 }
 
 }  // namespace eng

@@ -26,7 +26,7 @@ class Action {
   void start(Node* target) { start(target, this); }
   // Advances by dt seconds.
   virtual void step(double dt) = 0;
-  virtual bool isDone() const = 0;
+  bool isDone() const { return done_; }
   virtual std::unique_ptr<Action> clone() const = 0;
 
   Node* target() const { return target_; }
@@ -34,6 +34,8 @@ class Action {
   // Stopped actions stay in memory until their node's update is over, but do no more.
   void cancel() { cancelled_ = true; }
   bool isCancelled() const { return cancelled_; }
+  // Done or stopped: it does no more and leaves its node's list at the end of the update.
+  bool isOver() const { return cancelled_ || done_; }
 
  protected:
   // True when the action must not go on: it (or the action it is part of) was
@@ -42,6 +44,9 @@ class Action {
 
   Node* target_ = nullptr;
   const Action* root_ = nullptr;
+  // Set by actions that end (a plain flag, not a virtual call: the node's update asks
+  // every action every frame).
+  bool done_ = false;
 
  private:
   bool cancelled_ = false;
@@ -54,7 +59,6 @@ class TimedAction : public Action {
   double duration() const { return duration_; }
   void start(Node* target, const Action* root) override;
   void step(double dt) override;
-  bool isDone() const override { return done_; }
   // Progress callback; t = 1 exactly once, at the end. Double precision keeps long
   // repeats exact to the frame.
   virtual void update(double t) = 0;
@@ -64,7 +68,6 @@ class TimedAction : public Action {
  protected:
   double elapsed_ = 0;
   double duration_;
-  bool done_ = false;
 };
 
 using ActionPtr = std::unique_ptr<TimedAction>;

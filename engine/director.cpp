@@ -153,7 +153,7 @@ void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
     // Both scenes keep their time during the fade; only the incoming one is the
     // running scene, and the outgoing one may no longer change scenes or call the host.
     // It is dropped when the fade completes.
-    transition_ = Transition{std::move(outgoing), fade, startElapsed};
+    transition_ = Transition{std::move(outgoing), static_cast<double>(fade), startElapsed};
   } else if (outgoing) {
     outgoing->setRunningRecursive(false);
     retire(std::move(outgoing));
@@ -213,14 +213,21 @@ void Director::updateScenes(double dt) {
   }
   // Nodes removed during this loop are retired, not destroyed, so the pointers stay
   // valid; a retired node is no longer running and does nothing.
-  for (std::size_t i = 0; i < scratch_.size(); ++i) {
-    leavingActs_ = i < outgoingNodes_;
-    actingScene_ = leavingActs_ ? nullptr : runningScene();
-    Node* n = scratch_[i];
-    n->advance(dt, frames_);
-    if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
-  }
+  // Who acts is set once a segment (the leaving scene's nodes, then the running one's):
+  // scene requests are queued, so the running scene cannot change inside the loop.
+  const auto advanceRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      Node* n = scratch_[i];
+      n->advance(dt, frames_);
+      if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
+    }
+  };
+  leavingActs_ = true;
+  actingScene_ = nullptr;
+  advanceRange(0, outgoingNodes_);
   leavingActs_ = false;
+  actingScene_ = runningScene();
+  advanceRange(outgoingNodes_, scratch_.size());
   actingScene_ = nullptr;
 }
 

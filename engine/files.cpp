@@ -27,6 +27,7 @@ std::string withTrailingSlash(std::string dir) {
   return dir;
 }
 
+#ifndef __EMSCRIPTEN__
 // The folder of the running program with symlinks resolved; empty when unknown.
 std::string programDir() {
   char* base = SDL_GetBasePath();
@@ -35,10 +36,16 @@ std::string programDir() {
   SDL_free(base);
   return dir;
 }
+#endif
 
 std::string defaultAssetsDir() {
   std::string fromEnv = envOrEmpty("PEBBLEPARK_ASSETS");
-  return fromEnv.empty() ? Files::assetsBesideProgram(programDir()) : fromEnv;
+  if (!fromEnv.empty()) return fromEnv;
+#ifdef __EMSCRIPTEN__
+  return Files::kBrowserAssets;
+#else
+  return Files::assetsBesideProgram(programDir());
+#endif
 }
 
 std::string defaultWritableDir() {

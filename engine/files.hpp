@@ -10,8 +10,8 @@ namespace eng {
 class Files {
  public:
   // Reads the defaults from the environment at construction: assets from PEBBLEPARK_ASSETS
-  // (else assetsBesideProgram of the running program's folder), the writable directory
-  // from XDG_DATA_HOME or HOME.
+  // (else assetsBesideProgram of the running program's folder, or kBrowserAssets in a web
+  // page), the writable directory from XDG_DATA_HOME or HOME.
   Files();
 
   // The asset folder's place relative to the program, so an installed program needs no
@@ -20,6 +20,10 @@ class Files {
   // `<build>/share/pebblepark` to the source assets), canonical when it exists. When
   // neither exists, the installed place, for the error message.
   static constexpr const char* kInstalledAssets = "share/pebblepark";
+  // In a web page the program has no folder of its own: the page puts the assets in this
+  // folder of its in-memory file system (the package loaded before the start, then the
+  // pictures fetched after the first frame).
+  static constexpr const char* kBrowserAssets = "/assets";
   static std::string assetsBesideProgram(const std::string& programDir);
 
   void setAssetsDir(std::string dir);

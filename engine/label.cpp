@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -95,6 +96,82 @@ int pointsOf(float size) {
   return std::max(1, static_cast<int>(std::lround(size)));
 }
 
+struct Rendered {
+  SurfacePtr surface;
+  int points = 0;  // the font size it was rendered at
+};
+
+// The text at `requested` points; with a box to fit, at the largest size whose wrapped
+// text fits it (size 1 when even that does not).
+Rendered renderFitting(const std::string& path, TTF_Font* font, int requested,
+                       const std::string& text, TextHAlign align, int wrap,
+                       std::optional<Size> fit) {
+  Rendered r{renderText(font, text, align, wrap), requested};
+  if (!r.surface || !fit || fitsBox(r.surface.get(), *fit)) return r;
+  int lo = 1, hi = requested - 1;
+  Rendered best{nullptr, 1};
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    TTF_Font* f = fonts().get(path, mid);
+    SurfacePtr trial = f ? renderText(f, text, align, wrap) : nullptr;
+    if (trial && fitsBox(trial.get(), *fit)) {
+      best = {std::move(trial), mid};
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (!best.surface) {
+    TTF_Font* f = fonts().get(path, 1);
+    best.surface = f ? renderText(f, text, align, wrap) : nullptr;
+  }
+  return best;
+}
+
+// The same text with `density` times the points and wrap width, for a frame that shows
+// that many pixels per design point, drawn into the design rendering's rect. Hinting at
+// the larger size moves widths a little, so a line that just fits its wrap width at the
+// design size can break differently there: then the wrap nearest the scaled one (within
+// a few percent) that gives the design's lines is used. Nothing when none does, and the
+// design rendering is the right picture, if a softer one.
+SurfacePtr renderDense(const std::string& path, const std::string& text, TextHAlign align,
+                       int points, int wrap, float density, const SDL_Surface& design) {
+  const auto scaled = [density](int n) {
+    return static_cast<int>(std::lround(static_cast<float>(n) * density));
+  };
+  TTF_Font* font = fonts().get(path, scaled(points));
+  if (!font) return nullptr;
+  // A moved break changes the line count (a line's height); hinting alone moves widths
+  // by a few pixels.
+  const int width = scaled(design.w), height = scaled(design.h);
+  const int widthSlack = std::max(4, width * 3 / 100);
+  const int lineSlack = TTF_FontLineSkip(font) / 2;
+  // Negative: fewer lines than the design; positive: more.
+  const auto linesOff = [&](const SDL_Surface& s) {
+    return s.h > height + lineSlack ? 1 : s.h < height - lineSlack ? -1 : 0;
+  };
+  const int scaledWrap = wrap > 0 ? scaled(wrap) : 0;
+  SurfacePtr dense = renderText(font, text, align, scaledWrap);
+  if (dense && wrap > 0 && linesOff(*dense) != 0) {
+    // Lines only get fewer as the wrap widens.
+    const bool widen = linesOff(*dense) > 0;
+    int lo = widen ? scaledWrap + 1 : std::max(1, scaledWrap - widthSlack);
+    int hi = widen ? scaledWrap + widthSlack : scaledWrap - 1;
+    dense.reset();
+    while (lo <= hi) {
+      const int mid = lo + (hi - lo) / 2;
+      SurfacePtr trial = renderText(font, text, align, mid);
+      if (!trial) break;
+      const int off = linesOff(*trial);
+      if (off > 0 || (off == 0 && !widen)) lo = mid + 1;
+      if (off < 0 || (off == 0 && widen)) hi = mid - 1;
+      if (off == 0) dense = std::move(trial);
+    }
+  }
+  if (!dense || linesOff(*dense) != 0 || std::abs(dense->w - width) > widthSlack) return nullptr;
+  return dense;
+}
+
 }  // namespace
 
 Label::Label() {
@@ -161,6 +238,7 @@ void Label::rerender() {
   texture_.reset();
   textSize_ = {};
   renderedSize_ = fontSize_;
+  density_ = textures().pictureScale();
   fontOk_ = false;
   if (!font_.empty()) {
     const std::string path = files().assetPath(font_);
@@ -168,39 +246,22 @@ void Label::rerender() {
     const int wrap = box_ ? std::max(1, static_cast<int>(box_->width)) : 0;
     TTF_Font* font = fonts().get(path, requested);
     fontOk_ = font != nullptr;
-    SurfacePtr surface;
     if (font && !text_.empty()) {
-      surface = renderText(font, text_, hAlign_, wrap);
-      int used = requested;
-      if (surface && box_ && overflow_ == TextOverflow::Shrink && !fitsBox(surface.get(), *box_)) {
-        // Largest size whose wrapped text fits; size 1 when even that does not.
-        int lo = 1, hi = requested - 1;
-        SurfacePtr best;
-        int bestSize = 1;
-        while (lo <= hi) {
-          const int mid = (lo + hi) / 2;
-          TTF_Font* f = fonts().get(path, mid);
-          SurfacePtr trial = f ? renderText(f, text_, hAlign_, wrap) : nullptr;
-          if (trial && fitsBox(trial.get(), *box_)) {
-            best = std::move(trial);
-            bestSize = mid;
-            lo = mid + 1;
-          } else {
-            hi = mid - 1;
-          }
-        }
-        if (!best) {
-          TTF_Font* f = fonts().get(path, 1);
-          best = f ? renderText(f, text_, hAlign_, wrap) : nullptr;
-        }
-        surface = std::move(best);
-        used = bestSize;
+      const bool shrink = box_ && overflow_ == TextOverflow::Shrink;
+      Rendered design =
+          renderFitting(path, font, requested, text_, hAlign_, wrap, shrink ? box_ : std::nullopt);
+      renderedSize_ = static_cast<float>(design.points);
+      if (design.surface) {
+        // The layout comes from the design-size rendering only, so a sharper picture
+        // cannot move or resize anything.
+        textSize_ = {static_cast<float>(design.surface->w), static_cast<float>(design.surface->h)};
+        SurfacePtr dense = density_ > 1.f ? renderDense(path, text_, hAlign_, design.points, wrap,
+                                                        density_, *design.surface)
+                                          : nullptr;
+        const bool sharp = dense != nullptr;
+        texture_ = std::make_unique<Texture>(sharp ? dense.release() : design.surface.release());
+        if (sharp) texture_->setScale(density_);
       }
-      renderedSize_ = static_cast<float>(used);
-    }
-    if (surface) {
-      textSize_ = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-      texture_ = std::make_unique<Texture>(surface.release());
     }
   }
   setContentSize(box_ ? *box_ : textSize_);
@@ -218,6 +279,9 @@ Rect Label::textRect() const {
 }
 
 void Label::draw(DrawContext& ctx, const Affine& nodeToPixels) {
+  // A label made before the picture set was chosen takes the set's density now; its
+  // layout stays as it was.
+  if (density_ != textures().pictureScale()) rerender();
   if (!texture_) return;
   const Rect r = textRect();
   const Color3 node = color();

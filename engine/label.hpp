@@ -62,6 +62,10 @@ class Label : public Node {
   Rect textRect() const;
   // False when the font could not be opened; such a label draws nothing.
   bool fontAvailable() const { return fontOk_; }
+  // The rendered glyphs (nothing when none could be drawn). Sizes and positions come
+  // from the text at its design size; on a frame with the sharp picture set the glyphs
+  // are rendered at the set's density (twice the font size), drawn into the same rect.
+  const Texture* texture() const { return texture_.get(); }
 
  protected:
   void draw(DrawContext& ctx, const Affine& nodeToPixels) override;
@@ -81,6 +85,7 @@ class Label : public Node {
   std::unique_ptr<Texture> texture_;
   Size textSize_;
   float renderedSize_ = 0.f;
+  float density_ = 1.f;  // pixels per design point the glyphs were rendered at
   bool fontOk_ = false;
 };
 

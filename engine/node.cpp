@@ -84,10 +84,6 @@ void Node::setScale(float sx, float sy) {
   scaleY_ = sy;
   transformDirty_ = true;
 }
-void Node::setRotation(float degrees) {
-  rotation_ = degrees;
-  transformDirty_ = true;
-}
 
 void Node::setLocalZOrder(int z) {
   localZ_ = z;
@@ -95,24 +91,26 @@ void Node::setLocalZOrder(int z) {
   ++treeVersion_;
 }
 
-const Affine& Node::nodeToParent() const {
-  if (!transformDirty_) return toParent_;
+void Node::updateNodeToParent() const {
+  // Rotation after scale, written out: (cos, -sin; sin, cos) turned clockwise. The
+  // rest waits until after the sine and cosine, so nothing is kept across their call.
+  if (rotation_ == 0.f) {
+    placeTransform(scaleX_, 0.f, 0.f, scaleY_);
+    return;
+  }
+  const float r = -rotation_ * 3.14159265358979f / 180.f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  placeTransform(cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_);
+}
+
+// Completes the map with the translation that puts the pivot where it belongs.
+void Node::placeTransform(float a, float b, float c, float d) const {
   const Vec2 pivot{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
   // With the anchor ignored, position names the bottom-left corner and the pivot
   // sits at position + pivot; otherwise the pivot sits at position.
   const Vec2 at = ignoreAnchor_ ? position_ + pivot : position_;
-  // Rotation after scale, written out: (cos, -sin; sin, cos) turned clockwise.
-  Affine m = Affine::scaling(scaleX_, scaleY_);
-  if (rotation_ != 0.f) {
-    const float r = -rotation_ * 3.14159265358979f / 180.f;
-    const float cs = std::cos(r), sn = std::sin(r);
-    m = {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, 0, 0};
-  }
-  m.tx = at.x - (m.a * pivot.x + m.c * pivot.y);
-  m.ty = at.y - (m.b * pivot.x + m.d * pivot.y);
-  toParent_ = m;
+  toParent_ = {a, b, c, d, at.x - (a * pivot.x + c * pivot.y), at.y - (b * pivot.x + d * pivot.y)};
   transformDirty_ = false;
-  return toParent_;
 }
 
 Affine Node::nodeToWorld() const {
@@ -125,8 +123,7 @@ Rect Node::boundingBox() const {
   return nodeToParent().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
-void Node::sortChildrenIfNeeded() {
-  if (!childrenDirty_) return;
+void Node::sortChildren() {
   std::stable_sort(children_.begin(), children_.end(),
                    [](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
                      if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
@@ -139,10 +136,17 @@ void Node::visit(DrawContext& ctx, const Affine& parentToPixels) {
   if (!visible_) return;
   sortChildrenIfNeeded();
   const Affine toPixels = parentToPixels * nodeToParent();
+  // Leaves, most of a scene, draw straight from this loop: one call fewer each.
+  const auto visitChild = [&ctx, &toPixels](Node& child) {
+    if (!child.children_.empty())
+      child.visit(ctx, toPixels);
+    else if (child.visible_)
+      child.draw(ctx, toPixels * child.nodeToParent());
+  };
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(ctx, toPixels);
+  for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) visitChild(*children_[i]);
   draw(ctx, toPixels);
-  for (; i < children_.size(); ++i) children_[i]->visit(ctx, toPixels);
+  for (; i < children_.size(); ++i) visitChild(*children_[i]);
 }
 
 void Node::collectInDrawOrder(std::vector<Node*>& out) {
@@ -166,7 +170,7 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
 
 namespace {
 bool finished(const std::unique_ptr<Action>& a) {
-  return a->isCancelled() || a->isDone();
+  return a->isOver();
 }
 }  // namespace
 
@@ -196,20 +200,6 @@ int Node::runningActionCount() const {
                                         [](const Running& r) { return !finished(r.action); }));
 }
 
-void Node::advanceActions(double dt, std::uint64_t frame) {
-  // Index loop: call-backs may run new actions on this node, which append and so
-  // may reallocate the list; those start advancing next frame.
-  // The list is swept only when something finished: most frames nothing does.
-  bool sweep = false;
-  for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
-    if (actions_[i].startedInFrame >= frame) continue;
-    Action* a = actions_[i].action.get();
-    if (!finished(actions_[i].action)) a->step(dt);
-    sweep = sweep || finished(actions_[i].action);
-  }
-  if (sweep) std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
-}
-
 // --- timers ----------------------------------------------------------------
 
 void Node::scheduleOnce(std::function<void()> fn, float delay, const std::string& key) {
@@ -219,8 +209,9 @@ void Node::scheduleOnce(std::function<void()> fn, float delay, const std::string
 void Node::schedule(std::function<void(float)> fn, float interval, float firstDelay,
                     const std::string& key, int repeats) {
   unschedule(key);
-  timers_.push_back(
-      Timer{key, std::move(fn), interval, firstDelay, repeats, false, director().frameCount()});
+  timers_.push_back(Timer{key, std::move(fn), static_cast<double>(interval),
+                          static_cast<double>(firstDelay), repeats, false,
+                          director().frameCount()});
 }
 
 void Node::unschedule(const std::string& key) {
@@ -262,12 +253,39 @@ void Node::advance(double dt) {
   advance(dt, director().frameCount());
 }
 
-void Node::advance(double dt, std::uint64_t frame) {
-  if (!running_ || (actions_.empty() && timers_.empty())) return;
+void Node::advanceTimersAndActions(double dt, std::uint64_t frame) {
   advancing_ = true;
   if (!timers_.empty()) advanceTimers(dt, frame);
-  if (!actions_.empty()) advanceActions(dt, frame);
+  // Index loop: call-backs may run new actions on this node, which append and so
+  // may reallocate the list; those start advancing next frame.
+  // The list is swept only when something finished: most frames nothing does.
+  bool sweep = false;
+  for (std::size_t i = 0; i < actions_.size() && running_; ++i) {
+    if (actions_[i].startedInFrame >= frame) continue;
+    // The action itself stays put when the list grows: only its owner moves.
+    Action& a = *actions_[i].action;
+    if (!a.isOver()) a.step(dt);
+    if (a.isOver()) sweep = true;
+  }
+  if (sweep) dropOverActions();
   advancing_ = false;
+}
+
+// The common case of advanceTimersAndActions, one action and no timers, with less to
+// keep track of. Actions its call-backs run on this node start next frame, as there.
+void Node::advanceOnlyAction(double dt, std::uint64_t frame) {
+  if (actions_.front().startedInFrame >= frame) return;
+  Action& a = *actions_.front().action;
+  if (!a.isOver()) {
+    advancing_ = true;
+    a.step(dt);
+    advancing_ = false;
+  }
+  if (a.isOver()) dropOverActions();
+}
+
+void Node::dropOverActions() {
+  std::erase_if(actions_, [](const Running& r) { return finished(r.action); });
 }
 
 }  // namespace eng

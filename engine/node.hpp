@@ -76,10 +76,16 @@ class Node {
 
   // Degrees; positive turns clockwise.
   float rotation() const { return rotation_; }
-  void setRotation(float degrees);
+  void setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+  }
 
   // Maps this node's content coordinates into its parent's.
-  const Affine& nodeToParent() const;
+  const Affine& nodeToParent() const {
+    if (transformDirty_) updateNodeToParent();
+    return toParent_;
+  }
   Affine nodeToWorld() const;
   Affine worldToNode() const { return nodeToWorld().inverse(); }
   Vec2 convertToNodeSpace(Vec2 world) const { return worldToNode().apply(world); }
@@ -129,8 +135,14 @@ class Node {
   // Advances this node's timers and actions by dt (the director calls it).
   void advance(double dt);
   // The same with the director's frame count already at hand (one look-up per frame,
-  // not one per node).
-  void advance(double dt, std::uint64_t frame);
+  // not one per node). Inline: most nodes have nothing to advance.
+  void advance(double dt, std::uint64_t frame) {
+    if (!running_) return;
+    if (timers_.empty() && actions_.size() == 1)
+      advanceOnlyAction(dt, frame);
+    else if (!actions_.empty() || !timers_.empty())
+      advanceTimersAndActions(dt, frame);
+  }
 
   // Appends this node's subtree to the queue in draw order.
   void visit(DrawContext& ctx, const Affine& parentToPixels);
@@ -171,10 +183,17 @@ class Node {
   inline static std::uint64_t treeVersion_ = 0;
 
   void attachChild(std::unique_ptr<Node> child, int localZ);
-  void sortChildrenIfNeeded();
+  void sortChildrenIfNeeded() {
+    if (childrenDirty_) sortChildren();
+  }
+  void sortChildren();
+  void updateNodeToParent() const;
+  void placeTransform(float a, float b, float c, float d) const;
+  void advanceTimersAndActions(double dt, std::uint64_t frame);
+  void advanceOnlyAction(double dt, std::uint64_t frame);
   void advanceTimers(double dt, std::uint64_t frame);
-  void advanceActions(double dt, std::uint64_t frame);
   void dropFinishedActions();
+  [[gnu::noinline]] void dropOverActions();
 
   Node* parent_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
@@ -195,8 +214,9 @@ class Node {
   float globalZ_ = 0.f;
   int tag_ = -1;
   bool visible_ = true;
-  std::uint8_t opacity_ = 255;
+  // Colour then opacity: the four bytes of a vertex colour, in its order.
   Color3 color_ = kWhite;
+  std::uint8_t opacity_ = 255;
   bool running_ = false;
   bool wantsTick_ = false;
 

@@ -183,7 +183,7 @@ void ParticleSystem::tick(float dt) {
   if (dt <= 0) return;
   age(dt);
   if (!active_) return;
-  double emitTime = dt;
+  double emitTime = static_cast<double>(dt);
   if (settings_.duration >= 0)
     emitTime = std::clamp(static_cast<double>(settings_.duration) - elapsed_, 0.0, emitTime);
   emitDebt_ += emitTime * static_cast<double>(settings_.effectiveEmissionRate());

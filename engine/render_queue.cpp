@@ -10,6 +10,25 @@ bool sameBatch(const Quad& a, const Quad& b) {
 }
 }  // namespace
 
+void RenderQueue::startGlobalZ() {
+  if (anyGlobalZ_) return;
+  anyGlobalZ_ = true;
+  reusable_ = 0;
+  z_.assign(count_, 0.f);
+}
+
+Quad& RenderQueue::appendQuadSlowly(float globalZ) {
+  if (anyGlobalZ_ || globalZ != 0.f) {
+    startGlobalZ();
+    z_.push_back(globalZ);
+  }
+  if (count_ == quads_.size()) {
+    quads_.emplace_back();
+    if (!anyGlobalZ_) reusable_ = quads_.size();
+  }
+  return quads_[count_++];
+}
+
 int RenderQueue::submit(DrawSink& sink) {
   // Global z reorders only when some item has a non-zero one; tree order stands among
   // equals.
@@ -21,7 +40,7 @@ int RenderQueue::submitInOrder(DrawSink& sink) {
   int calls = 0;
   std::size_t clip = 0;
   std::size_t i = 0;
-  const std::size_t n = quads_.size();
+  const std::size_t n = count_;
   while (i < n || clip < clips_.size()) {
     while (clip < clips_.size() && clips_[clip].beforeQuad <= i) {
       sink.setClip(clips_[clip].change.pixels);
@@ -41,10 +60,10 @@ int RenderQueue::submitInOrder(DrawSink& sink) {
 int RenderQueue::submitByGlobalZ(DrawSink& sink) {
   order_.clear();
   std::size_t clip = 0;
-  for (std::size_t i = 0; i <= quads_.size(); ++i) {
+  for (std::size_t i = 0; i <= count_; ++i) {
     for (; clip < clips_.size() && clips_[clip].beforeQuad == i; ++clip)
       order_.push_back({clips_[clip].globalZ, true, clip});
-    if (i < quads_.size()) order_.push_back({z_[i], false, i});
+    if (i < count_) order_.push_back({z_[i], false, i});
   }
   std::stable_sort(order_.begin(), order_.end(),
                    [](const Entry& a, const Entry& b) { return a.globalZ < b.globalZ; });

@@ -53,26 +53,33 @@ struct Viewport {
 class RenderQueue {
  public:
   void clear() {
-    quads_.clear();
+    count_ = 0;
+    reusable_ = quads_.size();
     z_.clear();
     clips_.clear();
     anyGlobalZ_ = false;
   }
-  // A new quad to fill in place (the hot path: one per picture per frame).
+  // A quad to fill in place, every field of it (the hot path: one per picture per
+  // frame). Slots are kept from frame to frame, so it may still hold an older quad.
   Quad& appendQuad(float globalZ) {
-    if (globalZ != 0.f) anyGlobalZ_ = true;
-    z_.push_back(globalZ);
-    return quads_.emplace_back();
+    if (Quad* q = appendReusedQuad(globalZ)) [[likely]]
+      return *q;
+    return appendQuadSlowly(globalZ);
+  }
+  // The same when it takes a single test (no global z so far, none now, and a slot to
+  // reuse); else nullptr, and appendQuad does the rest.
+  Quad* appendReusedQuad(float globalZ) {
+    return count_ < reusable_ && globalZ == 0.f ? &quads_[count_++] : nullptr;
   }
   void addQuad(float globalZ, const Quad& q) { appendQuad(globalZ) = q; }
   void addClip(float globalZ, std::optional<Rect> pixels) {
-    if (globalZ != 0.f) anyGlobalZ_ = true;
-    clips_.push_back({quads_.size(), globalZ, {pixels}});
+    if (globalZ != 0.f) startGlobalZ();
+    clips_.push_back({count_, globalZ, {pixels}});
   }
 
   // Quads and clip changes queued.
-  std::size_t size() const { return quads_.size() + clips_.size(); }
-  std::size_t quadCount() const { return quads_.size(); }
+  std::size_t size() const { return count_ + clips_.size(); }
+  std::size_t quadCount() const { return count_; }
   // The quads in the order they were queued (before global z reorders them).
   const Quad& quad(std::size_t i) const { return quads_[i]; }
 
@@ -88,9 +95,17 @@ class RenderQueue {
   };
   int submitInOrder(DrawSink& sink);
   int submitByGlobalZ(DrawSink& sink);
+  // Most frames have no global z at all, so the z of each quad is kept only from the
+  // first non-zero one on (the quads before it get 0).
+  void startGlobalZ();
+  Quad& appendQuadSlowly(float globalZ);
 
-  std::vector<Quad> quads_;
-  std::vector<float> z_;
+  std::vector<Quad> quads_;  // the first count_ are this frame's
+  std::size_t count_ = 0;
+  // Slots appendQuad may hand out without a look at global z: all of them until a
+  // frame's first non-zero z, none after it.
+  std::size_t reusable_ = 0;
+  std::vector<float> z_;  // one per quad while anyGlobalZ_
   std::vector<Clip> clips_;
   bool anyGlobalZ_ = false;
   // Scratch for the global-z path.

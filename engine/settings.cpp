@@ -14,6 +14,7 @@
 
 #include "engine/atomic_file.hpp"
 #include "engine/files.hpp"
+#include "engine/number_text.hpp"
 
 namespace eng {
 namespace {
@@ -102,8 +103,7 @@ std::optional<std::variant<bool, float>> parseValue(std::string_view text) {
   if (!text.starts_with(kFloatPrefix)) return std::nullopt;
   text.remove_prefix(kFloatPrefix.size());
   float value = 0.f;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!readNumber(text, value)) return std::nullopt;
   return value;
 }
 
@@ -196,9 +196,7 @@ std::optional<std::string> keepAside(const std::string& path, std::string& why) 
 }  // namespace
 
 std::string formatFloat(float value) {
-  std::array<char, 32> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() ? std::string(text.data(), end) : std::string("nan");
+  return shortestText(value);
 }
 
 void Settings::setFile(std::string path) {

@@ -38,6 +38,8 @@ class Sprite : public Node {
   void draw(DrawContext& ctx, const Affine& nodeToPixels) override;
 
  private:
+  [[gnu::noinline]] void queueQuad(DrawContext& ctx, const Affine& nodeToPixels) const;
+
   std::string file_;
   const Texture* texture_ = nullptr;
   bool flipX_ = false, flipY_ = false;

@@ -15,6 +15,7 @@
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
+#include "engine/number_text.hpp"
 #include "host/overlays.hpp"
 #include "host/pictures.hpp"
 
@@ -137,7 +138,13 @@ bool askLeave(bool quits) {
   box.numbuttons = static_cast<int>(std::size(buttons));
   box.buttons = buttons;
   int chosen = kStayButton;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+  const int shown = SDL_ShowMessageBox(&box, &chosen);
+  // Keys pressed while the dialog was up were meant for it; a kiosk's grabbed keyboard
+  // queues them for the window instead, where an Escape would act after the answer
+  // (closing the parents' gate that Leave opens, or asking again after Stay).
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  if (shown != 0) {
     warn(std::string("cannot show the leave dialog: ") + SDL_GetError());
     return false;
   }
@@ -153,9 +160,7 @@ std::optional<AdSettings> parseAdSettings(std::string_view text) {
   if (!text.starts_with("sim:")) return std::nullopt;
   const std::string_view number = text.substr(4);
   double seconds = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
-  if (ec != std::errc{} || end != number.data() + number.size() || !std::isfinite(seconds) ||
-      seconds < 0)
+  if (!eng::readNumber(number, seconds) || !std::isfinite(seconds) || seconds < 0)
     return std::nullopt;
   return AdSettings{AdMode::Sim, seconds};
 }

@@ -20,12 +20,17 @@
 #include "games/games.hpp"
 #include "host/desktop_host.hpp"
 #include "main/autoplay.hpp"
+#include "main/frame_times.hpp"
 #include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
 #include "main/trace_printer.hpp"
 #include "screens/screens.hpp"
 #include "toolkit/random.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include "web/web_host.hpp"
+#endif
 
 namespace pp::program {
 
@@ -100,6 +105,7 @@ class Observers {
     trace::setSink([this](const std::string& kind, const std::string& details) {
       if (trace_) trace_->line(kind, details);
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
+      if (frameTimes_ && kind == "scene") frameTimes_->onScene(details);
     });
   }
   ~Observers() { trace::setSink(nullptr); }
@@ -110,15 +116,24 @@ class Observers {
   void beforeFrame(double frameTime) {
     if (autoplay_) autoplay_->beforeFrame(frameTime);
     if (trace_ && windowed_) trace_->flush();
+    if (frameTimes_) frameTimes_->frameBegins();
+  }
+  void afterDraw() {
+    if (frameTimes_) frameTimes_->frameDrawn();
   }
   void exit(int status, double time) {
     if (trace_) trace_->exit(status, std::max(time, trace_->lastTime()));
+    if (frameTimes_) frameTimes_->report();
   }
-  void setWindowed() { windowed_ = true; }
+  void setWindowed() {
+    windowed_ = true;
+    frameTimes_ = FrameTimes::fromEnvironment();
+  }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<FrameTimes> frameTimes_;  // measured windowed runs only
   bool windowed_ = false;
 };
 
@@ -155,6 +170,13 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a web page the window is the page's canvas and the host is the page (web/).
+using WindowHost = web::WebHost;
+#else
+using WindowHost = DesktopHost;
+#endif
+
 int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   if (!o.dataDir.empty()) {
     eng::files().setWritableDir(o.dataDir);
@@ -162,7 +184,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   } else {
     eng::settings().setFile(eng::files().userSettingsFile());
   }
-  DesktopHost host(hostOptions(o, true));
+  WindowHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();
   host.install();
@@ -186,6 +208,8 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     runner.beforeFrame(now);
     observers.beforeFrame(now);
   };
+  d.afterDraw = [&] { observers.afterDraw(); };
+  d.endedInBrowser = [&](int status) { observers.exit(status, lastFrame); };
   const int status = eng::runDesktop(app, d);
   observers.exit(status, lastFrame);
   return status;

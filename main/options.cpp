@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/number_text.hpp"
+
 namespace pp::program {
 
 namespace {
@@ -17,6 +19,11 @@ bool parseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+// Floating-point from_chars is missing from some C++ libraries (WebAssembly's).
+bool parseNumber(const std::string& text, double& out) {
+  return eng::readNumber(text, out);
 }
 
 bool parseSeconds(const std::string& text, double& out) {

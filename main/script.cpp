@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "bridge/entry_points.hpp"
+#include "engine/number_text.hpp"
 
 namespace pp::program {
 
@@ -27,9 +28,7 @@ Words splitWords(std::string_view line) {
 }
 
 bool toDouble(const std::string& text, double& out) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc{} && ptr == end && std::isfinite(out);
+  return eng::readNumber(text, out) && std::isfinite(out);
 }
 // A number that a float cannot hold (1e39) is refused like "inf".
 bool toFloat(const std::string& text, float& out) {

@@ -8,9 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
+#include "engine/actions.hpp"
 #include "engine/audio.hpp"
 #include "engine/backend/deferred_audio.hpp"
 #include "engine/backend/dirty_redraw.hpp"
@@ -27,6 +34,18 @@ namespace {
 
 using InputKind = Director::InputEvent::Kind;
 
+#ifdef __EMSCRIPTEN__
+// The browser paces frames (one per animation frame) and must never be blocked.
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+// In the browser the clock moves in whole steps of this, as many as the real time since
+// the last frame holds (at most kMaxSteps): the same frame times as the headless runner,
+// whatever the display's rate.
+constexpr double kBrowserStep = 1.0 / 60;
+constexpr int kMaxSteps = 4;
+
 bool isSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value;
@@ -36,7 +55,8 @@ bool isSet(const char* variable) {
 // off-screen driver without a display and "open" a window nobody sees. An explicit
 // SDL_VIDEODRIVER is the user's choice and is left to SDL (an empty name here).
 std::vector<std::string> windowSystems() {
-  if (isSet("SDL_VIDEODRIVER")) return {""};
+  // In the browser there is one: the page's canvas.
+  if (kBrowser || isSet("SDL_VIDEODRIVER")) return {""};
   std::vector<std::string> systems;
   if (isSet("WAYLAND_DISPLAY")) systems.push_back("wayland");
   if (isSet("DISPLAY")) systems.push_back("x11");
@@ -85,7 +105,9 @@ class DesktopLoop {
   }
 
   bool open() {
-    const RendererChoice choice = chooseRendererHere();
+    // In a page SDL draws with the page's WebGL; the desktop's choice does not apply.
+    const RendererChoice choice =
+        kBrowser ? RendererChoice{"", "the page's WebGL", false} : chooseRendererHere();
     applyRendererChoice(choice);
     applyDesktopHints();
     if (!initVideo()) return false;
@@ -106,7 +128,8 @@ class DesktopLoop {
       std::fprintf(stderr, "error: cannot open a window: %s\n", SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const bool vsync = options_.vsync && !kBrowser;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -133,53 +156,96 @@ class DesktopLoop {
       if (options_.title.empty()) SDL_SetWindowTitle(window_, name.c_str());
     });
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
+#ifdef __EMSCRIPTEN__
+    // A hidden page gets no frames, so the change is handled when it happens.
+    emscripten_set_visibilitychange_callback(
+        this, false, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+          auto* loop = static_cast<DesktopLoop*>(self);
+          e->hidden ? loop->enterBackground() : loop->enterForeground();
+          return EM_FALSE;
+        });
+#endif
     setWindowIcon();
     if (options_.kiosk) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
     return true;
   }
 
+  const DesktopOptions& options() const {
+    return options_;
+  }
+
   int run() {
     if (!app_.onLaunch()) return 1;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 last = start;
-    bool first = true;
-    while (!director().hasEnded()) {
-      const Uint64 nowTicks = SDL_GetPerformanceCounter();
-      // A long stall (a dragged window, a debugger) must not jump the game ahead.
-      const double dt =
-          first ? 0.0
-                : std::min(0.1, static_cast<double>(nowTicks - last) / static_cast<double>(freq));
-      first = false;
-      last = nowTicks;
-      const double now = static_cast<double>(nowTicks - start) / static_cast<double>(freq);
-      if (options_.seconds > 0 && now >= options_.seconds) break;
-      if (!pollEvents()) break;
-      if (options_.beforeFrame) options_.beforeFrame(director().time());
-      director().tick(dt);
-      draw(dt);
-      if (afterFirstFrame_) {
-        afterFirstFrame_();
-        afterFirstFrame_ = nullptr;
-      }
-      pace(nowTicks, freq);
+    while (frame()) {
     }
-    if (options_.verbose) {
-      const double seconds =
-          static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
-      std::fprintf(stderr,
-                   "frames: %llu in %.1f s (%.1f a second); drawn whole %ld, as changed boxes "
-                   "%ld, unchanged and skipped %ld\n",
-                   static_cast<unsigned long long>(director().frameCount()), seconds,
-                   seconds > 0 ? static_cast<double>(director().frameCount()) / seconds : 0.0,
-                   drawn_[static_cast<int>(DirtyRedraw::Outcome::Full)],
-                   drawn_[static_cast<int>(DirtyRedraw::Outcome::Boxes)],
-                   drawn_[static_cast<int>(DirtyRedraw::Outcome::Unchanged)]);
-    }
+    if (options_.verbose) reportFrames();
     return 0;
   }
 
+  // For --verbose, at the end of the run.
+  void reportFrames() const {
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    std::fprintf(stderr,
+                 "frames: %llu in %.1f s (%.1f a second); drawn whole %ld, as changed boxes "
+                 "%ld, unchanged and skipped %ld\n",
+                 static_cast<unsigned long long>(director().frameCount()), seconds,
+                 seconds > 0 ? static_cast<double>(director().frameCount()) / seconds : 0.0,
+                 drawn_[static_cast<int>(DirtyRedraw::Outcome::Full)],
+                 drawn_[static_cast<int>(DirtyRedraw::Outcome::Boxes)],
+                 drawn_[static_cast<int>(DirtyRedraw::Outcome::Unchanged)]);
+  }
+
+  // One turn of the loop: events, the tick, the drawing. False once the run is over.
+  bool frame() {
+    if (director().hasEnded()) return false;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 nowTicks = SDL_GetPerformanceCounter();
+    if (first_) start_ = last_ = nowTicks;
+    // A long stall (a dragged window, a debugger) must not jump the game ahead.
+    const double dt =
+        first_ ? 0.0
+               : std::min(0.1, static_cast<double>(nowTicks - last_) / static_cast<double>(freq));
+    first_ = false;
+    last_ = nowTicks;
+    const double now = static_cast<double>(nowTicks - start_) / static_cast<double>(freq);
+    if (options_.seconds > 0 && now >= options_.seconds) return false;
+    if (!pollEvents()) return false;
+    if (kBrowser) {
+      stepInWholeFrames(dt);
+    } else {
+      if (options_.beforeFrame) options_.beforeFrame(director().time());
+      director().tick(dt);
+    }
+    draw(dt);
+    if (afterFirstFrame_) {
+      afterFirstFrame_();
+      afterFirstFrame_ = nullptr;
+    }
+    if (options_.afterDraw) options_.afterDraw();
+    if (!kBrowser) pace(nowTicks, freq);  // the browser paces by its animation frames
+    return true;
+  }
+
  private:
+  void stepInWholeFrames(double dt) {
+    if (!launched_) {  // the launch frame at 0, as the headless runner has it
+      launched_ = true;
+      tickOnce(0);
+      return;
+    }
+    behind_ = std::min(behind_ + dt, kMaxSteps * kBrowserStep);
+    while (behind_ + kTimeEpsilon >= kBrowserStep) {
+      tickOnce(kBrowserStep);
+      behind_ = std::max(0.0, behind_ - kBrowserStep);
+    }
+  }
+
+  void tickOnce(double dt) {
+    if (options_.beforeFrame) options_.beforeFrame(director().time());
+    director().tick(dt);
+  }
+
   void applyDesktopHints() {
     // Closing the window is a question for the app (onQuitRequest), not an SDL_QUIT;
     // SDL_QUIT then only comes from the system (a signal, the session ending).
@@ -190,8 +256,13 @@ class DesktopLoop {
       setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
     }
     if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
-    // A kiosk stays on screen when another window would take the focus.
-    if (options_.kiosk) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (options_.kiosk) {
+      // A kiosk stays on screen when another window would take the focus.
+      SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+      // With the keyboard grabbed, SDL itself minimises a full-screen window on Alt+Tab
+      // (so that a grab cannot trap the user); in a kiosk that is a way out for a child.
+      SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    }
   }
 
   void setWindowIcon() {
@@ -214,7 +285,9 @@ class DesktopLoop {
   }
 
   // False when the app agreed to end.
-  bool askToQuit() { return !app_.onQuitRequest(); }
+  bool askToQuit() {
+    return !app_.onQuitRequest();
+  }
 
   // The loop never runs faster than the frame interval, whatever the renderer does: a
   // software renderer does not wait for the screen, a skipped frame presents nothing to
@@ -273,7 +346,9 @@ class DesktopLoop {
     const Size f = director().frameSize();
     return director().viewToDesign({nx * f.width, ny * f.height});
   }
-  void post(InputKind k, int id, Vec2 p) { director().postInput({k, id, p, KeyCode::Unknown}); }
+  void post(InputKind k, int id, Vec2 p) {
+    director().postInput({k, id, p, KeyCode::Unknown});
+  }
 
   bool pollEvents() {
     SDL_Event e;
@@ -400,32 +475,67 @@ class DesktopLoop {
   Uint64 deadline_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;
+  bool first_ = true;
+  Uint64 start_ = 0;
+  Uint64 last_ = 0;
+  double behind_ = 0;  // browser: real time not yet stepped
+  bool launched_ = false;
   double fps_ = 60;
   Subscription viewCreated_;  // names the window; goes with the loop
 };
 
 }  // namespace
 
-int runDesktop(Application& app, const DesktopOptions& options) {
-  int status = 1;
-  {
-    // The audio device opens once the first frame is on screen, and only once there is a
-    // window: without one the program stops at one line.
-    DeferredAudioBackend* audioStart = nullptr;
-    DesktopLoop loop(app, options, [&audioStart] {
-      if (audioStart) audioStart->start();
-    });
-    if (loop.open()) {
-      auto deferred = std::make_unique<DeferredAudioBackend>(
-          [] { return std::make_unique<SdlMixerAudioBackend>(); });
-      audioStart = deferred.get();
-      audio().setBackend(std::move(deferred));
-      status = loop.run();
-    }
-    director().reset();  // scenes go while the renderer still exists
-  }
+namespace {
+
+void endRun(std::unique_ptr<DesktopLoop>& loop) {
+  director().reset();  // scenes go while the renderer still exists
+  loop.reset();
   audio().end();
   audio().setBackend(nullptr);
+}
+
+#ifdef __EMSCRIPTEN__
+// The page's one loop; it lives until the app is over, then the program exits.
+std::unique_ptr<DesktopLoop> browserLoop;
+
+void browserFrame() {
+  if (browserLoop->frame()) return;
+  emscripten_cancel_main_loop();
+  const auto ended = browserLoop->options().endedInBrowser;
+  endRun(browserLoop);
+  if (ended) ended(0);
+  emscripten_force_exit(0);
+}
+#endif
+
+}  // namespace
+
+int runDesktop(Application& app, const DesktopOptions& options) {
+  // The audio device opens once the first frame is on screen, and only once there is a
+  // window: without one the program stops at one line.
+  DeferredAudioBackend* audioStart = nullptr;
+  auto loop = std::make_unique<DesktopLoop>(app, options, [&audioStart] {
+    if (audioStart) audioStart->start();
+  });
+  int status = 1;
+  if (loop->open()) {
+    auto deferred = std::make_unique<DeferredAudioBackend>(
+        [] { return std::make_unique<SdlMixerAudioBackend>(); });
+    audioStart = deferred.get();
+    audio().setBackend(std::move(deferred));
+#ifdef __EMSCRIPTEN__
+    // The browser calls browserFrame once per animation frame and this call never
+    // returns; everything on the caller's stack stays as it is.
+    if (app.onLaunch()) {
+      browserLoop = std::move(loop);
+      emscripten_set_main_loop(browserFrame, 0, true);
+    }
+#else
+    status = loop->run();
+#endif
+  }
+  endRun(loop);
   return status;
 }
 

@@ -20,6 +20,8 @@ struct DesktopOptions {
   bool vsync = true;
   // Called at the start of every frame with the time since launch (scripts, autoplay).
   std::function<void(double now)> beforeFrame;
+  // Called after every frame has been drawn (measured runs time the frame between the two).
+  std::function<void()> afterDraw;
   // Print the renderer chosen, and why, on stderr.
   bool verbose = false;
 
@@ -31,6 +33,10 @@ struct DesktopOptions {
   // Full screen that F11 cannot leave, with the keyboard grabbed so the desktop's own
   // shortcuts reach the app rather than switching away from it.
   bool kiosk = false;
+
+  // In a web page runDesktop never returns (the browser calls each frame); this gets the
+  // exit status once the run is over, just before the program ends.
+  std::function<void(int status)> endedInBrowser;
 };
 
 // Returns the process exit status.

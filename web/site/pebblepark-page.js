@@ -1,0 +1,378 @@
+// The page around the WebAssembly program: what the desktop's window, folders and
+// command line are to the desktop program.
+//
+// - URL parameters are the program's flags: ?name=value is --name=value, ?name is --name
+//   (?trace, ?seed=N, ?seconds=T, ?autoplay, ?autoplay-views=N, and any flag added
+//   later). ?script=FILE fetches FILE from beside the page (same-origin relative paths
+//   only). The program's own parser checks them; a bad one is shown here and on the console.
+// - The first scenes' files arrive in assets-first.data before the program starts; the
+//   others (the games' pictures) are fetched after the first frame (assets-rest.txt).
+// - Settings live in IndexedDB (/data), written back every second and when the page hides.
+"use strict";
+
+(function () {
+  const config = window.PEBBLEPARK_CONFIG || {};
+  const HOLD_TO_LEAVE_MS = 1500;   // a grown-up's deliberate press; a stray tap is far shorter
+  const SYNC_EVERY_MS = 1000;
+  const PARALLEL_FETCHES = 4;
+  // The assets are the program's default folder in a page, /assets (loaded below).
+  const fixedArgs = ["--data-dir", "/data"];
+
+  const $ = (id) => document.getElementById(id);
+  // Into the program, while it runs (after its exit its functions are gone).
+  let running = true;
+  const call = (name, ...args) => { if (running && Module[name]) Module[name](...args); };
+  const problems = [];
+  function showProblem(text) {
+    problems.push(text);
+    const box = $("problem");
+    box.textContent = problems.join("\n");
+    box.hidden = false;
+  }
+  function notice(text) {
+    const box = $("notice");
+    box.textContent = text;
+    box.hidden = false;
+  }
+
+  // ---- URL parameters -> flags -------------------------------------------------------
+  let scriptUrl = null;
+  function flagsFromUrl(search) {
+    const args = [];
+    for (const piece of search.replace(/^\?/, "").split("&")) {
+      if (!piece) continue;
+      const eq = piece.indexOf("=");
+      const decode = (s) => decodeURIComponent(s.replace(/\+/g, " "));
+      let name, value = null;
+      try {
+        name = decode(eq < 0 ? piece : piece.slice(0, eq));
+        if (eq >= 0) value = decode(piece.slice(eq + 1));
+      } catch (e) {
+        showProblem("pebblepark: cannot read the URL parameter '" + piece + "'");
+        console.error("pebblepark: cannot read the URL parameter '" + piece + "'");
+        continue;
+      }
+      if (name === "script" && value !== null) {
+        scriptUrl = value;
+        value = "/scripts/" + (value.split("/").pop() || "script.txt");
+      }
+      args.push(value === null ? "--" + name : "--" + name + "=" + value);
+    }
+    return args;
+  }
+
+  // Only a relative path served from this site: no scheme, no host, no absolute path.
+  function sameOriginRelative(path) {
+    if (!path || /^[a-zA-Z][a-zA-Z0-9+.-]*:/.test(path) || /^[\/\\]/.test(path)) return null;
+    const url = new URL(path, location.href);
+    return url.origin === location.origin ? url.href : null;
+  }
+
+  // ---- the program's output ----------------------------------------------------------
+  const stderrLines = [], stdoutStart = [];
+  let currentScene = "";
+  function printOut(text) {
+    console.log(text);
+    if (stdoutStart.length < 200) stdoutStart.push(text);
+    const m = /^\d+\.\d{3} scene (\S+)/.exec(text);
+    if (m) currentScene = m[1];
+  }
+  function printErr(text) {
+    stderrLines.push(text);
+    if (/^(warning|label|pebblepark: autoplay):?/.test(text)) console.warn(text);
+    else console.error(text);
+  }
+
+  // ---- frame timing, first frame ---------------------------------------------------
+  const frameStats = {};      // scene -> {frames, total, worst} in ms of script time
+  let frameStart = 0, firstFrameDone = false;
+  function preMainLoop() { frameStart = performance.now(); }
+  function postMainLoop() {
+    const spent = performance.now() - frameStart;
+    const s = frameStats[currentScene] || (frameStats[currentScene] = {frames: 0, total: 0, worst: 0});
+    s.frames++; s.total += spent; s.worst = Math.max(s.worst, spent);
+    if (!firstFrameDone) {
+      firstFrameDone = true;
+      $("starting").hidden = true;
+      $("starting").style.display = "none";
+      let bytes = 0;
+      for (const e of performance.getEntriesByType("navigation").concat(performance.getEntriesByType("resource")))
+        bytes += e.transferSize || e.encodedBodySize || 0;
+      console.info("pebblepark: first frame " + Math.round(performance.now()) +
+                   " ms after the page began loading; " + bytes + " bytes downloaded");
+      fetchTheRest();
+    }
+  }
+  function reportFrameTimes() {
+    const parts = [];
+    for (const [scene, s] of Object.entries(frameStats))
+      if (scene && s.frames > 30)
+        parts.push(scene + " " + (s.total / s.frames).toFixed(2) + " ms mean, " + s.worst.toFixed(1) + " worst, " + s.frames + " frames");
+    console.info("pebblepark: frame time per scene: " + parts.join("; "));
+  }
+  window.ppFrameStats = frameStats;
+
+  // ---- the rest of the assets, in the background ---------------------------------------
+  async function fetchTheRest() {
+    let list = [];
+    try {
+      const r = await fetch("assets-rest.txt");
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      list = (await r.text()).split("\n").filter((l) => l);
+    } catch (e) {
+      console.warn("warning: cannot fetch the asset list (" + e.message + "); the games draw placeholders");
+      notice("Some pictures could not be loaded");
+      call("_pp_web_assets_fetched");
+      return;
+    }
+    let failed = 0, next = 0;
+    async function worker() {
+      while (next < list.length) {
+        const path = list[next++];
+        try {
+          const r = await fetch("assets/" + path.split("/").map(encodeURIComponent).join("/"));
+          if (!r.ok) throw new Error("HTTP " + r.status);
+          const bytes = new Uint8Array(await r.arrayBuffer());
+          const dir = ("/assets/" + path).replace(/\/[^/]*$/, "");
+          Module.FS.mkdirTree(dir);
+          Module.FS.writeFile("/assets/" + path, bytes);
+        } catch (e) {
+          failed++;
+          console.warn("warning: cannot fetch assets/" + path + " (" + e.message + "); it draws as a placeholder");
+        }
+      }
+    }
+    await Promise.all(Array.from({length: PARALLEL_FETCHES}, worker));
+    call("_pp_web_assets_fetched");
+    if (failed) notice(failed + " picture" + (failed > 1 ? "s" : "") + " could not be loaded");
+    console.info("pebblepark: background assets fetched: " + (list.length - failed) + " of " + list.length);
+  }
+
+  // ---- settings in IndexedDB -----------------------------------------------------------
+  let syncing = false, mounted = false;
+  function syncOut() {
+    if (!mounted || syncing) return;
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn("warning: cannot store the settings in the browser: " + err);
+    });
+  }
+  function mountSettings() {
+    Module.FS.mkdir("/data");
+    Module.FS.mount(Module.IDBFS, {}, "/data");
+    Module.addRunDependency("settings");
+    Module.FS.syncfs(true, (err) => {
+      if (err) console.warn("warning: cannot read the stored settings: " + err);
+      window.ppStoredAtStart = Module.FS.readdir("/data");
+      mounted = true;
+      Module.removeRunDependency("settings");
+      setInterval(syncOut, SYNC_EVERY_MS);
+    });
+  }
+
+  // ---- ?script=FILE ------------------------------------------------------------------
+  function fetchScript() {
+    if (scriptUrl === null) return;
+    const url = sameOriginRelative(scriptUrl);
+    const target = "/scripts/" + (scriptUrl.split("/").pop() || "script.txt");
+    Module.FS.mkdirTree("/scripts");
+    if (!url) {
+      // The program then reports the missing file as it would on the desktop.
+      showProblem("pebblepark: ?script=" + scriptUrl + ": only a file beside the page can be a script");
+      console.error("pebblepark: ?script=" + scriptUrl + ": only a file beside the page can be a script");
+      return;
+    }
+    Module.addRunDependency("script");
+    fetch(url).then((r) => {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.text();
+    }).then((text) => {
+      Module.FS.writeFile(target, text);
+    }).catch((e) => {
+      showProblem("pebblepark: cannot fetch the script " + scriptUrl + " (" + e.message + ")");
+    }).finally(() => Module.removeRunDependency("script"));
+  }
+
+  // ---- the compressed .wasm --------------------------------------------------------------
+  function instantiateWasm(imports, done) {
+    const plain = () => fetch("pebblepark.wasm").then((r) => {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.arrayBuffer();
+    });
+    const packed = () => fetch("pebblepark.wasm.gz").then((r) => {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return new Response(r.body.pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
+    });
+    const bytes = typeof DecompressionStream === "function" ? packed().catch(plain) : plain();
+    bytes.then((b) => WebAssembly.instantiate(b, imports))
+      .then((r) => done(r.instance, r.module))
+      .catch((e) => {
+        showProblem("pebblepark: cannot load the program: " + e.message);
+        console.error("pebblepark: cannot load the program: " + e.message);
+      });
+    return {};
+  }
+
+  // ---- Stay / Leave ------------------------------------------------------------------
+  // Stay answers at one tap. Leave needs a press held for HOLD_TO_LEAVE_MS on the button:
+  // a toddler's stray tap, or a tap that lands on Leave, does nothing but show the hint.
+  let holdTimer = null;
+  function answer(leave) {
+    $("leave").hidden = true;
+    cancelHold();
+    call("_pp_web_answer_popup", leave ? 1 : 0);
+    $("canvas").focus();
+  }
+  function cancelHold() {
+    clearTimeout(holdTimer);
+    holdTimer = null;
+    $("go").classList.remove("holding");
+  }
+  function askLeave(quits) {
+    $("leave-text").textContent = quits ? "Quit Pebble Park Playtime?" : "Leave this game?";
+    $("go").querySelector(".label").textContent = quits ? "Quit" : "Leave";
+    $("leave").hidden = false;
+  }
+  function setUpDialog() {
+    const go = $("go");
+    go.style.setProperty("--hold", HOLD_TO_LEAVE_MS + "ms");
+    $("stay").addEventListener("click", () => answer(false));
+    go.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      go.setPointerCapture(e.pointerId);
+      go.classList.add("holding");
+      holdTimer = setTimeout(() => answer(true), HOLD_TO_LEAVE_MS);
+    });
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"])
+      go.addEventListener(type, () => { if (holdTimer) cancelHold(); });
+    // The keyboard: Escape stays; Enter or Space on Leave does not leave.
+    document.addEventListener("keydown", (e) => {
+      if ($("leave").hidden) return;
+      e.stopPropagation();
+      e.preventDefault();
+      if (e.key === "Escape") answer(false);
+    }, true);
+  }
+
+  // ---- pictures: a download, or the share sheet ---------------------------------------
+  function offerPicture(name, bytes, share) {
+    const file = new File([bytes], name, {type: "image/png"});
+    const download = () => {
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(file);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+    };
+    if (share && navigator.canShare && navigator.canShare({files: [file]})) {
+      navigator.share({files: [file], title: "Pebble Park Playtime"}).catch((e) => {
+        if (e.name !== "AbortError") download();
+      });
+    } else {
+      download();
+    }
+  }
+
+  // ---- back gesture, sound, exit ---------------------------------------------------------
+  function setUpBack() {
+    // A history entry of our own: the browser's back comes here as the back key. Browsers
+    // skip entries added without a user's gesture, so it is added (again after each back)
+    // at the next touch, click or key.
+    let armed = false;
+    const arm = () => {
+      if (armed || !running) return;
+      armed = true;
+      history.pushState({pebblepark: true}, "");
+    };
+    for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, arm, true);
+    window.addEventListener("popstate", () => {
+      armed = false;
+      if (!$("leave").hidden) answer(false);
+      else call("_pp_web_back");
+    });
+  }
+  function setUpSound() {
+    // Browsers start audio only after a gesture; the mixer keeps its music, loop and
+    // volumes meanwhile and plays on once the context runs.
+    const resume = () => {
+      const ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (ctx && ctx.state === "suspended") ctx.resume();
+      if (ctx && ctx.state === "running") {
+        for (const t of ["pointerdown", "touchend", "keydown"]) document.removeEventListener(t, resume, true);
+      }
+    };
+    for (const t of ["pointerdown", "touchend", "keydown"]) document.addEventListener(t, resume, true);
+  }
+  function onExit(status) {
+    running = false;
+    syncOut();
+    if (firstFrameDone) reportFrameTimes();
+    if (status !== 0) {
+      $("starting").style.display = "none";
+      const text = stderrLines.join("\n") || "pebblepark stopped (status " + status + ")";
+      showProblem(text);
+      return;
+    }
+    // A run that ends before its first frame (?help) shows what it printed.
+    if (!firstFrameDone) {
+      $("starting").style.display = "none";
+      showProblem(stdoutStart.join("\n"));
+      return;
+    }
+    $("ended").hidden = false;
+  }
+
+  // The app picks its layout from the window at launch, so a phone held upright starts it
+  // only once turned (the turn-me picture shows meanwhile).
+  const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  function waitForLandscape() {
+    if (!upright.matches) return;
+    Module.addRunDependency("landscape");
+    const turned = () => {
+      if (upright.matches) return;
+      upright.removeEventListener("change", turned);
+      Module.removeRunDependency("landscape");
+    };
+    upright.addEventListener("change", turned);
+  }
+  // The window is the page's size when the program starts (a ?window= flag still wins).
+  function sizeTheWindow() {
+    args.unshift("--window", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight));
+  }
+
+  const args = fixedArgs.concat(flagsFromUrl(location.search));
+  window.Module = {
+    arguments: args,
+    canvas: $("canvas"),
+    print: printOut,
+    printErr: printErr,
+    preRun: [
+      () => {
+        Module.ENV.PEBBLEPARK_MORE_APPS_URL = config.moreAppsUrl || "";
+        Module.ENV.PEBBLEPARK_RATE_URL = config.rateUrl || "";
+      },
+      mountSettings,
+      fetchScript,
+      waitForLandscape,
+    ],
+    onRuntimeInitialized: sizeTheWindow,
+    preMainLoop: preMainLoop,
+    postMainLoop: postMainLoop,
+    instantiateWasm: instantiateWasm,
+    onExit: onExit,
+    onAbort: (what) => showProblem("pebblepark stopped: " + what),
+    ppAskLeave: askLeave,
+    ppOfferPicture: offerPicture,
+  };
+
+  setUpDialog();
+  setUpBack();
+  setUpSound();
+  $("again").addEventListener("click", () => location.reload());
+  document.addEventListener("visibilitychange", () => { if (document.hidden) syncOut(); });
+  window.addEventListener("pagehide", syncOut);
+  window.addEventListener("error", (e) => showProblem("pebblepark: " + e.message));
+})();

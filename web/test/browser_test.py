@@ -1,0 +1,319 @@
+"""The site in a real browser: run by web/test/run.sh with the site served and a headless
+Chromium listening for the DevTools protocol. Exit status 0 when every check passes."""
+
+import json
+import re
+import struct
+import sys
+import time
+import zlib
+
+import cdp
+
+TRACE_LINE = re.compile(r"^(\d+\.\d{3}) (\S+)(?: (.*))?$")
+SCREENS = {"LoadingScreen", "MainScreen", "LevelScreen", "ParentScreen"}
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def trace(page):
+    out = []
+    for level, text in page.since_open():
+        m = TRACE_LINE.match(text)
+        if level == "log" and m:
+            out.append((float(m.group(1)), m.group(2), m.group(3) or ""))
+    return out
+
+
+def console_errors(page):
+    return [t for level, t in page.console if level in ("error", "assert")] + page.errors
+
+
+def png_pixels(data):
+    """(width, height, rows of RGBA or RGB bytes) of an 8-bit, non-interlaced PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    assert depth == 8 and colour in (2, 6), (depth, colour)
+    bpp = 4 if colour == 6 else 3
+    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return w, h, bpp, rows
+
+
+def lit_share(png):
+    """The share of sampled pixels that are not near black, and the distinct colours."""
+    w, h, bpp, rows = png_pixels(png)
+    lit, colours, total = 0, set(), 0
+    for y in range(0, h, 8):
+        row = rows[y]
+        for x in range(0, w, 8):
+            r, g, b = row[x * bpp:x * bpp + 3]
+            total += 1
+            lit += max(r, g, b) > 40
+            colours.add((r >> 4, g >> 4, b >> 4))
+    return lit / total, len(colours)
+
+
+def title_run(page, site):
+    page.open(site + "index.html?trace&seed=1&seconds=8")
+    started = time.time()
+    first = page.wait_for_console(r"^pebblepark: first frame (\d+) ms.*; (\d+) bytes", 30)
+    check(first is not None, "the first frame is drawn")
+    if first:
+        print(f"      first frame {first.group(1)} ms after the page began loading, "
+              f"{first.group(2)} bytes downloaded before it")
+    title = page.wait_for_console(r"^\d+\.\d{3} scene MainScreen", 30)
+    page.pump(1.0)  # the title's fade-in is over
+    png = page.screenshot()
+    with open("title.png", "wb") as f:
+        f.write(png)
+    lines = trace(page)
+    times = [t for t, kind, rest in lines if kind == "scene" and rest == "MainScreen"]
+    check(title is not None and times[:1] == [3.0],
+          f"the title screen comes at 3.000 s (trace: {times[:1]})")
+    share, colours = lit_share(png)
+    check(share > 0.5 and colours > 20,
+          f"the title's screenshot shows the scene ({share:.0%} lit, {colours} colours; title.png)")
+    window_checks(page)
+    page.wait_for_console(r"^pebblepark: frame time per scene", 20)
+    print(f"      title run: {time.time() - started:.1f} s")
+
+
+def window_checks(page):
+    """The canvas follows the window; a phone held upright gets the "turn me" picture."""
+    size = "JSON.stringify([canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio])"
+    fits = lambda v: abs(v[0] - v[2] * v[4]) <= 1 and abs(v[1] - v[3] * v[4]) <= 1
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 900, "height": 500, "deviceScaleFactor": 1, "mobile": False}, session=True)
+    page.pump(0.5)
+    v = json.loads(page.evaluate(size))
+    check(fits(v) and v[2] == 900, f"the canvas follows a resized window ({v})")
+    turn = "getComputedStyle(document.getElementById('turn')).display"
+    check(page.evaluate(turn) == "none", "no turn-me picture in a landscape window")
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}, session=True)
+    page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5},
+              session=True)
+    page.call("Emulation.setEmitTouchEventsForMouse", {"enabled": True}, session=True)
+    page.pump(0.5)
+    check(page.evaluate(turn) == "flex", "a phone held upright shows the turn-me picture")
+    page.call("Emulation.setDeviceMetricsOverride",
+              {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True}, session=True)
+    page.pump(0.5)
+    v = json.loads(page.evaluate(size))
+    check(page.evaluate(turn) == "none" and fits(v),
+          f"turned sideways, the phone shows the app filling the screen ({v})")
+    page.call("Emulation.clearDeviceMetricsOverride", session=True)
+    page.call("Emulation.setTouchEmulationEnabled", {"enabled": False}, session=True)
+    page.call("Emulation.setEmitTouchEventsForMouse", {"enabled": False}, session=True)
+
+
+def autoplay_run(page, site):
+    page.open(site + "index.html?trace&seed=1&autoplay&autoplay-views=1&seconds=240")
+    started = time.time()
+    page.wait_for_console(r"^pebblepark: first frame", 30)
+    stored = page.evaluate("window.ppStoredAtStart") or []
+    check("settings.txt" in stored, f"the settings of the last visit are there after a reload ({stored})")
+    done = set()
+    while time.time() - started < 240 and len(done) < 2:
+        page.pump(0.5)
+        visits = []
+        for t, kind, name in trace(page):
+            if kind != "scene" or name in SCREENS:
+                continue
+            if visits and visits[-1][0] == name:
+                visits[-1][1] += 1
+            else:
+                visits.append([name, 1])
+        # A game's view is complete when the next view of it begins (one autoplay view a
+        # visit: the game then leaves for the picker); the dress-up game has one view.
+        done = {name for i, (name, n) in enumerate(visits)
+                if n >= 2 or (name == "Dressup" and i + 1 < len(visits))}
+    check(len(done) >= 2, f"autoplay completes views of two games ({sorted(done)}) "
+                          f"in {time.time() - started:.0f} s")
+    stats = page.evaluate("JSON.stringify(window.ppFrameStats)")
+    print("      frame times (ms of script per animation frame, by scene): " + str(stats))
+
+
+def centre(page, element_id):
+    r = page.evaluate(f"JSON.stringify(document.getElementById('{element_id}').getBoundingClientRect())")
+    r = json.loads(r)
+    return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
+
+
+def mouse(page, kind, x, y):
+    page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                           "clickCount": 1}, session=True)
+
+
+def touch(page, kind, x, y):
+    points = [] if kind == "touchEnd" else [{"x": x, "y": y}]
+    page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points}, session=True)
+
+
+def key(page, name, code):
+    for kind in ("keyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                             "windowsVirtualKeyCode": code}, session=True)
+
+
+def popup_run(page, site):
+    """The Stay / Leave dialog: a stray tap on Leave does nothing, Stay answers at a tap,
+    Escape and the back gesture ask, a held press on Leave quits."""
+    page.open(site + "index.html?trace&script=leave.txt&seconds=60")
+    asks = lambda: [t for t, kind, rest in trace(page) if kind == "host" and rest == "exitGameAdPopup"]
+    left = lambda: [t for t, kind, rest in trace(page) if rest.startswith("callBackOnKeyBack")]
+    shown = lambda: page.evaluate("!document.getElementById('leave').hidden")
+    page.wait_for_console(r"^\d+\.\d{3} host exitGameAdPopup", 30)
+    page.pump(0.3)
+    check(shown(), "?script=leave.txt: the back key at 5 s opens the page's Stay / Leave dialog")
+    x, y = centre(page, "go")
+    mouse(page, "mousePressed", x, y)
+    page.pump(0.15)
+    mouse(page, "mouseReleased", x, y)
+    page.pump(2.0)
+    check(shown() and not left(), "a quick tap on Leave does not leave")
+    x, y = centre(page, "stay")
+    touch(page, "touchStart", x, y)
+    page.pump(0.05)
+    touch(page, "touchEnd", x, y)
+    page.pump(0.5)
+    check(not shown() and not left(), "a touch on Stay stays")
+    page.pump(1.0)
+    key(page, "Escape", 27)
+    page.pump(0.5)
+    check(shown() and len(asks()) == 2, "Escape is the back key")
+    key(page, "Escape", 27)
+    page.pump(0.3)
+    check(not shown(), "Escape in the dialog stays")
+    page.pump(2.0)  # the title takes the back key again once its Play button is back
+    page.evaluate("history.back()")
+    page.pump(0.8)
+    check(shown() and len(asks()) == 3, "the browser's back is the back key")
+    x, y = centre(page, "go")
+    mouse(page, "mousePressed", x, y)
+    page.pump(2.0)
+    mouse(page, "mouseReleased", x, y)
+    page.pump(1.5)
+    ended = page.evaluate("!document.getElementById('ended').hidden")
+    exits = [rest for t, kind, rest in trace(page) if kind == "exit"]
+    check(bool(left()) and ended and exits == ["0"],
+          f"a press held on Quit quits: the trace ends with exit 0 ({exits}), the page says goodbye")
+
+
+AUDIO_STATE = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+# The title's Play button in design points (1024 x 768, y up), as the scripts tap it.
+PLAY = (836, 150)
+DESIGN = (1024, 768)
+
+
+def input_run(page, site):
+    """Touch and mouse reach the app where the page shows things: each presses Play."""
+    for device in ("touch", "mouse"):
+        page.open(site + "index.html?trace&seconds=12")
+        page.wait_for_console(r"^\d+\.\d{3} scene MainScreen", 30)
+        page.pump(2.0)  # Play has faded in
+        w, h = page.evaluate("innerWidth"), page.evaluate("innerHeight")
+        x, y = PLAY[0] * w / DESIGN[0], (DESIGN[1] - PLAY[1]) * h / DESIGN[1]
+        # On a busy machine the page gets fewer frames and Play may still be fading in,
+        # so a tap that changed nothing is tried again, up to three taps.
+        for taps in range(1, 4):
+            if device == "touch":
+                before = page.evaluate(AUDIO_STATE)
+                touch(page, "touchStart", x, y)
+                page.pump(0.1)
+                touch(page, "touchEnd", x, y)
+                page.pump(0.2)
+                after = page.evaluate(AUDIO_STATE)
+                if taps == 1:
+                    check(before == "suspended" and after == "running",
+                          f"sound starts at the first touch (audio {before}, then {after})")
+            else:
+                mouse(page, "mousePressed", x, y)
+                page.pump(0.1)
+                mouse(page, "mouseReleased", x, y)
+            page.pump(1.5)
+            scenes = [rest for t, kind, rest in trace(page) if kind == "scene"]
+            if scenes[-1:] != ["MainScreen"]:
+                break
+        check(scenes[-2:] == ["MainScreen", "LoadingScreen"],
+              f"a {device} on Play goes on to the picker's loading screen ({scenes}; "
+              f"{taps} tap{'s' if taps > 1 else ''})")
+
+
+def missing_picture_run(page, site):
+    """A picture that cannot be fetched is a warning and a note, not a blank page."""
+    page.open(site + "broken/index.html?trace&seconds=6")
+    warned = page.wait_for_console(r"^warning: cannot fetch assets/(\S+)", 30)
+    title = page.wait_for_console(r"^3\.000 scene MainScreen", 30)
+    note = page.evaluate("document.getElementById('notice').hidden ? '' : "
+                         "document.getElementById('notice').textContent")
+    check(warned is not None and title is not None and "could not be loaded" in (note or ""),
+          f"a picture that cannot be fetched warns ({warned and warned.group(1)}), says so in "
+          f"the page ({note!r}), and the app goes on")
+    page.wait_for_console(r"^pebblepark: frame time per scene", 20)
+
+
+def bad_parameter_run(page, site):
+    page.open(site + "index.html?trace&seconds=abc")
+    seen = page.mark
+    m = page.wait_for_console(r"bad value 'abc' for --seconds", 30)
+    shown = page.evaluate("document.getElementById('problem').hidden ? '' : "
+                          "document.getElementById('problem').textContent")
+    said = [t for level, t in page.console[seen:] if level == "error" and "--seconds" in t]
+    check(m is not None and bool(said) and "bad value 'abc' for --seconds" in (shown or ""),
+          "a bad parameter is shown on the console and in the page")
+    del page.console[seen:]  # the errors expected here are not the app's
+
+
+def main():
+    chrome_port, site = int(sys.argv[1]), sys.argv[2]
+    page = cdp.Page(chrome_port)
+    title_run(page, site)
+    popup_run(page, site)
+    input_run(page, site)
+    autoplay_run(page, site)
+    errors = console_errors(page)
+    # The runs below bring the errors they expect (a missing file, a bad flag).
+    missing_picture_run(page, site)
+    bad_parameter_run(page, site)
+    check(not errors, "no console error" + ("".join("\n        " + e for e in errors[:10])))
+    warnings = [t for level, t in page.console if level == "warning"]
+    if warnings:
+        print("      console warnings:" + "".join("\n        " + w for w in warnings[:10]))
+    print("browser test: " + ("FAILED: " + "; ".join(failures) if failures else "passed"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
