@@ -92,6 +92,47 @@ std::pair<int, int> spanInside(double u, double du, double t, double dt, int w) 
           std::min(w, static_cast<int>(std::ceil(hi)) + 1)};
 }
 
+// Rows of the box sampled and blended at a time.
+constexpr int kBandRows = 16;
+
+// One row's pixels [from, to) whose centres fall inside the picture, and the texel
+// coordinates (16.16 fixed point) at `from`.
+struct RowSpan {
+  int from = 0, to = 0;
+  std::int64_t u = 0, t = 0;
+};
+
+// Narrows [s.from, to) to the pixels whose stepped texel coordinates lie inside the
+// picture. Both coordinates are linear in x, so those pixels are one run and only its
+// ends need checking.
+void trimToPicture(RowSpan& s, int to, std::int64_t stepU, std::int64_t stepT, std::int64_t limitU,
+                   std::int64_t limitT) {
+  const auto inside = [&](std::int64_t u, std::int64_t t) {
+    return u >= 0 && u < limitU && t >= 0 && t < limitT;
+  };
+  while (s.from < to && !inside(s.u, s.t)) {
+    ++s.from;
+    s.u += stepU;
+    s.t += stepT;
+  }
+  s.to = to;
+  while (s.to > s.from) {
+    const std::int64_t n = s.to - 1 - s.from;
+    if (inside(s.u + stepU * n, s.t + stepT * n)) break;
+    --s.to;
+  }
+}
+
+// Samples the span's pixels into `out` (the pixel at s.from): no checks left inside.
+template <class Colour>
+void sampleRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
+               const Uint32* pixels, std::size_t width, Colour colour) {
+  std::int64_t fu = s.u, ft = s.t;
+  for (int i = 0, n = s.to - s.from; i < n; ++i, fu += stepU, ft += stepT)
+    out[i] = colour(
+        pixels[static_cast<std::size_t>(ft >> 16) * width + static_cast<std::size_t>(fu >> 16)]);
+}
+
 }  // namespace
 
 TurnedPictures::~TurnedPictures() {
@@ -179,10 +220,6 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const double det = e1x * e2y - e1y * e2x;
   const double du = e2y / det, dv = -e1y / det;  // per pixel to the right
   const double W = src->width, H = src->height;
-  const SDL_Rect part{0, 0, w, h};
-  void* locked = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(box, &part, &locked, &pitch) != 0) return false;
   const bool tinted = !(v[0].r == 255 && v[0].g == 255 && v[0].b == 255 && v[0].a == 255);
   const Tint tint(v[0]);
   // Texel coordinates in 16.16 fixed point, stepped pixel by pixel.
@@ -192,29 +229,57 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const std::int64_t limitT = static_cast<std::int64_t>(src->height) << 16;
   const std::int64_t stepU = fixed(du * W * kOne), stepT = fixed(dv * H * kOne);
   const auto width = static_cast<std::size_t>(src->width);
-  for (int y = 0; y < h; ++y) {
-    const double py = y0 + y + 0.5 - d(v[2].y);
-    const double px = x0 + 0.5 - d(v[2].x);
-    const double u = (px * e2y - py * e2x) / det;
-    const double t = (e1x * py - e1y * px) / det;
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) +
-                                          static_cast<std::ptrdiff_t>(y) * pitch);
-    std::fill(row, row + w, 0u);
-    // Only the pixels whose centres fall inside the picture are sampled.
-    const auto [from, to] = spanInside(u, du, t, dv, w);
-    std::int64_t fu = fixed((u + du * from) * W * kOne), ft = fixed((t + dv * from) * H * kOne);
-    for (int x = from; x < to; ++x, fu += stepU, ft += stepT) {
-      if (fu < 0 || fu >= limitU || ft < 0 || ft >= limitT) continue;
-      const Uint32 texel = src->pixels[static_cast<std::size_t>(ft >> 16) * width +
-                                       static_cast<std::size_t>(fu >> 16)];
-      row[x] = tinted ? tint.apply(texel) : texel;
-    }
-  }
-  SDL_UnlockTexture(box);
-  // Outside the quad the box is transparent: even an opaque picture is blended.
+  // Rows are sampled and blended in bands, each only as wide as the quad is there:
+  // outside it the box would be transparent, and blending that leaves the target alone.
   SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
-  const SDL_Rect at{x0, y0, w, h};
-  return SDL_RenderCopy(renderer_, box, &part, &at) == 0;
+  bool ok = true;
+  for (int top = 0; top < h && ok; top += kBandRows) {
+    const int bottom = std::min(h, top + kBandRows);
+    RowSpan spans[kBandRows];
+    int left = w, right = 0;
+    for (int y = top; y < bottom; ++y) {
+      const double py = y0 + y + 0.5 - d(v[2].y);
+      const double px = x0 + 0.5 - d(v[2].x);
+      const double u = (px * e2y - py * e2x) / det;
+      const double t = (e1x * py - e1y * px) / det;
+      const auto [from, to] = spanInside(u, du, t, dv, w);
+      RowSpan& s = spans[y - top];
+      s = {from, from, fixed((u + du * from) * W * kOne), fixed((t + dv * from) * H * kOne)};
+      if (to > from) trimToPicture(s, to, stepU, stepT, limitU, limitT);
+      if (s.to > s.from) {
+        left = std::min(left, s.from);
+        right = std::max(right, s.to);
+      }
+    }
+    if (right <= left) continue;  // the quad misses this band
+    const SDL_Rect part{left, top, right - left, bottom - top};
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(box, &part, &locked, &pitch) != 0) return false;
+    for (int y = top; y < bottom; ++y) {
+      // The row from `left` on.
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) +
+                                            static_cast<std::ptrdiff_t>(y - top) * pitch);
+      const RowSpan& s = spans[y - top];
+      if (s.to <= s.from) {
+        std::fill(row, row + (right - left), 0u);
+        continue;
+      }
+      std::fill(row, row + (s.from - left), 0u);
+      std::fill(row + (s.to - left), row + (right - left), 0u);
+      Uint32* out = row + (s.from - left);
+      if (tinted)
+        sampleRow(out, s, stepU, stepT, src->pixels.data(), width,
+                  [&](Uint32 texel) { return tint.apply(texel); });
+      else
+        sampleRow(out, s, stepU, stepT, src->pixels.data(), width,
+                  [](Uint32 texel) { return texel; });
+    }
+    SDL_UnlockTexture(box);
+    const SDL_Rect at{x0 + left, y0 + top, right - left, bottom - top};
+    ok = SDL_RenderCopy(renderer_, box, &part, &at) == 0;
+  }
+  return ok;
 }
 
 void TurnedPictures::clear() {

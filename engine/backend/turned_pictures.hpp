@@ -4,8 +4,9 @@
 // pixel with every check on, several milliseconds for a large picture. Here the quad's
 // pixels are sampled directly (nearest texel at each pixel's centre, as the triangles
 // sample, with the quad's colour) into a picture of its box, which SDL's blitter then
-// blends in one pass. It looks the same; its pixels are not the triangles' to the last
-// edge pixel, so only the window draws this way, never a headless picture.
+// blends band by band, each band only as wide as the quad is there. It looks the same; its pixels
+// are not the triangles' to the last edge pixel, so only the window draws this way, never a
+// headless picture.
 
 #include <SDL.h>
 
