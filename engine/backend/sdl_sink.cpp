@@ -132,13 +132,18 @@ void SdlDrawSink::fillGeometry(const Quad* quads, int count, bool clipped) {
 
 void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
   if (count <= 0 || clipEmpty_) return;
-  SDL_Texture* gpu = texture ? upload(*texture) : whitePixel();
-  if (!gpu) return;
   const SDL_BlendMode mode =
       coversExactly(texture, blend, quads, count) ? SDL_BLENDMODE_NONE : toSdlBlend(blend);
-  SDL_SetTextureBlendMode(gpu, mode);
+  // The picture's own copy is fetched only when something is drawn from it: a picture
+  // shown only through kept stretches may have given it back.
+  SDL_Texture* gpu = nullptr;
+  const auto picture = [&]() -> SDL_Texture* {
+    if (!gpu) gpu = texture ? upload(*texture) : whitePixel();
+    if (gpu) SDL_SetTextureBlendMode(gpu, mode);
+    return gpu;
+  };
   if ((!stretch_ && !turned_) || clipped_ || !texture) {
-    drawGeometry(gpu, quads, count);
+    if (picture()) drawGeometry(gpu, quads, count);
     return;
   }
   // In draw order: runs of quads as geometry, kept scaled pictures and turned ones
@@ -148,16 +153,29 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     const bool stretched = stretch_ && StretchCache::suits(quads[q], texture);
     const bool turned = turned_ && TurnedPictures::suits(quads[q], texture);
     if (!stretched && !turned) continue;
-    drawGeometry(gpu, quads + from, q - from);
+    if (q > from && picture()) drawGeometry(gpu, quads + from, q - from);
     from = q + 1;
-    if (stretched ? stretch_->draw(quads[q], gpu, mode) : turned_->draw(quads[q], gpu, mode)) {
+    const bool held = stretched && stretch_->holds(quads[q]);
+    SDL_Texture* source = held ? nullptr : picture();
+    if (!held && !source) continue;
+    if (stretched ? stretch_->draw(quads[q], source, mode)
+                  : turned_->draw(quads[q], source, mode)) {
       ++drawCalls_;
-    } else {
-      SDL_SetTextureBlendMode(gpu, mode);
+      if (stretched && !held && stretch_->holds(quads[q])) giveBackKeptPicture(*texture, gpu);
+    } else if (picture()) {
       drawGeometry(gpu, quads + q, 1);
     }
   }
-  drawGeometry(gpu, quads + from, count - from);
+  if (count > from && picture()) drawGeometry(gpu, quads + from, count - from);
+}
+
+// An opaque picture from a file whose stretch was just kept (a background) is drawn
+// from the kept copy from now on: its own pixels go, and come back from the file if it
+// is ever drawn another way.
+void SdlDrawSink::giveBackKeptPicture(const Texture& texture, SDL_Texture*& gpu) {
+  if (uploads_ != Uploads::Shared || !texture.opaque()) return;
+  texture.releasePixels();
+  gpu = nullptr;
 }
 
 void SdlDrawSink::drawGeometry(SDL_Texture* gpu, const Quad* quads, int count) {

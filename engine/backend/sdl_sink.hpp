@@ -49,6 +49,7 @@ class SdlDrawSink : public DrawSink {
   void fillGeometry(const Quad* quads, int count, bool clipped);
   void drawGeometry(SDL_Texture* gpu, const Quad* quads, int count);
   SDL_Texture* upload(const Texture& texture);
+  void giveBackKeptPicture(const Texture& texture, SDL_Texture*& gpu);
   SDL_Texture* whitePixel();
 
   SDL_Renderer* renderer_;

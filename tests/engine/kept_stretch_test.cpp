@@ -1,0 +1,145 @@
+// A window keeps the stretched pixels of a scaled picture at rest. An opaque picture
+// from a file (a background) then gives its own pixels back, since it is drawn from the
+// kept copy; drawn another way it loads them again. What shows stays the same.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/stretch_cache.hpp"
+#include "engine/texture.hpp"
+
+namespace eng {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+// A 64x48 colour ramp saved as a file; with `hole`, one transparent pixel.
+std::string savePicture(const std::string& name, bool hole) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return "";
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = static_cast<Uint8>(x * 4);
+      p[1] = static_cast<Uint8>(y * 5);
+      p[2] = static_cast<Uint8>((x + y) % 2 ? 200 : 40);
+      p[3] = hole && x == 3 && y == 3 ? 0 : 255;
+    }
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kept_stretch_" + name + ".bmp")).string();
+  const bool saved = SDL_SaveBMP(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return saved ? path : "";
+}
+
+// The picture upright on (x0, y0)-(x1, y1) in pixels.
+Quad uprightQuad(const Texture& picture, float x0, float y0, float x1, float y1) {
+  Quad q;
+  q.texture = &picture;
+  q.blend = BlendMode::Alpha;
+  q.v[0] = {x0, y1, 255, 255, 255, 255, 0.f, 1.f};
+  q.v[1] = {x1, y1, 255, 255, 255, 255, 1.f, 1.f};
+  q.v[2] = {x0, y0, 255, 255, 255, 255, 0.f, 0.f};
+  q.v[3] = {x1, y0, 255, 255, 255, 255, 1.f, 0.f};
+  return q;
+}
+
+// A window's surface with SDL's software renderer, drawing through the kept stretches
+// with the pictures' own (shared) copies, as the window does.
+class Window {
+ public:
+  Window()
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888)),
+        renderer_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {}
+  ~Window() {
+    cache_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  bool valid() const { return renderer_ != nullptr; }
+
+  // One frame: cleared, the quad drawn; its pixels.
+  std::vector<Uint32> draw(const Quad& q) {
+    const SDL_Rect view{0, 0, kWidth, kHeight};
+    cache_.beginFrame(renderer_, view);
+    SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
+    SDL_RenderClear(renderer_);
+    {
+      SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Shared);
+      sink.useStretchCache(&cache_);
+      sink.drawQuads(q.texture, q.blend, &q, 1);
+    }
+    SDL_RenderFlush(renderer_);
+    std::vector<Uint32> out(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(&out[static_cast<std::size_t>(y) * kWidth],
+                  static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch, kWidth * 4);
+    for (Uint32& p : out) p &= 0xffffffu;
+    return out;
+  }
+  bool holds(const Quad& q) const { return cache_.holds(q); }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+  StretchCache cache_;
+};
+
+struct Case {
+  const char* name;
+  bool hole;
+  bool givesBack;  // its own pixels go once the stretch is kept
+};
+
+class KeptStretch : public ::testing::TestWithParam<Case> {};
+
+TEST_P(KeptStretch, OpaquePicturesFromFilesAreDrawnFromTheKeptCopyAlone) {
+  const Case& c = GetParam();
+  const std::string path = savePicture(c.name, c.hole);
+  ASSERT_FALSE(path.empty());
+  const auto picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->opaque(), !c.hole);
+  {
+    Window window;
+    ASSERT_TRUE(window.valid());
+    const Quad stretched = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    ASSERT_TRUE(StretchCache::suits(stretched, picture.get()));
+    const std::vector<Uint32> first = window.draw(stretched);  // seen once
+    EXPECT_TRUE(picture->resident());
+    const std::vector<Uint32> second = window.draw(stretched);  // kept
+    ASSERT_TRUE(window.holds(stretched));
+    EXPECT_EQ(picture->resident(), !c.givesBack);
+    const std::vector<Uint32> third = window.draw(stretched);  // from the kept copy
+    EXPECT_EQ(picture->resident(), !c.givesBack);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+
+    // Drawn one to one, the picture needs its own pixels: they come back from the file.
+    const Quad plain = uprightQuad(*picture, 20.f, 20.f, 84.f, 68.f);
+    const std::vector<Uint32> shown = window.draw(plain);
+    EXPECT_TRUE(picture->resident());
+    EXPECT_NE(shown[static_cast<std::size_t>(40) * kWidth + 40], 0x141e28u) << "drawn";
+    picture->releaseGpu();  // before the renderer goes
+  }
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretch,
+                         ::testing::Values(Case{"Opaque", false, true},
+                                           Case{"WithATransparentPixel", true, false}),
+                         [](const auto& run) { return std::string(run.param.name); });
+
+}  // namespace
+}  // namespace eng
