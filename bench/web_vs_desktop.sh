@@ -12,39 +12,14 @@ runs=${1:-5}
 seconds=${2:-150}
 [ -x build/default/main/pebblepark ] || { echo "build the default preset first" >&2; exit 1; }
 [ -f build/web/index.html ] || { echo "run tools/web.sh first" >&2; exit 1; }
-missing=()
-for p in chromium xvfb; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source web/test/browser_env.sh
+need_packages chromium xvfb
 
 site_port=$(free_port)
 chrome_port=$(free_port)
 python3 -m http.server "$site_port" --bind 127.0.0.1 --directory build/web >"$work/http.log" 2>&1 &
 pids+=($!)
-sandbox=()
-[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-chromium --headless=new "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
-  --window-size=1280,720 --autoplay-policy=no-user-gesture-required \
-  --user-data-dir="$work/profile" --remote-debugging-port="$chrome_port" \
-  --remote-debugging-address=127.0.0.1 about:blank >"$work/chromium.log" 2>&1 &
-pids+=($!)
+start_chromium "$chrome_port" --autoplay-policy=no-user-gesture-required
 # The desktop program's window: an X server of the same size, the software renderer.
 display=90
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done

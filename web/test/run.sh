@@ -9,27 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 tools/web.sh
-install() {
-  dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" && return 0
-  local sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends chromium
-}
-install
+source web/test/browser_env.sh
+need_packages chromium
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-work=$(mktemp -d)
 site_port=$(free_port)
 chrome_port=$(free_port)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # The site as built, with the test's scripts beside the page.
 cp -r build/web "$work/site"
@@ -40,13 +24,7 @@ cp -r build/web/. "$work/site/broken/"
 rm "$work/site/broken/assets/$(head -1 build/web/assets-rest.txt)"
 python3 -m http.server "$site_port" --bind 127.0.0.1 --directory "$work/site" >"$work/http.log" 2>&1 &
 pids+=($!)
-sandbox=()
-[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)  # Chromium's sandbox refuses to run as root
-chromium --headless=new "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
-  --window-size=1280,720 \
-  --user-data-dir="$work/profile" --remote-debugging-port="$chrome_port" \
-  --remote-debugging-address=127.0.0.1 about:blank >"$work/chromium.log" 2>&1 &
-pids+=($!)
+start_chromium "$chrome_port"
 
 mkdir -p build/web-test
 cd build/web-test
