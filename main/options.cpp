@@ -207,6 +207,8 @@ Environment:
                           share/pebblepark beside the program's folder)
   PEBBLEPARK_MORE_APPS_URL, PEBBLEPARK_RATE_URL
                           pages the parents' More apps and Rate us buttons open
+  PEBBLEPARK_FRAME_TIMES  when set, a window run prints on stderr when its first frame
+                          showed and, at the end, its frame times by scene
   XDG_CONFIG_HOME         settings in $XDG_CONFIG_HOME/pebblepark (default ~/.config)
   XDG_DATA_HOME           snapshots in $XDG_DATA_HOME/pebblepark (default ~/.local/share)
   XDG_PICTURES_DIR        where saved pictures go (else the desktop's user-dirs.dirs,
