@@ -601,39 +601,15 @@ float powerInOut(float t, float rate) {
 }  // namespace ease
 
 namespace {
-// The engine's eases as curve values; rate or period is the only state.
-struct ElasticInCurve {
-  float period;
-  float operator()(float t) const { return ease::elasticIn(t, period); }
+// The engine's eases as curve values: an ease with its rate or period, or a plain one.
+template <float (*Ease)(float, float)>
+struct CurveOf {
+  float parameter;
+  float operator()(float t) const { return Ease(t, parameter); }
 };
-struct ElasticOutCurve {
-  float period;
-  float operator()(float t) const { return ease::elasticOut(t, period); }
-};
-struct ElasticInOutCurve {
-  float period;
-  float operator()(float t) const { return ease::elasticInOut(t, period); }
-};
-struct BackOutCurve {
-  float operator()(float t) const { return ease::backOut(t); }
-};
-struct BounceOutCurve {
-  float operator()(float t) const { return ease::bounceOut(t); }
-};
-struct SineInOutCurve {
-  float operator()(float t) const { return ease::sineInOut(t); }
-};
-struct PowerInCurve {
-  float rate;
-  float operator()(float t) const { return ease::powerIn(t, rate); }
-};
-struct PowerOutCurve {
-  float rate;
-  float operator()(float t) const { return ease::powerOut(t, rate); }
-};
-struct PowerInOutCurve {
-  float rate;
-  float operator()(float t) const { return ease::powerInOut(t, rate); }
+template <float (*Ease)(float)>
+struct PlainCurve {
+  float operator()(float t) const { return Ease(t); }
 };
 }  // namespace
 
@@ -641,31 +617,31 @@ ActionPtr eased(ActionPtr inner, std::function<float(float)> curve) {
   return easedBy(std::move(inner), std::move(curve));
 }
 ActionPtr elasticIn(ActionPtr a, float p) {
-  return easedBy(std::move(a), ElasticInCurve{p});
+  return easedBy(std::move(a), CurveOf<ease::elasticIn>{p});
 }
 ActionPtr elasticOut(ActionPtr a, float p) {
-  return easedBy(std::move(a), ElasticOutCurve{p});
+  return easedBy(std::move(a), CurveOf<ease::elasticOut>{p});
 }
 ActionPtr elasticInOut(ActionPtr a, float p) {
-  return easedBy(std::move(a), ElasticInOutCurve{p});
+  return easedBy(std::move(a), CurveOf<ease::elasticInOut>{p});
 }
 ActionPtr backOut(ActionPtr a) {
-  return easedBy(std::move(a), BackOutCurve{});
+  return easedBy(std::move(a), PlainCurve<ease::backOut>{});
 }
 ActionPtr bounceOut(ActionPtr a) {
-  return easedBy(std::move(a), BounceOutCurve{});
+  return easedBy(std::move(a), PlainCurve<ease::bounceOut>{});
 }
 ActionPtr sineInOut(ActionPtr a) {
-  return easedBy(std::move(a), SineInOutCurve{});
+  return easedBy(std::move(a), PlainCurve<ease::sineInOut>{});
 }
 ActionPtr easeIn(ActionPtr a, float r) {
-  return easedBy(std::move(a), PowerInCurve{r});
+  return easedBy(std::move(a), CurveOf<ease::powerIn>{r});
 }
 ActionPtr easeOut(ActionPtr a, float r) {
-  return easedBy(std::move(a), PowerOutCurve{r});
+  return easedBy(std::move(a), CurveOf<ease::powerOut>{r});
 }
 ActionPtr easeInOut(ActionPtr a, float r) {
-  return easedBy(std::move(a), PowerInOutCurve{r});
+  return easedBy(std::move(a), CurveOf<ease::powerInOut>{r});
 }
 
 }  // namespace eng
