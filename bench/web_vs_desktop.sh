@@ -13,7 +13,7 @@ seconds=${2:-150}
 [ -x build/default/main/pebblepark ] || { echo "build the default preset first" >&2; exit 1; }
 [ -f build/web/index.html ] || { echo "run tools/web.sh first" >&2; exit 1; }
 source web/test/browser_env.sh
-need_packages chromium xvfb
+install_missing chromium xvfb
 
 site_port=$(free_port)
 chrome_port=$(free_port)

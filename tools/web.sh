@@ -15,18 +15,7 @@ declare -A pinned=([libsdl2]=2.26.5 [libsdl2-image]=2.6.3 [libsdl2-mixer]=2.6.2
                    [freetype]=2.12.1 [libsdl2-ttf]=2.20.1)
 order=(libsdl2 freetype libsdl2-image libsdl2-mixer libsdl2-ttf)
 
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  echo "installing: ${missing[*]}"
-  local sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+source tools/install_missing.sh
 
 deps=$root/build/web-deps
 prefix=$deps/prefix

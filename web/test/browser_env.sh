@@ -1,19 +1,8 @@
-# Shared by the browser test and the web-beside-desktop benchmark (sourced, not run):
-# installs missing Debian packages, gives a scratch folder whose background processes
-# end with the script, finds free local ports and starts headless Chromium.
-
-# need_packages PKG...: installs those not installed yet.
-need_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  local sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+# Shared by the browser test and the web-beside-desktop benchmark (sourced, not run,
+# from the repository's root): installs missing Debian packages (install_missing), gives
+# a scratch folder whose background processes end with the script, finds free local
+# ports and starts headless Chromium.
+source tools/install_missing.sh
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 tools/web.sh
 source web/test/browser_env.sh
-need_packages chromium
+install_missing chromium
 
 site_port=$(free_port)
 chrome_port=$(free_port)
