@@ -103,6 +103,45 @@ void bleedIntoTransparent(SDL_Surface* s) {
       for (int c = 0; c < 3; ++c) out[c] = static_cast<Uint8>((sum[c] + weight / 2) / weight);
     }
 }
+// Margins are trimmed only where that saves this much: a trimmed picture is copied into a
+// frame of its whole size each time it is drawn after another one of that size.
+constexpr std::size_t kTrimFromBytes = 64 * 1024;
+// ... and only where the kept box is at most this share of the picture.
+constexpr double kTrimUpToShare = 0.75;
+
+// The box round the pixels that are not fully transparent, one pixel wider all round
+// (within the picture); nothing for a picture with no visible pixel.
+std::optional<Texture::PixelBox> visibleBox(SDL_Surface* s) {
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) return std::nullopt;
+  x0 = std::max(0, x0 - 1);
+  y0 = std::max(0, y0 - 1);
+  x1 = std::min(s->w - 1, x1 + 1);
+  y1 = std::min(s->h - 1, y1 + 1);
+  return Texture::PixelBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+SDL_Surface* copyOfBox(SDL_Surface* s, const Texture::PixelBox& box) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  for (int y = 0; y < box.h; ++y)
+    std::memcpy(static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch,
+                static_cast<const Uint8*>(s->pixels) +
+                    static_cast<std::ptrdiff_t>(box.y + y) * s->pitch + box.x * 4,
+                static_cast<std::size_t>(box.w) * 4);
+  return out;
+}
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, bool placeholder)
@@ -110,6 +149,7 @@ Texture::Texture(SDL_Surface* surface, bool placeholder)
   if (surface_) {
     width_ = surface_->w;
     height_ = surface_->h;
+    kept_ = {0, 0, width_, height_};
     opaque_ = everyPixelOpaque(surface_);
   }
 }
@@ -119,7 +159,24 @@ Texture::~Texture() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
+void Texture::trimMargins() {
+  if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  const std::optional<PixelBox> box = visibleBox(surface_);
+  if (!box) return;
+  const std::size_t whole = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  const std::size_t keptPixels =
+      static_cast<std::size_t>(box->w) * static_cast<std::size_t>(box->h);
+  if ((whole - keptPixels) * 4 < kTrimFromBytes ||
+      static_cast<double>(keptPixels) > kTrimUpToShare * static_cast<double>(whole))
+    return;
+  SDL_Surface* kept = copyOfBox(surface_, *box);
+  if (!kept) return;
+  SDL_FreeSurface(surface_);
+  surface_ = kept;
+  kept_ = *box;
+}
+
+std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins margins) {
   if (const auto size = declaredPngSize(path);
       size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
     SDL_SetError("it declares %ux%u pixels, more than the %ux%u a picture may have",
@@ -131,14 +188,16 @@ std::unique_ptr<Texture> Texture::loadFile(const std::string& path) {
   if (!s) return nullptr;
   auto t = std::make_unique<Texture>(s);
   bleedIntoTransparent(t->surface_);
+  if (margins == Margins::Trimmed) t->trimMargins();
   t->path_ = path;
   return t;
 }
 
 SDL_Surface* Texture::surface() const {
   if (surface_ || path_.empty()) return surface_;
-  if (std::unique_ptr<Texture> again = loadFile(path_);
-      again && again->width_ == width_ && again->height_ == height_) {
+  if (std::unique_ptr<Texture> again =
+          loadFile(path_, trimmed() ? Margins::Trimmed : Margins::Whole);
+      again && again->width_ == width_ && again->height_ == height_ && again->kept_ == kept_) {
     surface_ = again->surface_;
     again->surface_ = nullptr;
   }
@@ -175,7 +234,7 @@ std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
 }
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
-  if (!renderer) return nullptr;
+  if (!renderer || trimmed()) return nullptr;
   if (gpu_ && gpuOwner_ == renderer) return gpu_;
   releaseGpu();
   SDL_Surface* pixels = surface();
@@ -201,8 +260,9 @@ void setSmoothScaling(SDL_Texture* texture) {
 }
 
 std::size_t Texture::cpuBytes() const {
-  return surface_ ? static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(height_)
-                  : 0;
+  return surface_
+             ? static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h)
+             : 0;
 }
 
 void Texture::releaseGpu() const {

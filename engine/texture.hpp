@@ -27,14 +27,36 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
+  // What a picture from a file keeps of its transparent margins.
+  enum class Margins {
+    // Only the box round its visible pixels, when that saves much (see kept()).
+    Trimmed,
+    // Every pixel.
+    Whole,
+  };
   // nullptr on failure, and for a PNG declaring more than 8192 pixels a side (checked in
   // its header, before decoding).
-  static std::unique_ptr<Texture> loadFile(const std::string& path);
+  static std::unique_ptr<Texture> loadFile(const std::string& path,
+                                           Margins margins = Margins::Trimmed);
   static std::unique_ptr<Texture> placeholder();  // magenta checker 64x64
   static std::unique_ptr<Texture> solid(int w, int h, unsigned rgba);
 
+  // The whole picture's size in pixels, margins included.
   int width() const { return width_; }
   int height() const { return height_; }
+  // A box of pixels, from the picture's top-left corner.
+  struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelBox&) const = default;
+  };
+  // The part of the picture whose pixels are kept. A picture from a file with wide fully
+  // transparent margins keeps only the box round its visible pixels, one transparent
+  // pixel wider all round (with the colour its neighbours bled into it), so sampling
+  // anywhere reads the same as from the whole: everything outside is fully transparent.
+  // Drawing sees the whole picture at its whole size (the draw sink frames the box in a
+  // transparent picture of that size), so nothing moves and no pixel changes.
+  const PixelBox& kept() const { return kept_; }
+  bool trimmed() const { return kept_.w != width_ || kept_.h != height_; }
   // Pixels per design point: 2 for a picture of the sharp set, whose pixels are twice
   // its size in the design.
   float scale() const { return scale_; }
@@ -50,11 +72,12 @@ class Texture {
   // Every pixel is fully opaque: drawn at full opacity it covers what lies beneath
   // exactly, so it needs no blending.
   bool opaque() const { return opaque_; }
-  // The pixels in CPU memory; a released picture loaded from a file decodes it again.
-  // nullptr when there are none.
+  // The pixels in CPU memory (of the kept box only: see kept()); a released picture
+  // loaded from a file decodes it again. nullptr when there are none.
   SDL_Surface* surface() const;
   // The GPU copy for this renderer, created on first use. A picture that can load its
-  // file again then keeps only that copy.
+  // file again then keeps only that copy. A trimmed picture has none: it is drawn
+  // through a frame of its whole size (see kept()).
   SDL_Texture* forRenderer(SDL_Renderer* renderer) const;
   // Forget GPU copies (their renderer is going away).
   void releaseGpu() const;
@@ -67,9 +90,12 @@ class Texture {
   std::size_t cpuBytes() const;
 
  private:
+  void trimMargins();
+
   mutable SDL_Surface* surface_ = nullptr;
   std::string path_;  // the file it came from, to load it again; empty: made in memory
   int width_ = 0, height_ = 0;
+  PixelBox kept_;
   float scale_ = 1.f;
   bool placeholder_ = false;
   std::uint64_t serial_ = 0;

@@ -148,6 +148,7 @@ void DirtyRedraw::releaseGpu() {
   scratchOwner_ = nullptr;
   stretched_.clear();
   turned_.clear();
+  frames_.clear();
   diff_.forget();
 }
 
@@ -182,6 +183,7 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
   }
   SdlDrawSink sink(renderer, uploads_);
   sink.useStretchCache(&stretched_);
+  sink.usePictureFrames(&frames_);
   if (turnsHere_) sink.useTurnedPictures(&turned_);
   BoxesSink boxesSink(renderer, sink, boxes, stretched_, turnsHere_);
   const int calls = queue.submit(boxesSink);
@@ -215,6 +217,7 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
     clearTo(renderer, nullptr);
     SdlDrawSink sink(renderer, uploads_);
     sink.useStretchCache(&stretched_);
+    sink.usePictureFrames(&frames_);
     if (turnsHere_) sink.useTurnedPictures(&turned_);
     result = {Outcome::Full, queue.submit(sink)};
     SDL_RenderSetClipRect(renderer, nullptr);

@@ -59,6 +59,7 @@ class DirtyRedraw {
   FrameDiff diff_;
   StretchCache stretched_;
   TurnedPictures turned_;
+  PictureFrames frames_;
   bool turnsHere_ = false;
   SDL_Texture* scratch_ = nullptr;
   SDL_Renderer* scratchOwner_ = nullptr;

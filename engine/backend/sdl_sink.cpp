@@ -96,6 +96,7 @@ SDL_Texture* SdlDrawSink::whitePixel() {
 }
 
 SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
+  if (texture.trimmed()) return (frames_ ? *frames_ : ownFrames_).show(renderer_, texture);
   if (uploads_ == Uploads::Shared) return texture.forRenderer(renderer_);
   if (auto it = private_.find(&texture); it != private_.end()) return it->second;
   SDL_Texture* copy =

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/backend/picture_frames.hpp"
 #include "engine/render_queue.hpp"
 
 namespace eng {
@@ -42,6 +43,8 @@ class SdlDrawSink : public DrawSink {
   SDL_Renderer* renderer() const { return renderer_; }
   // Scaled upright pictures that stay put are drawn from (and kept in) this cache.
   void useStretchCache(StretchCache* cache) { stretch_ = cache; }
+  // Trimmed pictures are framed by these (kept between frames) rather than the sink's own.
+  void usePictureFrames(PictureFrames* frames) { frames_ = frames; }
   // Turned pictures are sampled by these rather than SDL's triangles (a window only).
   void useTurnedPictures(TurnedPictures* turned) { turned_ = turned; }
 
@@ -55,6 +58,10 @@ class SdlDrawSink : public DrawSink {
   SDL_Renderer* renderer_;
   Uploads uploads_;
   std::unordered_map<const Texture*, SDL_Texture*> private_;
+  // Trimmed pictures are drawn at their whole size through these: the caller's, kept
+  // between frames, or the sink's own.
+  PictureFrames* frames_ = nullptr;
+  PictureFrames ownFrames_;
   // Solid quads are drawn with a white pixel: SDL's software renderer ignores the
   // blend mode of untextured geometry and would overwrite instead of blend or add.
   SDL_Texture* white_ = nullptr;
