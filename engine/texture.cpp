@@ -176,6 +176,14 @@ void Texture::trimMargins() {
   kept_ = *box;
 }
 
+void Texture::dropAlpha() {
+  if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0)) {
+    SDL_FreeSurface(surface_);
+    surface_ = rgb;
+  }
+}
+
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins margins) {
   if (const auto size = declaredPngSize(path);
       size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
@@ -189,6 +197,7 @@ std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins marg
   auto t = std::make_unique<Texture>(s);
   bleedIntoTransparent(t->surface_);
   if (margins == Margins::Trimmed) t->trimMargins();
+  if (t->opaque_) t->dropAlpha();
   t->path_ = path;
   return t;
 }
@@ -237,12 +246,8 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
   if (!renderer || trimmed()) return nullptr;
   if (gpu_ && gpuOwner_ == renderer) return gpu_;
   releaseGpu();
-  SDL_Surface* pixels = surface();
-  if (!pixels) return nullptr;
-  gpu_ = SDL_CreateTextureFromSurface(renderer, pixels);
+  gpu_ = copyFor(renderer);
   if (gpu_) {
-    SDL_SetTextureBlendMode(gpu_, SDL_BLENDMODE_BLEND);
-    setSmoothScaling(gpu_);
     gpuOwner_ = renderer;
     // The renderer's copy is the one drawn; the file gives the CPU copy back if needed.
     if (!path_.empty()) {
@@ -251,6 +256,22 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
     }
   }
   return gpu_;
+}
+
+SDL_Texture* Texture::copyFor(SDL_Renderer* renderer) const {
+  SDL_Surface* pixels = surface();
+  if (!renderer || !pixels) return nullptr;
+  SDL_Surface* rgba = pixels->format->format == SDL_PIXELFORMAT_RGBA32
+                          ? pixels
+                          : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return nullptr;
+  SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer, rgba);
+  if (rgba != pixels) SDL_FreeSurface(rgba);
+  if (copy) {
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    setSmoothScaling(copy);
+  }
+  return copy;
 }
 
 void setSmoothScaling(SDL_Texture* texture) {

@@ -72,13 +72,18 @@ class Texture {
   // Every pixel is fully opaque: drawn at full opacity it covers what lies beneath
   // exactly, so it needs no blending.
   bool opaque() const { return opaque_; }
-  // The pixels in CPU memory (of the kept box only: see kept()); a released picture
-  // loaded from a file decodes it again. nullptr when there are none.
+  // The pixels in CPU memory (of the kept box only: see kept()), as RGBA32, or as RGB24
+  // for a fully opaque picture from a file, which needs no alpha channel; a released
+  // picture loaded from a file decodes it again. nullptr when there are none.
   SDL_Surface* surface() const;
   // The GPU copy for this renderer, created on first use. A picture that can load its
   // file again then keeps only that copy. A trimmed picture has none: it is drawn
   // through a frame of its whole size (see kept()).
   SDL_Texture* forRenderer(SDL_Renderer* renderer) const;
+  // A new copy of the pixels for the renderer, owned by the caller, made from RGBA32
+  // pixels whatever the CPU copy's format (SDL's software renderer scales and blends only
+  // 32-bit pixels): linear scaling, alpha blending. nullptr when there are none.
+  SDL_Texture* copyFor(SDL_Renderer* renderer) const;
   // Forget GPU copies (their renderer is going away).
   void releaseGpu() const;
   // Frees both copies of a picture that can load its file again (the next use does);
@@ -91,6 +96,7 @@ class Texture {
 
  private:
   void trimMargins();
+  void dropAlpha();
 
   mutable SDL_Surface* surface_ = nullptr;
   std::string path_;  // the file it came from, to load it again; empty: made in memory

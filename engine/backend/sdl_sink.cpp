@@ -99,12 +99,8 @@ SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
   if (texture.trimmed()) return (frames_ ? *frames_ : ownFrames_).show(renderer_, texture);
   if (uploads_ == Uploads::Shared) return texture.forRenderer(renderer_);
   if (auto it = private_.find(&texture); it != private_.end()) return it->second;
-  SDL_Texture* copy =
-      texture.surface() ? SDL_CreateTextureFromSurface(renderer_, texture.surface()) : nullptr;
-  if (copy) {
-    setSmoothScaling(copy);
-    private_.emplace(&texture, copy);
-  }
+  SDL_Texture* copy = texture.copyFor(renderer_);
+  if (copy) private_.emplace(&texture, copy);
   return copy;
 }
 

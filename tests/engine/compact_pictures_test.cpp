@@ -1,7 +1,8 @@
-// Pictures from files keep only the box round their visible pixels when their fully
-// transparent margins are wide, and draw exactly as the whole picture would: headless,
-// in a window (kept stretches, turned pictures, changed boxes), after another picture
-// of the same size, and after giving their pixels back.
+// Pictures from files keep less than their whole pixels where it cannot show: only the
+// box round their visible pixels when their fully transparent margins are wide, no alpha
+// channel when every pixel is opaque. Each draws exactly as the whole picture would:
+// headless, in a window (kept stretches, turned pictures, changed boxes), after another
+// picture of the same size, and after giving its pixels back.
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,10 @@ struct Visible {
 };
 
 // A w x h picture, visible (a soft-edged colour ramp) only in `visible`; every
-// transparent pixel has a colour of its own, which must never show.
-std::string savePicture(const std::string& name, int w, int h, Visible visible) {
+// transparent pixel has a colour of its own, which must never show. `opaque`: every
+// pixel fully opaque instead.
+std::string savePicture(const std::string& name, int w, int h, Visible visible,
+                        bool opaque = false) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return "";
   for (int y = 0; y < h; ++y)
@@ -46,7 +49,7 @@ std::string savePicture(const std::string& name, int w, int h, Visible visible) 
       p[0] = static_cast<Uint8>(x * 7);
       p[1] = static_cast<Uint8>(y * 3);
       p[2] = static_cast<Uint8>(inside ? 40 + (x + y) % 50 : 230);
-      p[3] = inside ? static_cast<Uint8>(std::min(255, 60 + edge * 50)) : 0;
+      p[3] = opaque ? 255 : inside ? static_cast<Uint8>(std::min(255, 60 + edge * 50)) : 0;
     }
   // Test programs run side by side: the running test's name keeps their files apart.
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -252,6 +255,17 @@ class Pair {
   std::unique_ptr<Texture> trimmed_, whole_;
 };
 
+const Placement kPlacements[] = {
+    {"OneToOne", 30, 20, 320, 240},
+    {"Reduced", 13.3f, 7.6f, 300, 225},
+    {"EnlargedPastTheEdges", -40.5f, -30.25f, 450, 337.5f},
+    {"Small", 100.7f, 90.2f, 118.4f, 88.8f},
+    {"Turned", 40, 30, 288, 216, 17.f},
+    {"Mirrored", 40, 30, 300, 225, 0.f, true},
+    {"TintedHalfSeen", 20, 20, 300, 225, 0.f, false, {255, 128, 64}, 128},
+    {"Added", 20, 20, 300, 225, 0.f, false, {255, 255, 255}, 255, BlendMode::Additive},
+};
+
 // Two pictures of the same size, visible in different places.
 class TrimmedDrawing : public ::testing::TestWithParam<Placement> {
  protected:
@@ -296,18 +310,54 @@ TEST_P(TrimmedDrawing, WindowPixelsAreTheWholePicturesPixels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, TrimmedDrawing,
-    ::testing::Values(
-        Placement{"OneToOne", 30, 20, 320, 240}, Placement{"Reduced", 13.3f, 7.6f, 300, 225},
-        Placement{"EnlargedPastTheEdges", -40.5f, -30.25f, 450, 337.5f},
-        Placement{"Small", 100.7f, 90.2f, 118.4f, 88.8f},
-        Placement{"Turned", 40, 30, 288, 216, 17.f},
-        Placement{"Mirrored", 40, 30, 300, 225, 0.f, true},
-        Placement{"TintedHalfSeen", 20, 20, 300, 225, 0.f, false, {255, 128, 64}, 128},
-        Placement{
-            "Added", 20, 20, 300, 225, 0.f, false, {255, 255, 255}, 255, BlendMode::Additive}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Placements, TrimmedDrawing, ::testing::ValuesIn(kPlacements),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+// An opaque picture from a file keeps three bytes a pixel and draws as the same
+// picture kept with its alpha channel.
+class OpaqueDrawing : public ::testing::TestWithParam<Placement> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(path_.empty());
+    ASSERT_TRUE(fromFile_ && withAlpha_ && back_);
+    ASSERT_TRUE(fromFile_->opaque());
+    ASSERT_TRUE(withAlpha_->opaque());
+  }
+  void TearDown() override {
+    if (fromFile_) fromFile_->releaseGpu();
+    if (withAlpha_) withAlpha_->releaseGpu();
+    fs::remove(path_);
+  }
+  std::string path_ = savePicture("opaque", 320, 240, {0, 0, 319, 239}, true);
+  std::unique_ptr<Texture> fromFile_ = Texture::loadFile(path_);
+  std::unique_ptr<Texture> withAlpha_ = std::make_unique<Texture>(IMG_Load(path_.c_str()));
+  std::unique_ptr<Texture> back_ = background();
+};
+
+TEST_P(OpaqueDrawing, KeepsNoAlphaChannelAndDrawsTheSamePixels) {
+  ASSERT_NE(fromFile_->surface(), nullptr);
+  EXPECT_EQ(fromFile_->surface()->format->BytesPerPixel, 3);
+  EXPECT_LE(fromFile_->cpuBytes() * 4, withAlpha_->cpuBytes() * 3 + 4 * 240);
+  const std::vector<std::uint8_t> plain = drawHeadless(*back_, {});
+  const std::vector<std::uint8_t> seen =
+      drawHeadless(*back_, {quadFor(withAlpha_.get(), GetParam())});
+  ASSERT_NE(seen, plain) << "the picture shows";
+  EXPECT_EQ(drawHeadless(*back_, {quadFor(fromFile_.get(), GetParam())}), seen);
+
+  Window fileWindow, alphaWindow;
+  ASSERT_TRUE(fileWindow.valid() && alphaWindow.valid());
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::vector<Uint32> shown =
+        alphaWindow.draw(*back_, {quadFor(withAlpha_.get(), GetParam())});
+    EXPECT_EQ(fileWindow.draw(*back_, {quadFor(fromFile_.get(), GetParam())}), shown);
+  }
+  fromFile_->releaseGpu();
+  withAlpha_->releaseGpu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, OpaqueDrawing, ::testing::ValuesIn(kPlacements),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // Frames are few whatever the number of sizes drawn, and a size seen again starts from
 // a fresh frame showing the right picture.
