@@ -92,40 +92,21 @@ TEST_P(TrimmedKept, OnlyWideMarginsGoAndOnePixelStaysAllRound) {
   fs::remove(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, TrimmedKept,
-    ::testing::Values(
-        KeptCase{"WideMargins",
-                 320,
-                 240,
-                 {200, 80, 240, 120},
-                 Texture::Margins::Trimmed,
-                 {199, 79, 43, 43}},
-        KeptCase{
-            "AtTheCorner", 320, 240, {0, 0, 30, 20}, Texture::Margins::Trimmed, {0, 0, 32, 22}},
-        KeptCase{"AsksForWhole",
-                 320,
-                 240,
-                 {200, 80, 240, 120},
-                 Texture::Margins::Whole,
-                 {0, 0, 320, 240}},
-        // 160x120 with 2-pixel margins: under 64 KiB saved.
-        KeptCase{"NarrowMargins",
-                 160,
-                 120,
-                 {2, 2, 157, 117},
-                 Texture::Margins::Trimmed,
-                 {0, 0, 160, 120}},
-        // Margins of 155 KiB, but the kept box would be nearly nine tenths of the picture.
-        KeptCase{"MostlyVisible",
-                 800,
-                 400,
-                 {0, 0, 699, 399},
-                 Texture::Margins::Trimmed,
-                 {0, 0, 800, 400}},
-        KeptCase{
-            "NothingVisible", 320, 240, {1, 1, 0, 0}, Texture::Margins::Trimmed, {0, 0, 320, 240}}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+constexpr auto kTrim = Texture::Margins::Trimmed;
+constexpr auto kWhole = Texture::Margins::Whole;
+const KeptCase kKeptCases[] = {
+    {"WideMargins", 320, 240, {200, 80, 240, 120}, kTrim, {199, 79, 43, 43}},
+    {"AtTheCorner", 320, 240, {0, 0, 30, 20}, kTrim, {0, 0, 32, 22}},
+    {"AsksForWhole", 320, 240, {200, 80, 240, 120}, kWhole, {0, 0, 320, 240}},
+    // 2-pixel margins: under 64 KiB saved.
+    {"NarrowMargins", 160, 120, {2, 2, 157, 117}, kTrim, {0, 0, 160, 120}},
+    // Margins of 155 KiB, but the kept box would be nearly nine tenths of the picture.
+    {"MostlyVisible", 800, 400, {0, 0, 699, 399}, kTrim, {0, 0, 800, 400}},
+    {"NothingVisible", 320, 240, {1, 1, 0, 0}, kTrim, {0, 0, 320, 240}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, TrimmedKept, ::testing::ValuesIn(kKeptCases),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // --- drawn the same ---------------------------------------------------------
 
