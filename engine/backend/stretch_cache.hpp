@@ -56,6 +56,7 @@ class StretchCache {
     SDL_Rect at{};
     std::uint64_t lastUsed = 0;  // the last frame it was drawn or seen; 0: gone
     bool refused = false;        // SDL did not draw it as one scaled blit
+    bool opaque = false;         // every kept pixel fully opaque
   };
   static Key keyOf(const Quad& q);
   const Entry* find(const Key& key) const;

@@ -100,6 +100,10 @@ struct Case {
   const char* name;
   bool hole;
   bool givesBack;  // its own pixels go once the stretch is kept
+  // How the quad is drawn: a copy that is faded, tinted or added must still blend.
+  Uint8 alpha = 255;
+  Uint8 red = 255;
+  BlendMode blend = BlendMode::Alpha;
 };
 
 class KeptStretch : public ::testing::TestWithParam<Case> {};
@@ -114,7 +118,12 @@ TEST_P(KeptStretch, OpaquePicturesFromFilesAreDrawnFromTheKeptCopyAlone) {
   {
     Window window;
     ASSERT_TRUE(window.valid());
-    const Quad stretched = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    Quad stretched = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    stretched.blend = c.blend;
+    for (Vertex& v : stretched.v) {
+      v.a = c.alpha;
+      v.r = c.red;
+    }
     ASSERT_TRUE(StretchCache::suits(stretched, picture.get()));
     const std::vector<Uint32> first = window.draw(stretched);  // seen once
     EXPECT_TRUE(picture->resident());
@@ -136,10 +145,13 @@ TEST_P(KeptStretch, OpaquePicturesFromFilesAreDrawnFromTheKeptCopyAlone) {
   std::filesystem::remove(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretch,
-                         ::testing::Values(Case{"Opaque", false, true},
-                                           Case{"WithATransparentPixel", true, false}),
-                         [](const auto& run) { return std::string(run.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, KeptStretch,
+    ::testing::Values(Case{"Opaque", false, true}, Case{"OpaqueFaded", false, true, 128},
+                      Case{"OpaqueTinted", false, true, 255, 100},
+                      Case{"OpaqueAdded", false, true, 200, 255, BlendMode::Additive},
+                      Case{"WithATransparentPixel", true, false}),
+    [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
 }  // namespace eng
