@@ -123,14 +123,28 @@ void trimToPicture(RowSpan& s, int to, std::int64_t stepU, std::int64_t stepT, s
   }
 }
 
+// A turned row reads a new picture row at nearly every pixel, and a frame later the
+// picture has left the caches: each read would wait on memory alone. Asking for the texel
+// this many pixels ahead keeps many reads in flight (in the window at 1920x1080, the
+// title's rays sample in about 1.3 ms a frame instead of 1.9-2.3 ms).
+constexpr int kReadAhead = 32;
+
 // Samples the span's pixels into `out` (the pixel at s.from): no checks left inside.
 template <class Colour>
 void sampleRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
                const Uint32* pixels, std::size_t width, Colour colour) {
+  const auto texel = [&](std::int64_t u, std::int64_t t) {
+    return pixels + static_cast<std::size_t>(t >> 16) * width + static_cast<std::size_t>(u >> 16);
+  };
+  const int n = s.to - s.from;
   std::int64_t fu = s.u, ft = s.t;
-  for (int i = 0, n = s.to - s.from; i < n; ++i, fu += stepU, ft += stepT)
-    out[i] = colour(
-        pixels[static_cast<std::size_t>(ft >> 16) * width + static_cast<std::size_t>(fu >> 16)]);
+  std::int64_t aheadU = fu + stepU * kReadAhead, aheadT = ft + stepT * kReadAhead;
+  int i = 0;
+  for (; i < n - kReadAhead; ++i, fu += stepU, ft += stepT, aheadU += stepU, aheadT += stepT) {
+    __builtin_prefetch(texel(aheadU, aheadT));  // a pixel of the span: inside the picture
+    out[i] = colour(*texel(fu, ft));
+  }
+  for (; i < n; ++i, fu += stepU, ft += stepT) out[i] = colour(*texel(fu, ft));
 }
 
 }  // namespace
