@@ -1,6 +1,7 @@
 #include "engine/backend/dirty_redraw.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/texture.hpp"
@@ -51,6 +52,65 @@ bool meets(const Quad& q, const PixelBox& b) {
 SDL_Rect toSdl(const PixelBox& b) {
   return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
 }
+
+// The pixels a quad drawn whole may touch on a target of this size: its bounds and the
+// pixel of margin the boxes have, as the frame's changed boxes take it.
+PixelBox footprint(const Quad& q, int width, int height) {
+  float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  const auto clampTo = [](float f, int hi) {
+    return static_cast<int>(std::clamp(f, 0.f, static_cast<float>(hi)));
+  };
+  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
+          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
+}
+
+bool contains(const PixelBox& outer, const PixelBox& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 &&
+         inner.y1 <= outer.y1;
+}
+
+// Goes through the queue as BoxesSink will and finds whether a quad drawn whole would
+// touch pixels outside the boxes it meets. When none does (a moving quad lies inside the
+// box its move made), the boxes can be composed on the screen itself.
+class SpillCheck : public DrawSink {
+ public:
+  SpillCheck(const std::vector<PixelBox>& boxes, int width, int height,
+             const StretchCache& stretched, bool turnsHere)
+      : boxes_(boxes),
+        width_(width),
+        height_(height),
+        stretched_(stretched),
+        turnsHere_(turnsHere) {}
+
+  void drawQuads(const Texture* texture, BlendMode, const Quad* quads, int count) override {
+    if (clipped_) return;  // under the queue's clips every quad is clipped to the box
+    for (int i = 0; i < count && !spills_; ++i) {
+      const Quad& q = quads[i];
+      if (!drawnWhole(q, texture, stretched_, turnsHere_)) continue;
+      const PixelBox f = footprint(q, width_, height_);
+      const bool drawn =
+          std::any_of(boxes_.begin(), boxes_.end(), [&](const PixelBox& b) { return meets(q, b); });
+      spills_ = drawn && std::none_of(boxes_.begin(), boxes_.end(),
+                                      [&](const PixelBox& b) { return contains(b, f); });
+    }
+  }
+  void setClip(const std::optional<Rect>& pixels) override { clipped_ = pixels.has_value(); }
+  bool spills() const { return spills_; }
+
+ private:
+  const std::vector<PixelBox>& boxes_;
+  int width_, height_;
+  const StretchCache& stretched_;
+  bool turnsHere_;
+  bool clipped_ = false;
+  bool spills_ = false;
+};
 
 // Hands the queue to the real sink box by box (see the header): axis-aligned pictures
 // whole, everything else clipped to each box it meets, and under the queue's own clips
@@ -172,10 +232,13 @@ SDL_Texture* DirtyRedraw::scratch(SDL_Renderer* renderer, int width, int height,
 }
 
 int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
-                           const std::vector<PixelBox>& boxes, int width, int height,
-                           Uint32 format) {
-  SDL_Texture* target = scratch(renderer, width, height, format);
-  if (!target || SDL_SetRenderTarget(renderer, target) != 0) return -1;
+                           const std::vector<PixelBox>& boxes, int width, int height, Uint32 format,
+                           bool& onScreen) {
+  SpillCheck check(boxes, width, height, stretched_, turnsHere_);
+  queue.submit(check);
+  onScreen = !check.spills();
+  SDL_Texture* target = onScreen ? nullptr : scratch(renderer, width, height, format);
+  if (!onScreen && (!target || SDL_SetRenderTarget(renderer, target) != 0)) return -1;
   for (const PixelBox& b : boxes) {
     const SDL_Rect r = toSdl(b);
     clearTo(renderer, &r);
@@ -186,6 +249,7 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
   BoxesSink boxesSink(renderer, sink, boxes, stretched_, turnsHere_);
   const int calls = queue.submit(boxesSink);
   SDL_RenderSetClipRect(renderer, nullptr);
+  if (onScreen) return calls;
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetClipRect(renderer, nullptr);
   for (const PixelBox& b : boxes) {
@@ -208,9 +272,10 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   turned_.beginFrame(renderer);
   const auto boxes = keepsPixels ? diff_.changedBoxes(w, h) : std::nullopt;
   Result result;
-  const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat) : -1;
+  bool onScreen = false;
+  const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat, onScreen) : -1;
   if (calls >= 0) {
-    result = {Outcome::Boxes, calls};
+    result = {Outcome::Boxes, calls, onScreen};
   } else {
     clearTo(renderer, nullptr);
     SdlDrawSink sink(renderer, uploads_);

@@ -11,6 +11,9 @@
 // same colour whatever the clip, and is clipped to the box. A scaled picture kept by
 // the StretchCache is copied one to one, so it too is clipped to the box; a turned
 // picture sampled by TurnedPictures (a window's choice) is drawn whole, once a frame.
+// When every quad drawn whole lies inside a box (as a moving one does: its move made
+// the box), nothing can land outside the boxes, and they are composed on the screen
+// directly, without the scratch target and the copy back.
 
 #include <SDL.h>
 
@@ -38,6 +41,7 @@ class DirtyRedraw {
   struct Result {
     Outcome outcome = Outcome::Full;
     int drawCalls = 0;
+    bool boxesOnScreen = false;  // the boxes were composed on the screen, not a scratch copy
   };
   // `keepsPixels`: what the renderer showed last stays in its target until drawn over;
   // `targetFormat`: the pixel format of that target (the scratch copy matches it).
@@ -51,8 +55,9 @@ class DirtyRedraw {
   void releaseGpu();
 
  private:
+  // The draw calls made, or -1; `onScreen` tells where the boxes were composed.
   int drawBoxes(SDL_Renderer* renderer, RenderQueue& queue, const std::vector<PixelBox>& boxes,
-                int width, int height, Uint32 format);
+                int width, int height, Uint32 format, bool& onScreen);
   SDL_Texture* scratch(SDL_Renderer* renderer, int width, int height, Uint32 format);
 
   SdlDrawSink::Uploads uploads_;
