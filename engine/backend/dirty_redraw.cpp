@@ -77,7 +77,8 @@ bool contains(const PixelBox& outer, const PixelBox& inner) {
 
 // Goes through the queue as BoxesSink will and finds whether a quad drawn whole would
 // touch pixels outside the boxes it meets. When none does (a moving quad lies inside the
-// box its move made), the boxes can be composed on the screen itself.
+// box its move made), the boxes can be composed on the screen itself. It also keeps the
+// frame's first quad, when no clip comes before it.
 class SpillCheck : public DrawSink {
  public:
   SpillCheck(const std::vector<PixelBox>& boxes, int width, int height,
@@ -89,6 +90,8 @@ class SpillCheck : public DrawSink {
         turnsHere_(turnsHere) {}
 
   void drawQuads(const Texture* texture, BlendMode, const Quad* quads, int count) override {
+    if (!anyDrawn_ && !clipped_ && count > 0) first_ = quads[0];
+    anyDrawn_ = true;
     if (clipped_) return;  // under the queue's clips every quad is clipped to the box
     for (int i = 0; i < count && !spills_; ++i) {
       const Quad& q = quads[i];
@@ -102,6 +105,7 @@ class SpillCheck : public DrawSink {
   }
   void setClip(const std::optional<Rect>& pixels) override { clipped_ = pixels.has_value(); }
   bool spills() const { return spills_; }
+  const std::optional<Quad>& first() const { return first_; }
 
  private:
   const std::vector<PixelBox>& boxes_;
@@ -110,6 +114,8 @@ class SpillCheck : public DrawSink {
   bool turnsHere_;
   bool clipped_ = false;
   bool spills_ = false;
+  bool anyDrawn_ = false;
+  std::optional<Quad> first_;
 };
 
 // Hands the queue to the real sink box by box (see the header): axis-aligned pictures
@@ -239,9 +245,12 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
   onScreen = !check.spills();
   SDL_Texture* target = onScreen ? nullptr : scratch(renderer, width, height, format);
   if (!onScreen && (!target || SDL_SetRenderTarget(renderer, target) != 0)) return -1;
+  // A box that the frame's first quad covers with opaque pixels (a background) needs
+  // no clearing first: the copy writes every pixel of it.
+  const std::optional<Quad>& first = check.first();
   for (const PixelBox& b : boxes) {
     const SDL_Rect r = toSdl(b);
-    clearTo(renderer, &r);
+    if (!first || !stretched_.copiesOnto(*first, r)) clearTo(renderer, &r);
   }
   SdlDrawSink sink(renderer, uploads_);
   sink.useStretchCache(&stretched_);

@@ -33,6 +33,11 @@ bool sameColour(const Vertex& a, const Vertex& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// White at full opacity: the picture's own colours, unchanged.
+bool isWhite(const Vertex& c) {
+  return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+}
+
 struct Saved {
   explicit Saved(SDL_Renderer* r) : renderer(r), target(SDL_GetRenderTarget(r)) {
     SDL_GetRenderDrawColor(r, &colour.r, &colour.g, &colour.b, &colour.a);
@@ -144,6 +149,14 @@ bool StretchCache::holds(const Quad& q) const {
   return e && e->pixels;
 }
 
+bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
+  const Entry* e = find(keyOf(q));
+  if (!e || !e->pixels || !e->opaque || !isWhite(q.v[0]) || q.blend != BlendMode::Alpha)
+    return false;
+  return e->at.x <= area.x && e->at.y <= area.y && area.x + area.w <= e->at.x + e->at.w &&
+         area.y + area.h <= e->at.y + e->at.h;
+}
+
 bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
   if (!renderer_) return false;
   const Key key = keyOf(q);
@@ -169,9 +182,7 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
   e->lastUsed = frame_;
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
-  const Vertex& c = q.v[0];
-  const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-  const bool copies = e->opaque && white && blend == SDL_BLENDMODE_BLEND;
+  const bool copies = e->opaque && isWhite(q.v[0]) && blend == SDL_BLENDMODE_BLEND;
   SDL_SetTextureBlendMode(e->pixels, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(e->pixels, q.v[0].r, q.v[0].g, q.v[0].b);
   SDL_SetTextureAlphaMod(e->pixels, q.v[0].a);
