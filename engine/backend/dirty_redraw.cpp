@@ -10,6 +10,9 @@ namespace eng {
 
 namespace {
 
+// Changes over this share of the screen are drawn as a whole frame.
+constexpr float kFullShare = 0.6f;
+
 bool axisAligned(const Quad& q) {
   const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
   const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
@@ -29,10 +32,8 @@ bool blitsOneToOne(const Quad& q, const Texture* texture) {
 }
 
 // Whether the quad must be drawn whole rather than cut to a box. A kept scaled copy is
-// drawn one to one.
-bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched,
-                bool turnsHere) {
-  if (turnsHere && TurnedPictures::suits(q, texture)) return true;  // sampled once a frame
+// drawn one to one; a turned picture sampled here is sampled inside the box alone.
+bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched) {
   return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q);
 }
 
@@ -82,12 +83,8 @@ bool contains(const PixelBox& outer, const PixelBox& inner) {
 class SpillCheck : public DrawSink {
  public:
   SpillCheck(const std::vector<PixelBox>& boxes, int width, int height,
-             const StretchCache& stretched, bool turnsHere)
-      : boxes_(boxes),
-        width_(width),
-        height_(height),
-        stretched_(stretched),
-        turnsHere_(turnsHere) {}
+             const StretchCache& stretched)
+      : boxes_(boxes), width_(width), height_(height), stretched_(stretched) {}
 
   void drawQuads(const Texture* texture, BlendMode, const Quad* quads, int count) override {
     if (!anyDrawn_ && !clipped_ && count > 0) first_ = quads[0];
@@ -95,7 +92,7 @@ class SpillCheck : public DrawSink {
     if (clipped_) return;  // under the queue's clips every quad is clipped to the box
     for (int i = 0; i < count && !spills_; ++i) {
       const Quad& q = quads[i];
-      if (!drawnWhole(q, texture, stretched_, turnsHere_)) continue;
+      if (!drawnWhole(q, texture, stretched_)) continue;
       const PixelBox f = footprint(q, width_, height_);
       const bool drawn =
           std::any_of(boxes_.begin(), boxes_.end(), [&](const PixelBox& b) { return meets(q, b); });
@@ -111,7 +108,6 @@ class SpillCheck : public DrawSink {
   const std::vector<PixelBox>& boxes_;
   int width_, height_;
   const StretchCache& stretched_;
-  bool turnsHere_;
   bool clipped_ = false;
   bool spills_ = false;
   bool anyDrawn_ = false;
@@ -124,21 +120,15 @@ class SpillCheck : public DrawSink {
 class BoxesSink : public DrawSink {
  public:
   BoxesSink(SDL_Renderer* renderer, SdlDrawSink& inner, const std::vector<PixelBox>& boxes,
-            const StretchCache& stretched, bool turnsHere)
-      : renderer_(renderer),
-        inner_(inner),
-        boxes_(boxes),
-        stretched_(stretched),
-        turnsHere_(turnsHere) {}
+            const StretchCache& stretched)
+      : renderer_(renderer), inner_(inner), boxes_(boxes), stretched_(stretched) {}
 
   void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override {
     int i = 0;
     while (i < count) {
-      const bool whole = !clip_ && drawnWhole(quads[i], texture, stretched_, turnsHere_);
+      const bool whole = !clip_ && drawnWhole(quads[i], texture, stretched_);
       int end = i + 1;
-      while (end < count &&
-             (!clip_ && drawnWhole(quads[end], texture, stretched_, turnsHere_)) == whole)
-        ++end;
+      while (end < count && (!clip_ && drawnWhole(quads[end], texture, stretched_)) == whole) ++end;
       if (whole)
         drawWhole(texture, blend, quads + i, end - i);
       else
@@ -187,7 +177,6 @@ class BoxesSink : public DrawSink {
   SdlDrawSink& inner_;
   const std::vector<PixelBox>& boxes_;
   const StretchCache& stretched_;
-  bool turnsHere_;
   std::optional<Rect> clip_;
   std::vector<Quad> picked_;
 };
@@ -240,7 +229,7 @@ SDL_Texture* DirtyRedraw::scratch(SDL_Renderer* renderer, int width, int height,
 int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
                            const std::vector<PixelBox>& boxes, int width, int height, Uint32 format,
                            bool& onScreen) {
-  SpillCheck check(boxes, width, height, stretched_, turnsHere_);
+  SpillCheck check(boxes, width, height, stretched_);
   queue.submit(check);
   onScreen = !check.spills();
   SDL_Texture* target = onScreen ? nullptr : scratch(renderer, width, height, format);
@@ -255,7 +244,7 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
   SdlDrawSink sink(renderer, uploads_);
   sink.useStretchCache(&stretched_);
   if (turnsHere_) sink.useTurnedPictures(&turned_);
-  BoxesSink boxesSink(renderer, sink, boxes, stretched_, turnsHere_);
+  BoxesSink boxesSink(renderer, sink, boxes, stretched_);
   const int calls = queue.submit(boxesSink);
   SDL_RenderSetClipRect(renderer, nullptr);
   if (onScreen) return calls;
@@ -279,7 +268,13 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   const int w = area.w, h = area.h;
   stretched_.beginFrame(renderer, area);
   turned_.beginFrame(renderer);
-  const auto boxes = keepsPixels ? diff_.changedBoxes(w, h) : std::nullopt;
+  // A turned picture sampled here changes only the pixels its visible texels reach.
+  const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {
+    return turned_.reach(q, serial, w, h);
+  };
+  const auto boxes = !keepsPixels ? std::nullopt
+                     : turnsHere_ ? diff_.changedBoxes(w, h, kFullShare, reach)
+                                  : diff_.changedBoxes(w, h, kFullShare);
   Result result;
   bool onScreen = false;
   const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat, onScreen) : -1;

@@ -9,8 +9,9 @@
 // scratch target where they are drawn whole, then copied one to one onto the screen.
 // Every other quad goes through SDL's triangle rasteriser, which gives each pixel the
 // same colour whatever the clip, and is clipped to the box. A scaled picture kept by
-// the StretchCache is copied one to one, so it too is clipped to the box; a turned
-// picture sampled by TurnedPictures (a window's choice) is drawn whole, once a frame.
+// the StretchCache is copied one to one, so it too is clipped to the box; so is a turned
+// picture sampled by TurnedPictures (a window's choice), each pixel sampled as in the
+// whole picture, and its boxes reach only as far as its visible texels do.
 // When every quad drawn whole lies inside a box (as a moving one does: its move made
 // the box), nothing can land outside the boxes, and they are composed on the screen
 // directly, without the scratch target and the copy back.

@@ -89,8 +89,9 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  void draw(const Quad& q, TurnedPictures* turned) {
+  void draw(const Quad& q, TurnedPictures* turned, const SDL_Rect* clip = nullptr) {
     if (turned) turned->beginFrame(renderer_);
+    SDL_RenderSetClipRect(renderer_, clip);
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Private);
       sink.useTurnedPictures(turned);
@@ -165,6 +166,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Turn{"Backwards", -160.f, 1.f, 1.f, 140, BlendMode::Alpha},
                       Turn{"Added", 30.f, 1.f, 1.f, 200, BlendMode::Additive}),
     [](const auto& run) { return std::string(run.param.name); });
+
+// Under a clip (a changed box) the sampler draws inside it exactly what the whole
+// picture shows there, and nothing outside.
+TEST(TurnedPictures, ClippedToABoxTheyDrawTheWholePicturesPixelsThere) {
+  const auto picture = patternedPicture();
+  ASSERT_NE(picture, nullptr);
+  const Quad q = turnedQuad(*picture, {"", 33.f, 1.2f, 1.f, 255, BlendMode::Alpha});
+  const SDL_Rect box{137, 91, 101, 77};  // cuts the picture on every side
+  Screen whole, clipped;
+  ASSERT_TRUE(whole.valid() && clipped.valid());
+  TurnedPictures turned;
+  whole.draw(q, &turned);
+  clipped.draw(q, &turned, &box);
+  const Uint32 ground = kGround << 16 | kGround << 8 | kGround;
+  int inside = 0, drawnInside = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool in = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+      if (!in) {
+        ASSERT_EQ(clipped.at(x, y), ground) << x << "," << y;
+        continue;
+      }
+      ASSERT_EQ(clipped.at(x, y), whole.at(x, y)) << x << "," << y;
+      ++inside;
+      drawnInside += whole.at(x, y) != ground;
+    }
+  EXPECT_GT(drawnInside, inside / 2) << "the box lies on the picture";
+}
 
 TEST(TurnedPictures, TakeOnlyWholePicturesThatAreNotUpright) {
   const auto picture = patternedPicture();
