@@ -112,6 +112,34 @@ std::pair<int, int> spanInside(double u, double du, double t, double dt, int w) 
           std::min(w, static_cast<int>(std::ceil(hi)) + 1)};
 }
 
+// The texels a row passes, as offsets from the picture's centre: a + da * x across and
+// b + db * x down, for the pixels x of the row.
+struct RowInTexels {
+  double a, da, b, db;
+};
+
+// Pixels a row keeps past the ends of its part within reach: one further samples, by
+// the stepping's rounding, at most a hundredth of a texel off, still beyond the reach.
+constexpr int kReachMargin = 3;
+
+// The pixels x in [0, w) whose texel lies within `reach` of the picture's centre, with
+// the margin: beyond it every texel is fully transparent, and blending one leaves the
+// target alone.
+std::pair<int, int> withinReach(const RowInTexels& r, double reach, int w) {
+  // (a + da x)^2 + (b + db x)^2 <= reach^2, a quadratic in x.
+  const double qa = r.da * r.da + r.db * r.db;
+  const double qb = r.a * r.da + r.b * r.db;
+  const double qc = r.a * r.a + r.b * r.b - reach * reach;
+  if (qa == 0.0) return qc > 0.0 ? std::pair{0, 0} : std::pair{0, w};
+  const double disc = qb * qb - qa * qc;
+  if (disc < 0.0) return {0, 0};
+  const double root = std::sqrt(disc);
+  const double lo = (-qb - root) / qa, hi = (-qb + root) / qa;
+  if (hi < -kReachMargin || lo > w + kReachMargin) return {0, 0};
+  return {std::max(0, static_cast<int>(std::floor(lo)) - kReachMargin),
+          std::min(w, static_cast<int>(std::ceil(hi)) + kReachMargin)};
+}
+
 // Rows of the box sampled and blended at a time.
 constexpr int kBandRows = 16;
 
@@ -325,11 +353,13 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
       const double u = (px * e2y - py * e2x) / det;
       const double t = (e1x * py - e1y * px) / det;
       const auto [from, to] = spanInside(u, du, t, dv, w);
+      const auto [nearFrom, nearTo] =
+          withinReach({u * W - W / 2, du * W, t * H - H / 2, dv * H}, src->reach, w);
       RowSpan& s = spans[y - top];
       s = {from, from, fixed((u + du * from) * W * kOne), fixed((t + dv * from) * H * kOne)};
       if (to > from) {
         trimToPicture(s, to, stepU, stepT, limitU, limitT);
-        clipSpan(s, clipLeft, clipRight, stepU, stepT);
+        clipSpan(s, std::max(clipLeft, nearFrom), std::min(clipRight, nearTo), stepU, stepT);
       }
       if (s.to > s.from) {
         left = std::min(left, s.from);
