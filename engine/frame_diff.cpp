@@ -113,6 +113,11 @@ bool FrameDiff::sameAsLast(RenderQueue& frame) {
 // clip in force (no clip change lies in the middle), so it comes out the same.
 std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int height,
                                                              float fullShare) const {
+  return changedBoxes(width, height, fullShare, Footprint{});
+}
+
+std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int height, float fullShare,
+                                                             const Footprint& footprint) const {
   if (!valid_ || width <= 0 || height <= 0) return std::nullopt;
   const std::size_t nOld = last_.size(), nNew = next_.size();
   std::size_t head = 0;
@@ -123,7 +128,12 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
     ++tail;
   std::vector<PixelBox> boxes;
   const auto add = [&](const Item& item) {
-    const PixelBox b = boxOf(item.quad, width, height);
+    PixelBox b = boxOf(item.quad, width, height);
+    if (footprint) {
+      if (const auto f = footprint(item.quad, item.serial))
+        b = {std::max(b.x0, f->x0), std::max(b.y0, f->y0), std::min(b.x1, f->x1),
+             std::min(b.y1, f->y1)};
+    }
     if (b.x1 > b.x0 && b.y1 > b.y0) boxes.push_back(b);
   };
   // Equal lengths compare item by item, so only the items that differ count; a clip

@@ -8,6 +8,7 @@
 // a new picture at a freed one's address is a different picture).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,12 @@ class FrameDiff {
   // cover more than `fullShare` of the screen).
   std::optional<std::vector<PixelBox>> changedBoxes(int width, int height,
                                                     float fullShare = 0.6f) const;
+  // Where a drawer knows a quad touches fewer pixels than its bounds (a picture with
+  // transparent corners, turned), the box it gives for the quad and the picture's serial;
+  // nothing for the quad's bounds.
+  using Footprint = std::function<std::optional<PixelBox>(const Quad&, std::uint64_t serial)>;
+  std::optional<std::vector<PixelBox>> changedBoxes(int width, int height, float fullShare,
+                                                    const Footprint& footprint) const;
   // Nothing is known about the screen any more (resized, exposed, renderer reset).
   void forget() { valid_ = false; }
 

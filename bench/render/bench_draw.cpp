@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/headless.hpp"
 #include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/turned_pictures.hpp"
 #include "engine/director.hpp"
+#include "engine/texture.hpp"
 #include "scene.hpp"
 
 namespace {
@@ -265,10 +269,100 @@ void BM_PartlyChangingDraw(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 
+// The title's turning rays at 1920x1080: an 840x840 picture of 24 soft rays with
+// transparent gaps (as the sharp picture set's), shown 630 pixels wide and turned a
+// little further each frame, sampled by the window's turned-picture path and blended on
+// an XRGB surface the size of the screen. Range 1 empties the caches before each frame
+// (untimed), as a frame apart in the window, where the picture is read from memory.
+constexpr int kRaysSide = 840, kRaysShown = 630, kScreenW = 1920, kScreenH = 1080;
+constexpr int kRays = 24;
+constexpr double kTurnPerFrame = 1.5;                // degrees: 360 in 4 s at 60 frames a second
+constexpr std::size_t kCacheFlushBytes = 64u << 20;  // more than the last-level cache
+
+std::unique_ptr<eng::Texture> raysPicture() {
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, kRaysSide, kRaysSide, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const double c = kRaysSide / 2.0;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+      const double r = std::sqrt(dx * dx + dy * dy) / c;
+      const double turn = (std::atan2(dy, dx) / (2 * std::numbers::pi) + 0.5) * kRays;
+      const bool ray = turn - std::floor(turn) < 0.5 && r < 1.0;
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      p[0] = 255;
+      p[1] = static_cast<Uint8>(220 + 30 * r);
+      p[2] = static_cast<Uint8>(90 + 60 * r);
+      p[3] = ray ? static_cast<Uint8>(217 * (1.0 - r)) : 0;
+    }
+  return std::make_unique<eng::Texture>(s);
+}
+
+eng::Quad raysQuad(const eng::Texture& picture, double degrees) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  const double h = kRaysShown / 2.0;
+  const double cx = kScreenW * 0.66, cy = kScreenH * 0.85;  // low on the right, as the title's
+  const double corners[4][2] = {{-h, h}, {h, h}, {-h, -h}, {h, -h}};
+  const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+  eng::Quad q;
+  q.texture = &picture;
+  q.blend = eng::BlendMode::Alpha;
+  for (int i = 0; i < 4; ++i) {
+    const double x = corners[i][0] * std::cos(a) - corners[i][1] * std::sin(a);
+    const double y = corners[i][0] * std::sin(a) + corners[i][1] * std::cos(a);
+    q.v[i] = {static_cast<float>(cx + x),
+              static_cast<float>(cy + y),
+              255,
+              255,
+              255,
+              255,
+              uv[i][0],
+              uv[i][1]};
+  }
+  return q;
+}
+
+void BM_TurnedPicture(benchmark::State& state) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  const auto picture = raysPicture();
+  SDL_Texture* gpu =
+      renderer && picture ? SDL_CreateTextureFromSurface(renderer, picture->surface()) : nullptr;
+  if (!gpu) {
+    state.SkipWithError(("no software renderer: " + std::string(SDL_GetError())).c_str());
+  } else {
+    eng::TurnedPictures turned;
+    double degrees = 0;
+    std::vector<unsigned char> flush(state.range(0) == 1 ? kCacheFlushBytes : 0);
+    for (auto _ : state) {
+      if (!flush.empty()) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < flush.size(); i += 64) ++flush[i];
+        state.ResumeTiming();
+      }
+      turned.beginFrame(renderer);
+      if (!turned.draw(raysQuad(*picture, degrees), gpu, SDL_BLENDMODE_BLEND)) {
+        state.SkipWithError("not drawn");
+        break;
+      }
+      SDL_RenderFlush(renderer);
+      degrees += kTurnPerFrame;
+    }
+    turned.clear();
+    state.SetLabel(flush.empty() ? "warm caches" : "caches emptied before each frame");
+  }
+  if (gpu) SDL_DestroyTexture(gpu);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineDraw)->Arg(1000);
 BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
+BENCHMARK(BM_TurnedPicture)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "engine/backend/dirty_redraw.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/texture.hpp"
@@ -8,6 +9,9 @@
 namespace eng {
 
 namespace {
+
+// Changes over this share of the screen are drawn as a whole frame.
+constexpr float kFullShare = 0.6f;
 
 bool axisAligned(const Quad& q) {
   const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
@@ -28,10 +32,8 @@ bool blitsOneToOne(const Quad& q, const Texture* texture) {
 }
 
 // Whether the quad must be drawn whole rather than cut to a box. A kept scaled copy is
-// drawn one to one.
-bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched,
-                bool turnsHere) {
-  if (turnsHere && TurnedPictures::suits(q, texture)) return true;  // sampled once a frame
+// drawn one to one; a turned picture sampled here is sampled inside the box alone.
+bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched) {
   return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q);
 }
 
@@ -52,27 +54,81 @@ SDL_Rect toSdl(const PixelBox& b) {
   return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
 }
 
+// The pixels a quad drawn whole may touch on a target of this size: its bounds and the
+// pixel of margin the boxes have, as the frame's changed boxes take it.
+PixelBox footprint(const Quad& q, int width, int height) {
+  float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  const auto clampTo = [](float f, int hi) {
+    return static_cast<int>(std::clamp(f, 0.f, static_cast<float>(hi)));
+  };
+  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
+          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
+}
+
+bool contains(const PixelBox& outer, const PixelBox& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 &&
+         inner.y1 <= outer.y1;
+}
+
+// Goes through the queue as BoxesSink will and finds whether a quad drawn whole would
+// touch pixels outside the boxes it meets. When none does (a moving quad lies inside the
+// box its move made), the boxes can be composed on the screen itself. It also keeps the
+// frame's first quad, when no clip comes before it.
+class SpillCheck : public DrawSink {
+ public:
+  SpillCheck(const std::vector<PixelBox>& boxes, int width, int height,
+             const StretchCache& stretched)
+      : boxes_(boxes), width_(width), height_(height), stretched_(stretched) {}
+
+  void drawQuads(const Texture* texture, BlendMode, const Quad* quads, int count) override {
+    if (!anyDrawn_ && !clipped_ && count > 0) first_ = quads[0];
+    anyDrawn_ = true;
+    if (clipped_) return;  // under the queue's clips every quad is clipped to the box
+    for (int i = 0; i < count && !spills_; ++i) {
+      const Quad& q = quads[i];
+      if (!drawnWhole(q, texture, stretched_)) continue;
+      const PixelBox f = footprint(q, width_, height_);
+      const bool drawn =
+          std::any_of(boxes_.begin(), boxes_.end(), [&](const PixelBox& b) { return meets(q, b); });
+      spills_ = drawn && std::none_of(boxes_.begin(), boxes_.end(),
+                                      [&](const PixelBox& b) { return contains(b, f); });
+    }
+  }
+  void setClip(const std::optional<Rect>& pixels) override { clipped_ = pixels.has_value(); }
+  bool spills() const { return spills_; }
+  const std::optional<Quad>& first() const { return first_; }
+
+ private:
+  const std::vector<PixelBox>& boxes_;
+  int width_, height_;
+  const StretchCache& stretched_;
+  bool clipped_ = false;
+  bool spills_ = false;
+  bool anyDrawn_ = false;
+  std::optional<Quad> first_;
+};
+
 // Hands the queue to the real sink box by box (see the header): axis-aligned pictures
 // whole, everything else clipped to each box it meets, and under the queue's own clips
 // (where the real sink draws every quad as triangles) everything clipped to clip ∩ box.
 class BoxesSink : public DrawSink {
  public:
   BoxesSink(SDL_Renderer* renderer, SdlDrawSink& inner, const std::vector<PixelBox>& boxes,
-            const StretchCache& stretched, bool turnsHere)
-      : renderer_(renderer),
-        inner_(inner),
-        boxes_(boxes),
-        stretched_(stretched),
-        turnsHere_(turnsHere) {}
+            const StretchCache& stretched)
+      : renderer_(renderer), inner_(inner), boxes_(boxes), stretched_(stretched) {}
 
   void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override {
     int i = 0;
     while (i < count) {
-      const bool whole = !clip_ && drawnWhole(quads[i], texture, stretched_, turnsHere_);
+      const bool whole = !clip_ && drawnWhole(quads[i], texture, stretched_);
       int end = i + 1;
-      while (end < count &&
-             (!clip_ && drawnWhole(quads[end], texture, stretched_, turnsHere_)) == whole)
-        ++end;
+      while (end < count && (!clip_ && drawnWhole(quads[end], texture, stretched_)) == whole) ++end;
       if (whole)
         drawWhole(texture, blend, quads + i, end - i);
       else
@@ -121,7 +177,6 @@ class BoxesSink : public DrawSink {
   SdlDrawSink& inner_;
   const std::vector<PixelBox>& boxes_;
   const StretchCache& stretched_;
-  bool turnsHere_;
   std::optional<Rect> clip_;
   std::vector<Quad> picked_;
 };
@@ -173,21 +228,28 @@ SDL_Texture* DirtyRedraw::scratch(SDL_Renderer* renderer, int width, int height,
 }
 
 int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
-                           const std::vector<PixelBox>& boxes, int width, int height,
-                           Uint32 format) {
-  SDL_Texture* target = scratch(renderer, width, height, format);
-  if (!target || SDL_SetRenderTarget(renderer, target) != 0) return -1;
+                           const std::vector<PixelBox>& boxes, int width, int height, Uint32 format,
+                           bool& onScreen) {
+  SpillCheck check(boxes, width, height, stretched_);
+  queue.submit(check);
+  onScreen = !check.spills();
+  SDL_Texture* target = onScreen ? nullptr : scratch(renderer, width, height, format);
+  if (!onScreen && (!target || SDL_SetRenderTarget(renderer, target) != 0)) return -1;
+  // A box that the frame's first quad covers with opaque pixels (a background) needs
+  // no clearing first: the copy writes every pixel of it.
+  const std::optional<Quad>& first = check.first();
   for (const PixelBox& b : boxes) {
     const SDL_Rect r = toSdl(b);
-    clearTo(renderer, &r);
+    if (!first || !stretched_.copiesOnto(*first, r)) clearTo(renderer, &r);
   }
   SdlDrawSink sink(renderer, uploads_);
   sink.useStretchCache(&stretched_);
   sink.usePictureFrames(&frames_);
   if (turnsHere_) sink.useTurnedPictures(&turned_);
-  BoxesSink boxesSink(renderer, sink, boxes, stretched_, turnsHere_);
+  BoxesSink boxesSink(renderer, sink, boxes, stretched_);
   const int calls = queue.submit(boxesSink);
   SDL_RenderSetClipRect(renderer, nullptr);
+  if (onScreen) return calls;
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_RenderSetClipRect(renderer, nullptr);
   for (const PixelBox& b : boxes) {
@@ -208,11 +270,18 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   const int w = area.w, h = area.h;
   stretched_.beginFrame(renderer, area);
   turned_.beginFrame(renderer);
-  const auto boxes = keepsPixels ? diff_.changedBoxes(w, h) : std::nullopt;
+  // A turned picture sampled here changes only the pixels its visible texels reach.
+  const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {
+    return turned_.reach(q, serial, w, h);
+  };
+  const auto boxes = !keepsPixels ? std::nullopt
+                     : turnsHere_ ? diff_.changedBoxes(w, h, kFullShare, reach)
+                                  : diff_.changedBoxes(w, h, kFullShare);
   Result result;
-  const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat) : -1;
+  bool onScreen = false;
+  const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat, onScreen) : -1;
   if (calls >= 0) {
-    result = {Outcome::Boxes, calls};
+    result = {Outcome::Boxes, calls, onScreen};
   } else {
     clearTo(renderer, nullptr);
     SdlDrawSink sink(renderer, uploads_);

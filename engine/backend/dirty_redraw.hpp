@@ -9,8 +9,12 @@
 // scratch target where they are drawn whole, then copied one to one onto the screen.
 // Every other quad goes through SDL's triangle rasteriser, which gives each pixel the
 // same colour whatever the clip, and is clipped to the box. A scaled picture kept by
-// the StretchCache is copied one to one, so it too is clipped to the box; a turned
-// picture sampled by TurnedPictures (a window's choice) is drawn whole, once a frame.
+// the StretchCache is copied one to one, so it too is clipped to the box; so is a turned
+// picture sampled by TurnedPictures (a window's choice), each pixel sampled as in the
+// whole picture, and its boxes reach only as far as its visible texels do.
+// When every quad drawn whole lies inside a box (as a moving one does: its move made
+// the box), nothing can land outside the boxes, and they are composed on the screen
+// directly, without the scratch target and the copy back.
 
 #include <SDL.h>
 
@@ -38,6 +42,7 @@ class DirtyRedraw {
   struct Result {
     Outcome outcome = Outcome::Full;
     int drawCalls = 0;
+    bool boxesOnScreen = false;  // the boxes were composed on the screen, not a scratch copy
   };
   // `keepsPixels`: what the renderer showed last stays in its target until drawn over;
   // `targetFormat`: the pixel format of that target (the scratch copy matches it).
@@ -51,8 +56,9 @@ class DirtyRedraw {
   void releaseGpu();
 
  private:
+  // The draw calls made, or -1; `onScreen` tells where the boxes were composed.
   int drawBoxes(SDL_Renderer* renderer, RenderQueue& queue, const std::vector<PixelBox>& boxes,
-                int width, int height, Uint32 format);
+                int width, int height, Uint32 format, bool& onScreen);
   SDL_Texture* scratch(SDL_Renderer* renderer, int width, int height, Uint32 format);
 
   SdlDrawSink::Uploads uploads_;

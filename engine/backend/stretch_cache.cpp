@@ -18,6 +18,11 @@ constexpr std::uint64_t kKeepFrames = 600;
 // At most this many kept copies, and pixels worth this many whole targets.
 constexpr std::size_t kMaxEntries = 32;
 constexpr long kMaxTargetsOfPixels = 3;
+// The byte order an opaque kept copy is held in. Its pixels are only reordered: SDL
+// copies this order onto a window's XRGB surface by a faster path than the RGBA of a
+// picture from a file, and drawn faded, tinted or added, it goes through SDL's generated
+// blitters, which compute alike for either order.
+constexpr Uint32 kOpaqueFormat = SDL_PIXELFORMAT_ARGB8888;
 // Two empty targets that differ in every byte: what SDL wrote is what is equal in both.
 constexpr SDL_Color kEmptyA = {0, 0, 0, 0};
 constexpr SDL_Color kEmptyB = {255, 255, 255, 255};
@@ -26,6 +31,11 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 bool sameColour(const Vertex& a, const Vertex& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// White at full opacity: the picture's own colours, unchanged.
+bool isWhite(const Vertex& c) {
+  return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
 }
 
 struct Saved {
@@ -66,6 +76,15 @@ bool drawAlone(SDL_Renderer* renderer, SDL_Texture* layer, SDL_Texture* picture,
   if (SDL_RenderGeometry(renderer, picture, v, 4, kQuadIndices, 6) != 0) return false;
   out.assign(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h), 0);
   return SDL_RenderReadPixels(renderer, &area, format, out.data(), area.w * 4) == 0;
+}
+
+// Whether every pixel of `format` is fully opaque.
+bool allOpaque(const std::vector<Uint32>& pixels, Uint32 format) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) != SDL_TRUE) return false;
+  return a == 0 ||
+         std::all_of(pixels.begin(), pixels.end(), [a](Uint32 p) { return (p & a) == a; });
 }
 
 }  // namespace
@@ -130,13 +149,21 @@ bool StretchCache::holds(const Quad& q) const {
   return e && e->pixels;
 }
 
+bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
+  const Entry* e = find(keyOf(q));
+  if (!e || !e->pixels || !e->opaque || !isWhite(q.v[0]) || q.blend != BlendMode::Alpha)
+    return false;
+  return e->at.x <= area.x && e->at.y <= area.y && area.x + area.w <= e->at.x + e->at.w &&
+         area.y + area.h <= e->at.y + e->at.h;
+}
+
 bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
   if (!renderer_) return false;
   const Key key = keyOf(q);
   Entry* e = find(key);
   if (!e) {
     if (entries_.size() >= kMaxEntries) return false;
-    entries_.push_back({key, nullptr, {}, frame_, false});
+    entries_.push_back({key, nullptr, {}, frame_, false, false});
     return false;
   }
   if (e->refused) {
@@ -153,7 +180,10 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
     if (!kept) return false;
   }
   e->lastUsed = frame_;
-  SDL_SetTextureBlendMode(e->pixels, blend);
+  // Blending fully opaque pixels in white replaces the target's pixels with them, as a
+  // plain copy does, and SDL copies them twice as fast.
+  const bool copies = e->opaque && isWhite(q.v[0]) && blend == SDL_BLENDMODE_BLEND;
+  SDL_SetTextureBlendMode(e->pixels, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(e->pixels, q.v[0].r, q.v[0].g, q.v[0].b);
   SDL_SetTextureAlphaMod(e->pixels, q.v[0].a);
   return SDL_RenderCopy(renderer_, e->pixels, nullptr, &e->at) == 0;
@@ -218,6 +248,15 @@ bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
       kept[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
            static_cast<std::size_t>(x)] = a[i];
     }
+  const bool opaque = allOpaque(kept, format);
+  if (opaque && format != kOpaqueFormat) {
+    std::vector<Uint32> reordered(kept.size());
+    if (SDL_ConvertPixels(w, h, format, kept.data(), w * 4, kOpaqueFormat, reordered.data(),
+                          w * 4) != 0)
+      return false;
+    kept.swap(reordered);
+    format = kOpaqueFormat;
+  }
   SDL_Texture* pixels = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!pixels || SDL_UpdateTexture(pixels, nullptr, kept.data(), w * 4) != 0) {
     if (pixels) SDL_DestroyTexture(pixels);
@@ -226,6 +265,7 @@ bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
   entry.pixels = pixels;
   entry.at = {area.x + wx0, area.y + wy0, w, h};
   entry.refused = false;
+  entry.opaque = opaque;
   return true;
 }
 

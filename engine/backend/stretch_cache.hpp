@@ -38,6 +38,9 @@ class StretchCache {
   void beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport);
   // Whether the quad will be drawn from the cache (it was kept before).
   bool holds(const Quad& q) const;
+  // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
+  // `area` on the target: nothing drawn there before it shows.
+  bool copiesOnto(const Quad& q, const SDL_Rect& area) const;
   // Draws the quad from the cache with `blend` and returns true; or notes it, keeps it
   // when it comes again, and returns false (the caller draws it as usual).
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
@@ -56,6 +59,7 @@ class StretchCache {
     SDL_Rect at{};
     std::uint64_t lastUsed = 0;  // the last frame it was drawn or seen; 0: gone
     bool refused = false;        // SDL did not draw it as one scaled blit
+    bool opaque = false;         // every kept pixel fully opaque
   };
   static Key keyOf(const Quad& q);
   const Entry* find(const Key& key) const;

@@ -52,6 +52,26 @@ bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
   return ok;
 }
 
+// How far from the picture's centre its texels that are not fully transparent reach, in
+// texels, to the farthest corner of each. Fully transparent texels leave the target
+// alone when blended or added, so pixels beyond it never change.
+double visibleReach(const std::vector<Uint32>& pixels, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0;
+  double farthest = 0;
+  for (int y = 0; y < h; ++y) {
+    const double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+    for (int x = 0; x < w; ++x) {
+      if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                  static_cast<std::size_t>(x)] >>
+           24) == 0)
+        continue;
+      const double dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
+      farthest = std::max(farthest, dx * dx + dy * dy);
+    }
+  }
+  return std::sqrt(farthest);
+}
+
 // The quad's colour times each texel's, channel by channel, through tables.
 class Tint {
  public:
@@ -92,6 +112,34 @@ std::pair<int, int> spanInside(double u, double du, double t, double dt, int w) 
           std::min(w, static_cast<int>(std::ceil(hi)) + 1)};
 }
 
+// The texels a row passes, as offsets from the picture's centre: a + da * x across and
+// b + db * x down, for the pixels x of the row.
+struct RowInTexels {
+  double a, da, b, db;
+};
+
+// Pixels a row keeps past the ends of its part within reach: one further samples, by
+// the stepping's rounding, at most a hundredth of a texel off, still beyond the reach.
+constexpr int kReachMargin = 3;
+
+// The pixels x in [0, w) whose texel lies within `reach` of the picture's centre, with
+// the margin: beyond it every texel is fully transparent, and blending one leaves the
+// target alone.
+std::pair<int, int> withinReach(const RowInTexels& r, double reach, int w) {
+  // (a + da x)^2 + (b + db x)^2 <= reach^2, a quadratic in x.
+  const double qa = r.da * r.da + r.db * r.db;
+  const double qb = r.a * r.da + r.b * r.db;
+  const double qc = r.a * r.a + r.b * r.b - reach * reach;
+  if (qa == 0.0) return qc > 0.0 ? std::pair{0, 0} : std::pair{0, w};
+  const double disc = qb * qb - qa * qc;
+  if (disc < 0.0) return {0, 0};
+  const double root = std::sqrt(disc);
+  const double lo = (-qb - root) / qa, hi = (-qb + root) / qa;
+  if (hi < -kReachMargin || lo > w + kReachMargin) return {0, 0};
+  return {std::max(0, static_cast<int>(std::floor(lo)) - kReachMargin),
+          std::min(w, static_cast<int>(std::ceil(hi)) + kReachMargin)};
+}
+
 // Rows of the box sampled and blended at a time.
 constexpr int kBandRows = 16;
 
@@ -123,14 +171,40 @@ void trimToPicture(RowSpan& s, int to, std::int64_t stepU, std::int64_t stepT, s
   }
 }
 
+// A turned row reads a new picture row at nearly every pixel, and a frame later the
+// picture has left the caches: each read would wait on memory alone. Asking for the texel
+// this many pixels ahead keeps many reads in flight (in the window at 1920x1080, the
+// title's rays sample in about 1.3 ms a frame instead of 1.9-2.3 ms).
+constexpr int kReadAhead = 32;
+
+// Narrows the span to the pixels [lo, hi) of its row, reaching the first by whole steps,
+// so each pixel gets the texel it gets in the whole row.
+void clipSpan(RowSpan& s, int lo, int hi, std::int64_t stepU, std::int64_t stepT) {
+  if (s.from < lo) {
+    const std::int64_t n = lo - s.from;
+    s.u += stepU * n;
+    s.t += stepT * n;
+    s.from = lo;
+  }
+  s.to = std::max(s.from, std::min(s.to, hi));
+}
+
 // Samples the span's pixels into `out` (the pixel at s.from): no checks left inside.
 template <class Colour>
 void sampleRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
                const Uint32* pixels, std::size_t width, Colour colour) {
+  const auto texel = [&](std::int64_t u, std::int64_t t) {
+    return pixels + static_cast<std::size_t>(t >> 16) * width + static_cast<std::size_t>(u >> 16);
+  };
+  const int n = s.to - s.from;
   std::int64_t fu = s.u, ft = s.t;
-  for (int i = 0, n = s.to - s.from; i < n; ++i, fu += stepU, ft += stepT)
-    out[i] = colour(
-        pixels[static_cast<std::size_t>(ft >> 16) * width + static_cast<std::size_t>(fu >> 16)]);
+  std::int64_t aheadU = fu + stepU * kReadAhead, aheadT = ft + stepT * kReadAhead;
+  int i = 0;
+  for (; i < n - kReadAhead; ++i, fu += stepU, ft += stepT, aheadU += stepU, aheadT += stepT) {
+    __builtin_prefetch(texel(aheadU, aheadT));  // a pixel of the span: inside the picture
+    out[i] = colour(*texel(fu, ft));
+  }
+  for (; i < n; ++i, fu += stepU, ft += stepT) out[i] = colour(*texel(fu, ft));
 }
 
 }  // namespace
@@ -175,8 +249,34 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
   if (SDL_QueryTexture(picture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
   Source s{serial, w, h, {}, frame_};
   if (!readPicture(renderer_, picture, w, h, s.pixels)) return nullptr;
+  s.reach = visibleReach(s.pixels, w, h);
   sources_.push_back(std::move(s));
   return &sources_.back();
+}
+
+std::optional<PixelBox> TurnedPictures::reach(const Quad& q, std::uint64_t serial, int width,
+                                              int height) const {
+  if (!suits(q, q.texture)) return std::nullopt;
+  const auto src = std::find_if(sources_.begin(), sources_.end(),
+                                [&](const Source& s) { return s.serial == serial; });
+  if (src == sources_.end()) return std::nullopt;
+  // Pixels per texel along the picture's width and height, and its centre on the target:
+  // a circle of the reach lands inside an ellipse with these half extents.
+  const auto d = [](float f) { return static_cast<double>(f); };
+  const Vertex* v = q.v;
+  const double W = src->width, H = src->height;
+  const double ux = d(v[3].x - v[2].x) / W, uy = d(v[3].y - v[2].y) / W;
+  const double vx = d(v[0].x - v[2].x) / H, vy = d(v[0].y - v[2].y) / H;
+  const double cx = d(v[2].x) + ux * W / 2 + vx * H / 2;
+  const double cy = d(v[2].y) + uy * W / 2 + vy * H / 2;
+  const double halfW = src->reach * std::hypot(ux, vx), halfH = src->reach * std::hypot(uy, vy);
+  // A pixel of margin, as the frame's boxes have.
+  const auto clampTo = [](double f, int hi) {
+    return static_cast<int>(std::clamp(f, 0.0, static_cast<double>(hi)));
+  };
+  return PixelBox{
+      clampTo(std::floor(cx - halfW) - 1, width), clampTo(std::floor(cy - halfH) - 1, height),
+      clampTo(std::ceil(cx + halfW) + 1, width), clampTo(std::ceil(cy + halfH) + 1, height)};
 }
 
 SDL_Texture* TurnedPictures::boxTexture(int w, int h) {
@@ -209,6 +309,16 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const int y1 = std::min(view.h, static_cast<int>(std::ceil(maxY)));
   if (x1 <= x0 || y1 <= y0) return true;  // nothing of it on the target
   const int w = x1 - x0, h = y1 - y0;
+  // Under a clip (a changed box) only the pixels inside it are sampled and blended.
+  SDL_Rect clip{0, 0, view.w, view.h};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect set{};
+    SDL_RenderGetClipRect(renderer_, &set);
+    if (SDL_IntersectRect(&clip, &set, &clip) != SDL_TRUE) return true;
+  }
+  const int clipLeft = std::max(0, clip.x - x0), clipRight = std::min(w, clip.x + clip.w - x0);
+  const int rowFrom = std::max(0, clip.y - y0), rowTo = std::min(h, clip.y + clip.h - y0);
+  if (clipRight <= clipLeft || rowTo <= rowFrom) return true;
   SDL_Texture* box = boxTexture(w, h);
   if (!box) return false;
 
@@ -233,8 +343,8 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   // outside it the box would be transparent, and blending that leaves the target alone.
   SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
   bool ok = true;
-  for (int top = 0; top < h && ok; top += kBandRows) {
-    const int bottom = std::min(h, top + kBandRows);
+  for (int top = rowFrom; top < rowTo && ok; top += kBandRows) {
+    const int bottom = std::min(rowTo, top + kBandRows);
     RowSpan spans[kBandRows];
     int left = w, right = 0;
     for (int y = top; y < bottom; ++y) {
@@ -243,9 +353,14 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
       const double u = (px * e2y - py * e2x) / det;
       const double t = (e1x * py - e1y * px) / det;
       const auto [from, to] = spanInside(u, du, t, dv, w);
+      const auto [nearFrom, nearTo] =
+          withinReach({u * W - W / 2, du * W, t * H - H / 2, dv * H}, src->reach, w);
       RowSpan& s = spans[y - top];
       s = {from, from, fixed((u + du * from) * W * kOne), fixed((t + dv * from) * H * kOne)};
-      if (to > from) trimToPicture(s, to, stepU, stepT, limitU, limitT);
+      if (to > from) {
+        trimToPicture(s, to, stepU, stepT, limitU, limitT);
+        clipSpan(s, std::max(clipLeft, nearFrom), std::min(clipRight, nearTo), stepU, stepT);
+      }
       if (s.to > s.from) {
         left = std::min(left, s.from);
         right = std::max(right, s.to);

@@ -11,8 +11,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/frame_diff.hpp"
 #include "engine/render_queue.hpp"
 
 namespace eng {
@@ -26,9 +28,15 @@ class TurnedPictures {
 
   // A whole picture on a parallelogram that is not upright, in one colour.
   static bool suits(const Quad& q, const Texture* texture);
+  // The pixels a quad that suits can change on a target of width × height, from how far
+  // its picture's visible texels reach from the centre (a round picture turned stays
+  // within its circle), when that picture has been sampled; else nothing. Never reads the
+  // quad's picture, which may be gone.
+  std::optional<PixelBox> reach(const Quad& q, std::uint64_t serial, int width, int height) const;
   // A frame begins: pictures not turned for a while give their copy back.
   void beginFrame(SDL_Renderer* renderer);
-  // Draws the quad (blended by `blend`) on the renderer's target, within its viewport.
+  // Draws the quad (blended by `blend`) on the renderer's target, within its viewport
+  // and clip.
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
   void clear();
 
@@ -38,6 +46,7 @@ class TurnedPictures {
     int width = 0, height = 0;
     std::vector<Uint32> pixels;  // ARGB8888
     std::uint64_t lastUsed = 0;
+    double reach = 0;  // texels from the centre to the farthest point of a visible texel
   };
   const Source* sourceFor(const Quad& q, SDL_Texture* picture);
   SDL_Texture* boxTexture(int w, int h);

@@ -89,6 +89,7 @@ class Window {
     return out;
   }
   bool holds(const Quad& q) const { return cache_.holds(q); }
+  bool copiesOnto(const Quad& q, const SDL_Rect& area) const { return cache_.copiesOnto(q, area); }
 
  private:
   SDL_Surface* surface_;
@@ -100,6 +101,10 @@ struct Case {
   const char* name;
   bool hole;
   bool givesBack;  // its own pixels go once the stretch is kept
+  // How the quad is drawn: a copy that is faded, tinted or added must still blend.
+  Uint8 alpha = 255;
+  Uint8 red = 255;
+  BlendMode blend = BlendMode::Alpha;
 };
 
 class KeptStretch : public ::testing::TestWithParam<Case> {};
@@ -114,7 +119,12 @@ TEST_P(KeptStretch, OpaquePicturesFromFilesAreDrawnFromTheKeptCopyAlone) {
   {
     Window window;
     ASSERT_TRUE(window.valid());
-    const Quad stretched = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    Quad stretched = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    stretched.blend = c.blend;
+    for (Vertex& v : stretched.v) {
+      v.a = c.alpha;
+      v.r = c.red;
+    }
     ASSERT_TRUE(StretchCache::suits(stretched, picture.get()));
     const std::vector<Uint32> first = window.draw(stretched);  // seen once
     EXPECT_TRUE(picture->resident());
@@ -136,10 +146,59 @@ TEST_P(KeptStretch, OpaquePicturesFromFilesAreDrawnFromTheKeptCopyAlone) {
   std::filesystem::remove(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretch,
-                         ::testing::Values(Case{"Opaque", false, true},
-                                           Case{"WithATransparentPixel", true, false}),
-                         [](const auto& run) { return std::string(run.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, KeptStretch,
+    ::testing::Values(Case{"Opaque", false, true}, Case{"OpaqueFaded", false, true, 128},
+                      Case{"OpaqueTinted", false, true, 255, 100},
+                      Case{"OpaqueAdded", false, true, 200, 255, BlendMode::Additive},
+                      Case{"WithATransparentPixel", true, false}),
+    [](const auto& run) { return std::string(run.param.name); });
+
+// A box the frame's first quad copies opaque pixels onto is not cleared first: only a
+// kept copy of opaque pixels, drawn unchanged, that covers the whole box may skip it.
+struct Cover {
+  const char* name;
+  bool hole;
+  Uint8 alpha;
+  BlendMode blend;
+  SDL_Rect area;
+  bool covers;
+};
+
+class KeptStretchCover : public ::testing::TestWithParam<Cover> {};
+
+TEST_P(KeptStretchCover, OnlyAnUnchangedOpaqueCopyCoversABox) {
+  const Cover& c = GetParam();
+  const std::string path = savePicture(std::string("cover_") + c.name, c.hole);
+  ASSERT_FALSE(path.empty());
+  const auto picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+  {
+    Window window;
+    ASSERT_TRUE(window.valid());
+    Quad q = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    q.blend = c.blend;
+    for (Vertex& v : q.v) v.a = c.alpha;
+    EXPECT_FALSE(window.copiesOnto(q, c.area)) << "not kept yet";
+    window.draw(q);
+    window.draw(q);
+    ASSERT_TRUE(window.holds(q));
+    EXPECT_EQ(window.copiesOnto(q, c.area), c.covers);
+    picture->releaseGpu();
+  }
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, KeptStretchCover,
+    ::testing::Values(
+        Cover{"Inside", false, 255, BlendMode::Alpha, {20, 20, 60, 40}, true},
+        Cover{"Whole", false, 255, BlendMode::Alpha, {10, 8, 140, 104}, true},
+        Cover{"PastAnEdge", false, 255, BlendMode::Alpha, {100, 20, 60, 40}, false},
+        Cover{"Faded", false, 200, BlendMode::Alpha, {20, 20, 60, 40}, false},
+        Cover{"Added", false, 255, BlendMode::Additive, {20, 20, 60, 40}, false},
+        Cover{"WithATransparentPixel", true, 255, BlendMode::Alpha, {20, 20, 60, 40}, false}),
+    [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
 }  // namespace eng

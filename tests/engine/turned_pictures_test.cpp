@@ -23,14 +23,23 @@ constexpr int kSize = 400;
 constexpr Uint8 kGround = 90;    // the grey the picture is drawn over
 constexpr int kVisibleGap = 48;  // a channel this far apart is a visibly other colour
 
-// A picture with a pattern, a colour ramp and a transparent corner, 96x64.
-std::unique_ptr<Texture> patternedPicture() {
+enum class Visible { AllButACorner, Disc, DiscAndACornerTexel };
+
+// A picture with a pattern and a colour ramp, 96x64: all visible but a transparent
+// corner, or only a disc in its middle (which a turned picture is sampled no further
+// than), or that disc and the top-left texel (which makes it reach the corners).
+std::unique_ptr<Texture> patternedPicture(Visible visible = Visible::AllButACorner) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x) {
       const bool check = (x / 8 + y / 8) % 2 == 0;
-      const Uint8 alpha = x < 16 && y < 16 ? 0 : 255;
+      const double dx = x + 0.5 - 48, dy = y + 0.5 - 32;
+      const bool inDisc = dx * dx + dy * dy <= 30 * 30;
+      const bool shown = visible == Visible::AllButACorner
+                             ? !(x < 16 && y < 16)
+                             : inDisc || (x == 0 && y == 0 && visible != Visible::Disc);
+      const Uint8 alpha = shown ? 255 : 0;
       auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
       p[0] = check ? 250 : static_cast<Uint8>(x * 2);
       p[1] = static_cast<Uint8>(y * 3);
@@ -89,8 +98,9 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  void draw(const Quad& q, TurnedPictures* turned) {
+  void draw(const Quad& q, TurnedPictures* turned, const SDL_Rect* clip = nullptr) {
     if (turned) turned->beginFrame(renderer_);
+    SDL_RenderSetClipRect(renderer_, clip);
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Private);
       sink.useTurnedPictures(turned);
@@ -165,6 +175,62 @@ INSTANTIATE_TEST_SUITE_P(
                       Turn{"Backwards", -160.f, 1.f, 1.f, 140, BlendMode::Alpha},
                       Turn{"Added", 30.f, 1.f, 1.f, 200, BlendMode::Additive}),
     [](const auto& run) { return std::string(run.param.name); });
+
+// Under a clip (a changed box) the sampler draws inside it exactly what the whole
+// picture shows there, and nothing outside.
+TEST(TurnedPictures, ClippedToABoxTheyDrawTheWholePicturesPixelsThere) {
+  const auto picture = patternedPicture();
+  ASSERT_NE(picture, nullptr);
+  const Quad q = turnedQuad(*picture, {"", 33.f, 1.2f, 1.f, 255, BlendMode::Alpha});
+  const SDL_Rect box{137, 91, 101, 77};  // cuts the picture on every side
+  Screen whole, clipped;
+  ASSERT_TRUE(whole.valid() && clipped.valid());
+  TurnedPictures turned;
+  whole.draw(q, &turned);
+  clipped.draw(q, &turned, &box);
+  const Uint32 ground = kGround << 16 | kGround << 8 | kGround;
+  int inside = 0, drawnInside = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool in = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+      if (!in) {
+        ASSERT_EQ(clipped.at(x, y), ground) << x << "," << y;
+        continue;
+      }
+      ASSERT_EQ(clipped.at(x, y), whole.at(x, y)) << x << "," << y;
+      ++inside;
+      drawnInside += whole.at(x, y) != ground;
+    }
+  EXPECT_GT(drawnInside, inside / 2) << "the box lies on the picture";
+}
+
+// Past the reach of its visible texels a picture is transparent: the sampler skips it
+// there, and the disc comes out as when the picture reaches its corners.
+TEST(TurnedPictures, ARoundPictureLooksTheSameSampledOnlyWithinItsDisc) {
+  const auto disc = patternedPicture(Visible::Disc);
+  const auto cornered = patternedPicture(Visible::DiscAndACornerTexel);
+  ASSERT_TRUE(disc && cornered);
+  const Turn turn{"", 61.f, 1.2f, 0.9f, 255, BlendMode::Alpha};
+  const Quad a = turnedQuad(*disc, turn), b = turnedQuad(*cornered, turn);
+  Screen onlyDisc, withCorner;
+  ASSERT_TRUE(onlyDisc.valid() && withCorner.valid());
+  TurnedPictures turned;
+  onlyDisc.draw(a, &turned);
+  withCorner.draw(b, &turned);
+  // The corner texel lands by the quad's top-left corner, a few pixels across.
+  const float cornerX = b.v[2].x, cornerY = b.v[2].y;
+  const Uint32 ground = kGround << 16 | kGround << 8 | kGround;
+  int drawn = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      if (std::fabs(static_cast<float>(x) - cornerX) < 8.f &&
+          std::fabs(static_cast<float>(y) - cornerY) < 8.f)
+        continue;
+      ASSERT_EQ(onlyDisc.at(x, y), withCorner.at(x, y)) << x << "," << y;
+      drawn += onlyDisc.at(x, y) != ground;
+    }
+  EXPECT_GT(drawn, 10000) << "the disc was drawn";
+}
 
 TEST(TurnedPictures, TakeOnlyWholePicturesThatAreNotUpright) {
   const auto picture = patternedPicture();

@@ -98,8 +98,11 @@ class DirtyRedrawCanvas {
     const auto r = redraw_.draw(renderer(), queue_, true, format_);
     SDL_RenderFlush(renderer());
     ++outcomes_[static_cast<int>(r.outcome)];
+    if (r.outcome == eng::DirtyRedraw::Outcome::Boxes) ++boxFrames_[r.boxesOnScreen ? 1 : 0];
   }
   int count(eng::DirtyRedraw::Outcome o) const { return outcomes_[static_cast<int>(o)]; }
+  // Frames whose changed boxes were composed on a scratch copy (false) or on the screen.
+  int boxFrames(bool onScreen) const { return boxFrames_[onScreen ? 1 : 0]; }
 
   // The first pixel where the screen and a full redraw differ, or "" when none does. On
   // RGBA32 the full redraw is the headless screenshot itself.
@@ -145,6 +148,7 @@ class DirtyRedrawCanvas {
   eng::DirtyRedraw redraw_{eng::SdlDrawSink::Uploads::Private};
   eng::RenderQueue queue_;
   int outcomes_[3] = {0, 0, 0};
+  int boxFrames_[2] = {0, 0};
 };
 
 class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInterface<ScreenRun> {
@@ -196,8 +200,16 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
     }
   }
   EXPECT_EQ(canvas.differenceFromFullRedraw(), "");
-  // The paths under test must actually have been taken.
+  // The paths under test must actually have been taken: the title's moving pictures
+  // stay inside their boxes, composed on the screen; on the parents' gate a picture drawn
+  // whole reaches past its boxes, composed on the scratch copy.
   EXPECT_GT(canvas.count(eng::DirtyRedraw::Outcome::Boxes), 0);
+  if (run.code == kMainScreen) {
+    EXPECT_GT(canvas.boxFrames(true), 0);
+  }
+  if (run.code < 0) {
+    EXPECT_GT(canvas.boxFrames(false), 0);
+  }
 }
 
 std::vector<ScreenRun> everyScreenAndGame() {
