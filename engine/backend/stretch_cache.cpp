@@ -1,6 +1,7 @@
 #include "engine/backend/stretch_cache.hpp"
 
 #include <algorithm>
+#include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -85,6 +86,28 @@ bool allOpaque(const std::vector<Uint32>& pixels, Uint32 format) {
   if (SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) != SDL_TRUE) return false;
   return a == 0 ||
          std::all_of(pixels.begin(), pixels.end(), [a](Uint32 p) { return (p & a) == a; });
+}
+
+// The box round the pixels of a w x h block in `format` that are not fully
+// transparent; the whole block when the format has no alpha, empty when none shows.
+SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 format) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) != SDL_TRUE || a == 0)
+    return {0, 0, w, h};
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(x)] &
+          a) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 }  // namespace
@@ -191,9 +214,7 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
 
 bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
   entry.refused = true;  // unless all goes well
-  long pixelsKept = 0;
-  for (const Entry& e : entries_)
-    if (e.pixels) pixelsKept += static_cast<long>(e.at.w) * e.at.h;
+  const long pixelsKept = keptPixels();
   Uint32 format = 0;
   if (SDL_QueryTexture(picture, &format, nullptr, nullptr, nullptr) != 0 ||
       SDL_BYTESPERPIXEL(format) != 4)
@@ -238,7 +259,7 @@ bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
       wy1 = std::max(wy1, y);
     }
   if (wx1 < 0) return false;
-  const int w = wx1 - wx0 + 1, h = wy1 - wy0 + 1;
+  int w = wx1 - wx0 + 1, h = wy1 - wy0 + 1;
   std::vector<Uint32> kept(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -248,6 +269,22 @@ bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
       kept[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
            static_cast<std::size_t>(x)] = a[i];
     }
+  // Fully transparent pixels change nothing when blended or added: only the box round
+  // the others is kept (the margins of a picture that is mostly transparent).
+  if (const SDL_Rect seen = visiblePart(kept, w, h, format);
+      seen.w > 0 && (seen.w < w || seen.h < h)) {
+    std::vector<Uint32> inner(static_cast<std::size_t>(seen.w) * static_cast<std::size_t>(seen.h));
+    for (int y = 0; y < seen.h; ++y)
+      std::memcpy(&inner[static_cast<std::size_t>(y) * static_cast<std::size_t>(seen.w)],
+                  &kept[static_cast<std::size_t>(y + seen.y) * static_cast<std::size_t>(w) +
+                        static_cast<std::size_t>(seen.x)],
+                  static_cast<std::size_t>(seen.w) * 4);
+    kept.swap(inner);
+    wx0 += seen.x;
+    wy0 += seen.y;
+    w = seen.w;
+    h = seen.h;
+  }
   const bool opaque = allOpaque(kept, format);
   if (opaque && format != kOpaqueFormat) {
     std::vector<Uint32> reordered(kept.size());
@@ -281,6 +318,13 @@ void StretchCache::forget(Entry& entry) {
   if (entry.pixels) SDL_DestroyTexture(entry.pixels);
   entry.pixels = nullptr;
   entry.lastUsed = 0;
+}
+
+long StretchCache::keptPixels() const {
+  long pixels = 0;
+  for (const Entry& e : entries_)
+    if (e.pixels) pixels += static_cast<long>(e.at.w) * e.at.h;
+  return pixels;
 }
 
 void StretchCache::clear() {

@@ -46,6 +46,8 @@ class StretchCache {
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
   // Drops every kept copy (their renderer is going away).
   void clear();
+  // The pixels the kept copies hold.
+  long keptPixels() const;
 
  private:
   struct Key {

@@ -22,8 +22,9 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-// A 64x48 colour ramp saved as a file; with `hole`, one transparent pixel.
-std::string savePicture(const std::string& name, bool hole) {
+// A 64x48 colour ramp saved as a file; with `hole`, one transparent pixel; with
+// `margins`, fully transparent but for the 24x20 box at (20, 14).
+std::string savePicture(const std::string& name, bool hole, bool margins = false) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return "";
   for (int y = 0; y < s->h; ++y)
@@ -32,7 +33,8 @@ std::string savePicture(const std::string& name, bool hole) {
       p[0] = static_cast<Uint8>(x * 4);
       p[1] = static_cast<Uint8>(y * 5);
       p[2] = static_cast<Uint8>((x + y) % 2 ? 200 : 40);
-      p[3] = hole && x == 3 && y == 3 ? 0 : 255;
+      const bool outside = margins && (x < 20 || x >= 44 || y < 14 || y >= 34);
+      p[3] = (hole && x == 3 && y == 3) || outside ? 0 : 255;
     }
   const std::string path =
       (std::filesystem::temp_directory_path() / ("kept_stretch_" + name + ".bmp")).string();
@@ -89,6 +91,7 @@ class Window {
     return out;
   }
   bool holds(const Quad& q) const { return cache_.holds(q); }
+  long keptPixels() const { return cache_.keptPixels(); }
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const { return cache_.copiesOnto(q, area); }
 
  private:
@@ -153,6 +156,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OpaqueAdded", false, true, 200, 255, BlendMode::Additive},
                       Case{"WithATransparentPixel", true, false}),
     [](const auto& run) { return std::string(run.param.name); });
+
+// A picture with wide transparent margins keeps only the stretched box round what shows,
+// and draws the same from it, blended, faded or added.
+struct MarginCase {
+  const char* name;
+  Uint8 alpha;
+  BlendMode blend;
+};
+
+class KeptStretchMargins : public ::testing::TestWithParam<MarginCase> {};
+
+TEST_P(KeptStretchMargins, OnlyWhatShowsIsKeptAndDrawsTheSame) {
+  const MarginCase& c = GetParam();
+  const std::string path = savePicture(std::string("margins_") + c.name, false, true);
+  ASSERT_FALSE(path.empty());
+  const auto picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+  {
+    Window window;
+    ASSERT_TRUE(window.valid());
+    Quad q = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
+    q.blend = c.blend;
+    for (Vertex& v : q.v) v.a = c.alpha;
+    const std::vector<Uint32> first = window.draw(q);
+    const std::vector<Uint32> second = window.draw(q);
+    ASSERT_TRUE(window.holds(q));
+    const std::vector<Uint32> third = window.draw(q);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+    // The visible box is 24x20 of 64x48 pixels, stretched 140/64 and 104/48 times: about
+    // 55x46 of the quad's 140x104, with a pixel of blending all round.
+    EXPECT_GT(window.keptPixels(), 52L * 43);
+    EXPECT_LT(window.keptPixels(), 60L * 50);
+    picture->releaseGpu();
+  }
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretchMargins,
+                         ::testing::Values(MarginCase{"Blended", 255, BlendMode::Alpha},
+                                           MarginCase{"Faded", 128, BlendMode::Alpha},
+                                           MarginCase{"Added", 255, BlendMode::Additive}),
+                         [](const auto& run) { return std::string(run.param.name); });
 
 // A box the frame's first quad copies opaque pixels onto is not cleared first: only a
 // kept copy of opaque pixels, drawn unchanged, that covers the whole box may skip it.
