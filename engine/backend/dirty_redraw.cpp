@@ -33,7 +33,26 @@ bool blitsOneToOne(const Quad& q, const Texture* texture) {
 
 // Whether the quad must be drawn whole rather than cut to a box. A kept scaled copy is
 // drawn one to one; a turned picture sampled here is sampled inside the box alone.
+// One opaque colour on an upright, unmirrored rectangle of at least a pixel a side. SDL
+// draws it (its white pixel stretched, times the colour, blended at full opacity) as
+// exactly that colour on the whole pixels of the rectangle; filling the rectangle gives
+// the same pixels, and a fill cut to a box is exact, where a clipped stretch is not.
+bool fillsWithOneColour(const Quad& q, const Texture* texture, BlendMode blend) {
+  if (texture || blend != BlendMode::Alpha) return false;
+  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+  if (!(v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x)) return false;
+  for (const Vertex& c : q.v)
+    if (c.a != 255 || c.r != v[0].r || c.g != v[0].g || c.b != v[0].b) return false;
+  return v[1].x - v[2].x >= 1.f && v[1].y - v[2].y >= 1.f;
+}
+
+// The rectangle SDL blits such a quad on: from its top-left corner to its bottom-right.
+SDL_FRect rectangleOf(const Quad& q) {
+  return {q.v[2].x, q.v[2].y, q.v[1].x - q.v[2].x, q.v[1].y - q.v[2].y};
+}
+
 bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched) {
+  if (fillsWithOneColour(q, texture, q.blend)) return false;
   return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q);
 }
 
@@ -167,10 +186,24 @@ class BoxesSink : public DrawSink {
         inner_.setClip(std::nullopt);
         const SDL_Rect r = toSdl(b);
         SDL_RenderSetClipRect(renderer_, &r);
+        if (fillPicked(texture, blend)) continue;
       }
       inner_.drawQuads(texture, blend, picked_.data(), static_cast<int>(picked_.size()));
     }
     inner_.setClip(std::nullopt);
+  }
+
+  // Fills the picked quads when each is one opaque colour (see fillsWithOneColour).
+  bool fillPicked(const Texture* texture, BlendMode blend) {
+    for (const Quad& q : picked_)
+      if (!fillsWithOneColour(q, texture, blend)) return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const Quad& q : picked_) {
+      SDL_SetRenderDrawColor(renderer_, q.v[0].r, q.v[0].g, q.v[0].b, 255);
+      const SDL_FRect r = rectangleOf(q);
+      SDL_RenderFillRectF(renderer_, &r);
+    }
+    return true;
   }
 
   SDL_Renderer* renderer_;

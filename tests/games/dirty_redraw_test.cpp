@@ -160,6 +160,8 @@ class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInt
 constexpr double kTitleSeconds = 6.0;
 constexpr double kSeconds = 3.0;
 constexpr int kCompareEvery = 20;
+// The tidy-room game, whose pictures drawn whole reach past their changed boxes.
+constexpr int kTidyRoomGame = 10;
 // From this window width the sharp picture set is drawn.
 constexpr float kSharpWidth = 1920.f;
 
@@ -201,13 +203,14 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   }
   EXPECT_EQ(canvas.differenceFromFullRedraw(), "");
   // The paths under test must actually have been taken: the title's moving pictures
-  // stay inside their boxes, composed on the screen; on the parents' gate a picture drawn
-  // whole reaches past its boxes, composed on the scratch copy.
+  // and the parents' gate (its tinting heading over a white layer, filled box by box)
+  // stay inside their boxes, composed on the screen; in the tidy-room game pictures drawn
+  // whole reach past their boxes, composed on the scratch copy.
   EXPECT_GT(canvas.count(eng::DirtyRedraw::Outcome::Boxes), 0);
-  if (run.code == kMainScreen) {
+  if (run.code == kMainScreen || run.code < 0) {
     EXPECT_GT(canvas.boxFrames(true), 0);
   }
-  if (run.code < 0) {
+  if (run.code == kTidyRoomGame) {
     EXPECT_GT(canvas.boxFrames(false), 0);
   }
 }
