@@ -22,22 +22,6 @@ bool sameRect(const std::optional<Rect>& a, const std::optional<Rect>& b) {
 
 bool sameItem(const FrameDiff::Item& a, const FrameDiff::Item& b);
 
-// The pixels a quad can touch, with a pixel of margin for the rasteriser's rounding.
-PixelBox boxOf(const Quad& q, int width, int height) {
-  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
-  for (const Vertex& v : q.v) {
-    x0 = std::min(x0, v.x);
-    x1 = std::max(x1, v.x);
-    y0 = std::min(y0, v.y);
-    y1 = std::max(y1, v.y);
-  }
-  const auto clampTo = [](float f, int hi) {
-    return static_cast<int>(std::clamp(f, 0.f, static_cast<float>(hi)));
-  };
-  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
-          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
-}
-
 bool touches(const PixelBox& a, const PixelBox& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
@@ -69,6 +53,21 @@ void mergeBoxes(std::vector<PixelBox>& boxes) {
 }
 
 }  // namespace
+
+PixelBox pixelsTouchedBy(const Quad& q, int width, int height) {
+  float x0 = q.v[0].x, x1 = q.v[0].x, y0 = q.v[0].y, y1 = q.v[0].y;
+  for (const Vertex& v : q.v) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  const auto clampTo = [](float f, int hi) {
+    return static_cast<int>(std::clamp(f, 0.f, static_cast<float>(hi)));
+  };
+  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
+          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
+}
 
 // Takes the queue's items in the order submit hands them to a renderer, so global z
 // and batching are accounted for exactly as drawn.
@@ -128,7 +127,7 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
     ++tail;
   std::vector<PixelBox> boxes;
   const auto add = [&](const Item& item) {
-    PixelBox b = boxOf(item.quad, width, height);
+    PixelBox b = pixelsTouchedBy(item.quad, width, height);
     if (footprint) {
       if (const auto f = footprint(item.quad, item.serial))
         b = {std::max(b.x0, f->x0), std::max(b.y0, f->y0), std::min(b.x1, f->x1),

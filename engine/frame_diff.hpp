@@ -23,6 +23,10 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
+// The pixels a quad can touch on a target of this size, with a pixel of margin for the
+// rasteriser's rounding.
+PixelBox pixelsTouchedBy(const Quad& q, int width, int height);
+
 class FrameDiff {
  public:
   // True when `frame` would draw exactly what the remembered frame drew. The frame is

@@ -73,23 +73,6 @@ SDL_Rect toSdl(const PixelBox& b) {
   return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
 }
 
-// The pixels a quad drawn whole may touch on a target of this size: its bounds and the
-// pixel of margin the boxes have, as the frame's changed boxes take it.
-PixelBox footprint(const Quad& q, int width, int height) {
-  float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
-  for (const Vertex& v : q.v) {
-    x0 = std::min(x0, v.x);
-    x1 = std::max(x1, v.x);
-    y0 = std::min(y0, v.y);
-    y1 = std::max(y1, v.y);
-  }
-  const auto clampTo = [](float f, int hi) {
-    return static_cast<int>(std::clamp(f, 0.f, static_cast<float>(hi)));
-  };
-  return {clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
-          clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
-}
-
 bool contains(const PixelBox& outer, const PixelBox& inner) {
   return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && inner.x1 <= outer.x1 &&
          inner.y1 <= outer.y1;
@@ -112,7 +95,7 @@ class SpillCheck : public DrawSink {
     for (int i = 0; i < count && !spills_; ++i) {
       const Quad& q = quads[i];
       if (!drawnWhole(q, texture, stretched_)) continue;
-      const PixelBox f = footprint(q, width_, height_);
+      const PixelBox f = pixelsTouchedBy(q, width_, height_);
       const bool drawn =
           std::any_of(boxes_.begin(), boxes_.end(), [&](const PixelBox& b) { return meets(q, b); });
       spills_ = drawn && std::none_of(boxes_.begin(), boxes_.end(),

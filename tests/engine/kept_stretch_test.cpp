@@ -55,6 +55,14 @@ Quad uprightQuad(const Texture& picture, float x0, float y0, float x1, float y1)
   return q;
 }
 
+// The picture stretched over most of the window, drawn with `blend` at `alpha`.
+Quad stretchedOver(const Texture& picture, BlendMode blend, Uint8 alpha) {
+  Quad q = uprightQuad(picture, 10.f, 8.f, 150.f, 112.f);
+  q.blend = blend;
+  for (Vertex& v : q.v) v.a = alpha;
+  return q;
+}
+
 // A window's surface with SDL's software renderer, drawing through the kept stretches
 // with the pictures' own (shared) copies, as the window does.
 class Window {
@@ -176,9 +184,7 @@ TEST_P(KeptStretchMargins, OnlyWhatShowsIsKeptAndDrawsTheSame) {
   {
     Window window;
     ASSERT_TRUE(window.valid());
-    Quad q = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
-    q.blend = c.blend;
-    for (Vertex& v : q.v) v.a = c.alpha;
+    const Quad q = stretchedOver(*picture, c.blend, c.alpha);
     const std::vector<Uint32> first = window.draw(q);
     const std::vector<Uint32> second = window.draw(q);
     ASSERT_TRUE(window.holds(q));
@@ -222,9 +228,7 @@ TEST_P(KeptStretchCover, OnlyAnUnchangedOpaqueCopyCoversABox) {
   {
     Window window;
     ASSERT_TRUE(window.valid());
-    Quad q = uprightQuad(*picture, 10.f, 8.f, 150.f, 112.f);
-    q.blend = c.blend;
-    for (Vertex& v : q.v) v.a = c.alpha;
+    const Quad q = stretchedOver(*picture, c.blend, c.alpha);
     EXPECT_FALSE(window.copiesOnto(q, c.area)) << "not kept yet";
     window.draw(q);
     window.draw(q);
