@@ -56,6 +56,9 @@ class AudioBackend {
   virtual void setEffectsVolume(float volume) = 0;
   // Stops and releases everything; later calls do nothing harmful.
   virtual void end() = 0;
+  // While held the sound output itself stands still (the app is in the background, its
+  // music and effects paused): nothing is mixed, not even silence.
+  virtual void holdOutput(bool /*held*/) {}
 };
 
 // Plays nothing; the default, so code without an audio device never has to check.

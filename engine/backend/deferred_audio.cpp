@@ -13,6 +13,12 @@ void DeferredAudioBackend::start() {
     if (musicPaused_) real_->pauseMusic();
   }
   if (effectsPaused_) real_->pauseAllEffects();
+  if (held_) real_->holdOutput(true);
+}
+
+void DeferredAudioBackend::holdOutput(bool held) {
+  held_ = held;
+  if (real_) real_->holdOutput(held);
 }
 
 void DeferredAudioBackend::playMusic(const std::string& path, bool loop) {

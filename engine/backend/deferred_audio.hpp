@@ -34,6 +34,7 @@ class DeferredAudioBackend final : public AudioBackend {
   void resumeAllEffects() override;
   void setEffectsVolume(float volume) override;
   void end() override;
+  void holdOutput(bool held) override;
 
  private:
   struct Music {
@@ -46,6 +47,7 @@ class DeferredAudioBackend final : public AudioBackend {
   std::optional<Music> music_;
   bool musicPaused_ = false;
   bool effectsPaused_ = false;
+  bool held_ = false;
   std::optional<float> musicVolume_, effectsVolume_;
 };
 

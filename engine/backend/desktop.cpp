@@ -456,10 +456,12 @@ class DesktopLoop {
     if (inBackground_) return;
     inBackground_ = true;
     app_.onEnterBackground();
+    audio().backend().holdOutput(true);
   }
   void enterForeground() {
     if (!inBackground_) return;
     inBackground_ = false;
+    audio().backend().holdOutput(false);
     app_.onEnterForeground();
   }
 

@@ -240,6 +240,24 @@ void SdlMixerAudioBackend::setEffectsVolume(float volume) {
   for (int channel = 0; channel < kChannels; ++channel) applyEffectVolume(channel);
 }
 
+// SDL_mixer does not give out the device it opened; it is the process's one open
+// playback device, found among SDL's device ids (small numbers, from 2 for devices
+// opened by name).
+void SdlMixerAudioBackend::holdOutput(bool held) {
+  constexpr SDL_AudioDeviceID kLastDeviceId = 16;
+  if (!open_ || held == !held_.empty()) return;
+  if (!held) {
+    for (const std::uint32_t id : held_) SDL_PauseAudioDevice(id, 0);
+    held_.clear();
+    return;
+  }
+  for (SDL_AudioDeviceID id = 1; id <= kLastDeviceId; ++id)
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+      SDL_PauseAudioDevice(id, 1);
+      held_.push_back(id);
+    }
+}
+
 void SdlMixerAudioBackend::end() {
   if (!open_) return;
   Mix_HaltChannel(-1);
@@ -253,6 +271,7 @@ void SdlMixerAudioBackend::end() {
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
+  held_.clear();
 }
 
 int SdlMixerAudioBackend::effectsPlaying() const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio.hpp"
 
@@ -64,9 +65,12 @@ class SdlMixerAudioBackend final : public AudioBackend {
   void resumeAllEffects() override;
   void setEffectsVolume(float volume) override;
   void end() override;
+  // Pauses and resumes the playback device the mixer opened.
+  void holdOutput(bool held) override;
 
   // False only when not even the dummy driver opened, or after end().
   bool deviceOpen() const { return open_; }
+  bool outputHeld() const { return !held_.empty(); }
   // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...); empty when closed.
   std::string driver() const;
   // Channels busy, counting paused ones; and how many of them are paused.
@@ -95,6 +99,7 @@ class SdlMixerAudioBackend final : public AudioBackend {
 
   static void limitOutput(void* self, std::uint8_t* stream, int bytes);
 
+  std::vector<std::uint32_t> held_;  // the devices (SDL ids) holdOutput paused
   bool open_ = false;
   // 1 when the output is not 16-bit (no limiter then, so no headroom either).
   float headroom_ = 1.f;

@@ -249,6 +249,22 @@ TEST_F(SdlAudioTest, LoopingEffectKeepsPlayingAndPausesWithTheRest) {
   EXPECT_EQ(backend.effectsPlaying(), 1);
 }
 
+// Held (the app in the background), the output stands still: an effect does not play on
+// towards its end; released, it does.
+TEST_F(SdlAudioTest, AHeldOutputMixesNothingUntilReleased) {
+  eng::SdlMixerAudioBackend backend;
+  ASSERT_TRUE(backend.deviceOpen());
+  backend.holdOutput(true);
+  EXPECT_TRUE(backend.outputHeld());
+  ASSERT_GE(backend.playEffect(wav_, {}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // four times the tone's length
+  EXPECT_EQ(backend.effectsPlaying(), 1) << "nothing was mixed";
+
+  backend.holdOutput(false);
+  EXPECT_FALSE(backend.outputHeld());
+  EXPECT_TRUE(eventually([&] { return backend.effectsPlaying() == 0; }));
+}
+
 // The mixer's scale is 0..128, and the mix keeps its headroom on top.
 int mixVolume(float level) {
   return static_cast<int>(std::lround(level * eng::SdlMixerAudioBackend::kMixHeadroom * 128));
