@@ -26,6 +26,20 @@ struct Quad {
   Vertex v[4];  // bottom-left, bottom-right, top-left, top-right of the picture
 };
 
+// Its edges run along the axes with the bottom edge level (it may still be mirrored).
+inline bool isUpright(const Quad& q) {
+  const Vertex* v = q.v;
+  return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
+}
+
+// The same colour and opacity at all four corners.
+inline bool hasOneColour(const Quad& q) {
+  const auto same = [](const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  };
+  return same(q.v[0], q.v[1]) && same(q.v[0], q.v[2]) && same(q.v[0], q.v[3]);
+}
+
 // A clip rectangle in pixels (x, y of the top-left corner), or none to stop clipping.
 struct ClipChange {
   std::optional<Rect> pixels;

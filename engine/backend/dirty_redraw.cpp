@@ -15,10 +15,9 @@ constexpr float kFullShare = 0.6f;
 
 bool axisAligned(const Quad& q) {
   const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
   const bool quarterTurn =
       v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y;
-  return upright || quarterTurn;
+  return isUpright(q) || quarterTurn;
 }
 
 // A picture shown upright at exactly its own size is blitted texel for pixel, and a
@@ -39,11 +38,8 @@ bool blitsOneToOne(const Quad& q, const Texture* texture) {
 // the same pixels, and a fill cut to a box is exact, where a clipped stretch is not.
 bool fillsWithOneColour(const Quad& q, const Texture* texture, BlendMode blend) {
   if (texture || blend != BlendMode::Alpha) return false;
-  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  if (!(v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x)) return false;
-  for (const Vertex& c : q.v)
-    if (c.a != 255 || c.r != v[0].r || c.g != v[0].g || c.b != v[0].b) return false;
-  return v[1].x - v[2].x >= 1.f && v[1].y - v[2].y >= 1.f;
+  if (!isUpright(q) || !hasOneColour(q) || q.v[0].a != 255) return false;
+  return q.v[1].x - q.v[2].x >= 1.f && q.v[1].y - q.v[2].y >= 1.f;
 }
 
 // The rectangle SDL blits such a quad on: from its top-left corner to its bottom-right.

@@ -30,10 +30,6 @@ constexpr SDL_Color kEmptyB = {255, 255, 255, 255};
 // Bottom-left, bottom-right, top-left, top-right, as the sink draws them.
 constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
-bool sameColour(const Vertex& a, const Vertex& b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 // White at full opacity: the picture's own colours, unchanged.
 bool isWhite(const Vertex& c) {
   return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
@@ -119,11 +115,10 @@ StretchCache::~StretchCache() {
 bool StretchCache::suits(const Quad& q, const Texture* texture) {
   if (!texture) return false;
   const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x &&
-                       v[1].x == v[3].x && v[1].x > v[0].x && v[0].y > v[2].y;
+  const bool upright = isUpright(q) && v[1].x > v[0].x && v[0].y > v[2].y;
   const bool plainUv = v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v &&
                        v[2].v == v[3].v && v[1].u > v[0].u && v[0].v > v[2].v;
-  const bool oneColour = sameColour(v[0], v[1]) && sameColour(v[0], v[2]) && sameColour(v[0], v[3]);
+  const bool oneColour = hasOneColour(q);
   const bool oneToOne = v[1].x - v[0].x == static_cast<float>(texture->width()) &&
                         v[0].y - v[2].y == static_cast<float>(texture->height());
   return upright && plainUv && oneColour && !oneToOne;

@@ -14,10 +14,6 @@ namespace {
 // A picture not turned for this many frames gives its copy back.
 constexpr std::uint64_t kKeepFrames = 600;
 
-bool sameColour(const Vertex& a, const Vertex& b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
 // The picture's pixels, copied one to one on a target and read back.
 bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
                  std::vector<Uint32>& out) {
@@ -218,7 +214,7 @@ bool TurnedPictures::suits(const Quad& q, const Texture* texture) {
   const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
   const bool wholePicture = v[0].u == 0.f && v[0].v == 1.f && v[1].u == 1.f && v[1].v == 1.f &&
                             v[2].u == 0.f && v[2].v == 0.f && v[3].u == 1.f && v[3].v == 0.f;
-  const bool oneColour = sameColour(v[0], v[1]) && sameColour(v[0], v[2]) && sameColour(v[0], v[3]);
+  const bool oneColour = hasOneColour(q);
   const float ax = v[1].x - v[0].x, ay = v[1].y - v[0].y;  // along the bottom
   const float bx = v[2].x - v[0].x, by = v[2].y - v[0].y;  // up the left side
   const float size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
