@@ -117,14 +117,9 @@ void SdlMixerAudioBackend::open() {
   std::string reason;
   open_ = openMixer(reason);
   if (!open_) {
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string dummyReason;
-    open_ = openMixer(dummyReason);
-    std::fprintf(
-        stderr, "warning: no audio device (%s); continuing without sound%s%s\n", reason.c_str(),
-        open_ ? "" : ", and the dummy driver failed too: ", open_ ? "" : dummyReason.c_str());
-  }
-  if (!open_) {
+    // Nothing would hear it: no mixer thread, no music decoded, no limiter.
+    std::fprintf(stderr, "warning: no audio device (%s); continuing without sound\n",
+                 reason.c_str());
     Mix_Quit();
     return;
   }

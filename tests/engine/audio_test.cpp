@@ -1,5 +1,6 @@
 #include "engine/audio.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -393,17 +394,25 @@ TEST_F(SdlAudioTest, MissingFilesWarnOnceEachAndPlayNothing) {
   EXPECT_GE(backend.playEffect(wav_, {}), 0);  // the backend still works
 }
 
-TEST_F(SdlAudioTest, UnknownDriverFallsBackToDummyWithOneWarning) {
+// Without a device nothing is mixed: no audio thread runs, no music is decoded, and the
+// limiter has nothing to do; every call is a quiet no-op.
+TEST_F(SdlAudioTest, UnknownDriverPlaysNothingWithOneWarning) {
   ScopedEnv broken("SDL_AUDIODRIVER", "no-such-driver");
 
   testing::internal::CaptureStderr();
   eng::SdlMixerAudioBackend backend;
+  backend.playMusic(wav_, true);
+  const int effect = backend.playEffect(wav_, {});
+  backend.pauseMusic();
+  backend.resumeMusic();
   std::string errors = testing::internal::GetCapturedStderr();
 
-  EXPECT_TRUE(backend.deviceOpen());
-  EXPECT_EQ(backend.driver(), "dummy");
+  EXPECT_FALSE(backend.deviceOpen());
+  EXPECT_EQ(backend.driver(), "");
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(backend.musicPlaying());
+  EXPECT_EQ(effect, -1);
   EXPECT_EQ(countOf(errors, "warning"), 1) << errors;
-  EXPECT_GE(backend.playEffect(wav_, {}), 0);
 }
 
 // No sound card: the ALSA library's own complaints stay out of the way; the program says
@@ -416,8 +425,7 @@ TEST_F(SdlAudioTest, NoSoundCardIsOneLineWithoutLibraryNoise) {
   eng::SdlMixerAudioBackend backend;
   std::string errors = testing::internal::GetCapturedStderr();
 
-  EXPECT_TRUE(backend.deviceOpen());
-  EXPECT_EQ(backend.driver(), "dummy");
+  EXPECT_FALSE(backend.deviceOpen());
   EXPECT_EQ(countOf(errors, "\n"), 1) << errors;
   EXPECT_EQ(countOf(errors, "ALSA lib"), 0) << errors;
   EXPECT_NE(errors.find("without sound"), std::string::npos) << errors;
