@@ -328,7 +328,21 @@ class DesktopLoop {
     ++drawn_[static_cast<int>(r.outcome)];
     if (r.outcome == DirtyRedraw::Outcome::Unchanged) return;
     director().setLastDrawCalls(r.drawCalls);
-    SDL_RenderPresent(renderer_);
+    present(r.outcome);
+  }
+
+  // The software renderer draws on the window's surface: after a frame of changed boxes
+  // only those rectangles go to the display server, not the whole window.
+  void present(DirtyRedraw::Outcome outcome) {
+    if (!keepsPixels_ || outcome != DirtyRedraw::Outcome::Boxes) {
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+    SDL_RenderFlush(renderer_);
+    const std::vector<SDL_Rect>& rects = redraw_.changedRects();
+    if (!rects.empty() &&
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
+      SDL_RenderPresent(renderer_);
   }
 
   // The format of the pixels the renderer draws into: the window's surface for the

@@ -292,8 +292,11 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   Result result;
   bool onScreen = false;
   const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat, onScreen) : -1;
+  changedRects_.clear();
   if (calls >= 0) {
     result = {Outcome::Boxes, calls, onScreen};
+    for (const PixelBox& b : *boxes)
+      changedRects_.push_back({area.x + b.x0, area.y + b.y0, b.x1 - b.x0, b.y1 - b.y0});
   } else {
     clearTo(renderer, nullptr);
     SdlDrawSink sink(renderer, uploads_);

@@ -54,6 +54,9 @@ class DirtyRedraw {
   void forget() { diff_.forget(); }
   // Frees what it keeps on the renderer, before the renderer goes.
   void releaseGpu();
+  // After a Boxes outcome: the rectangles of the renderer's output that changed (the
+  // boxes moved by the viewport), all a window needs to send on.
+  const std::vector<SDL_Rect>& changedRects() const { return changedRects_; }
 
  private:
   // The draw calls made, or -1; `onScreen` tells where the boxes were composed.
@@ -71,6 +74,7 @@ class DirtyRedraw {
   SDL_Renderer* scratchOwner_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
   Uint32 scratchFormat_ = 0;
+  std::vector<SDL_Rect> changedRects_;
 };
 
 // Whether the renderer draws into a target that keeps its pixels after presenting.

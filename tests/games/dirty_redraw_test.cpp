@@ -88,6 +88,8 @@ class DirtyRedrawCanvas {
       canvas_.emplace(w, h);
     } else {
       screen_.emplace(w, h, format);
+      shown_.emplace(w, h, format);
+      SDL_SetSurfaceBlendMode(screen_->surface(), SDL_BLENDMODE_NONE);
       redraw_.turnPicturesHere(true);  // as the window does
     }
   }
@@ -99,6 +101,7 @@ class DirtyRedrawCanvas {
     SDL_RenderFlush(renderer());
     ++outcomes_[static_cast<int>(r.outcome)];
     if (r.outcome == eng::DirtyRedraw::Outcome::Boxes) ++boxFrames_[r.boxesOnScreen ? 1 : 0];
+    if (screen_) present(r.outcome);
   }
   int count(eng::DirtyRedraw::Outcome o) const { return outcomes_[static_cast<int>(o)]; }
   // Frames whose changed boxes were composed on a scratch copy (false) or on the screen.
@@ -108,23 +111,31 @@ class DirtyRedrawCanvas {
   // RGBA32 the full redraw is the headless screenshot itself.
   std::string differenceFromFullRedraw() {
     if (canvas_) return differenceFromScreenshot();
-    Screen fresh(width_, height_, format_);
+    Screen& fresh = fresh_.emplace(width_, height_, format_);
     eng::DirtyRedraw full(eng::SdlDrawSink::Uploads::Private);
     full.turnPicturesHere(true);
     buildQueue();
     full.draw(fresh.renderer(), queue_, false, format_);
     SDL_RenderFlush(fresh.renderer());
-    return differenceBetween(screen_->surface(), fresh.surface());
+    const std::string drawn = differenceBetween(screen_->surface(), fresh.surface());
+    const std::string shown = differenceBetween(shown_->surface(), fresh.surface());
+    full.releaseGpu();
+    fresh_.reset();
+    if (!drawn.empty()) return drawn;
+    return shown.empty() ? "" : "shown on the display: " + shown;
   }
 
  private:
   SDL_Renderer* renderer() const {
     return canvas_ ? canvas_->renderer() : screen_ ? screen_->renderer() : nullptr;
   }
+  // As the window builds and places its frame: letterboxed where the window's shape asks.
   void buildQueue() {
-    const eng::Size design = eng::director().designSize();
-    eng::director().buildFrame(queue_, {design.width, design.height, static_cast<float>(width_),
-                                        static_cast<float>(height_)});
+    const eng::Size output{static_cast<float>(width_), static_cast<float>(height_)};
+    eng::director().buildFrame(queue_, eng::director().viewportFor(output));
+    const eng::Rect area = eng::director().designArea(output);
+    if (screen_) eng::setDesignViewport(screen_->renderer(), area);
+    if (fresh_) eng::setDesignViewport(fresh_->renderer(), area);
   }
 
   std::string differenceFromScreenshot() const {
@@ -140,10 +151,27 @@ class DirtyRedrawCanvas {
     return "";
   }
 
+  // What a window sends on to the display: after a frame of changed boxes only their
+  // rectangles, else the whole screen. The display must come to show the full redraw.
+  void present(eng::DirtyRedraw::Outcome outcome) {
+    using Outcome = eng::DirtyRedraw::Outcome;
+    if (outcome == Outcome::Unchanged) return;
+    if (outcome == Outcome::Full) {
+      SDL_BlitSurface(screen_->surface(), nullptr, shown_->surface(), nullptr);
+      return;
+    }
+    for (SDL_Rect r : redraw_.changedRects()) {
+      SDL_Rect to = r;
+      SDL_BlitSurface(screen_->surface(), &r, shown_->surface(), &to);
+    }
+  }
+
   int width_, height_;
   Uint32 format_;
   std::optional<eng::SoftwareCanvas> canvas_;
   std::optional<Screen> screen_;
+  std::optional<Screen> shown_;
+  std::optional<Screen> fresh_;  // while a full redraw is drawn to compare with
   // Private uploads: this renderer goes away before the pictures do.
   eng::DirtyRedraw redraw_{eng::SdlDrawSink::Uploads::Private};
   eng::RenderQueue queue_;
@@ -153,7 +181,9 @@ class DirtyRedrawCanvas {
 
 class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInterface<ScreenRun> {
  public:
-  DirtyRedrawEverywhere() : GameFixture(eng::Size{GetParam().width, GetParam().height}) {}
+  // A landscape host, as the window is: a tall frame letterboxes the landscape design.
+  DirtyRedrawEverywhere()
+      : GameFixture(eng::Size{GetParam().width, GetParam().height}, /*hostAllowsPortrait=*/false) {}
 };
 
 // The title comes after the 3 s loading screen; a game shows its moves within 3 s.
@@ -207,7 +237,8 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   // stay inside their boxes, composed on the screen; in the tidy-room game pictures drawn
   // whole reach past their boxes, composed on the scratch copy.
   EXPECT_GT(canvas.count(eng::DirtyRedraw::Outcome::Boxes), 0);
-  if (run.code == kMainScreen || run.code < 0) {
+  const bool letterboxed = run.width <= run.height;  // checks only where its boxes land
+  if ((run.code == kMainScreen || run.code < 0) && !letterboxed) {
     EXPECT_GT(canvas.boxFrames(true), 0);
   }
   if (run.code == kTidyRoomGame) {
@@ -235,6 +266,8 @@ std::vector<ScreenRun> everyScreenAndGame() {
       runs.push_back({std::string(name) + "_window_" + std::to_string(static_cast<int>(w)) + "x" +
                           std::to_string(static_cast<int>(h)),
                       code, w, h, SDL_PIXELFORMAT_RGB888});
+  // A tall window letterboxes the design: its boxes lie off the window's corner.
+  runs.push_back({"Title_window_720x1280", kMainScreen, 720.f, 1280.f, SDL_PIXELFORMAT_RGB888});
   return runs;
 }
 
