@@ -23,6 +23,7 @@
 #include "main/frame_times.hpp"
 #include "main/leave_guard.hpp"
 #include "main/options.hpp"
+#include "main/presented_log.hpp"
 #include "main/script_runner.hpp"
 #include "main/trace_printer.hpp"
 #include "screens/screens.hpp"
@@ -209,6 +210,11 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     observers.beforeFrame(now);
   };
   d.afterDraw = [&] { observers.afterDraw(); };
+  const std::unique_ptr<PresentedLog> presentedLog = PresentedLog::fromEnvironment();
+  if (presentedLog)
+    d.presented = [&](long pixels, int rectangles, long changed) {
+      presentedLog->presented(pixels, rectangles, changed);
+    };
   d.endedInBrowser = [&](int status) { observers.exit(status, lastFrame); };
   const int status = eng::runDesktop(app, d);
   observers.exit(status, lastFrame);

@@ -209,6 +209,9 @@ Environment:
                           pages the parents' More apps and Rate us buttons open
   PEBBLEPARK_FRAME_TIMES  when set, a window run prints on stderr when its first frame
                           showed and, at the end, its frame times by scene
+  PEBBLEPARK_PRESENTED    a file: a window run writes there, for every frame it shows,
+                          the seconds since launch, the pixels sent, in how many
+                          rectangles, and how many changed (costs time: measuring only)
   XDG_CONFIG_HOME         settings in $XDG_CONFIG_HOME/pebblepark (default ~/.config)
   XDG_DATA_HOME           snapshots in $XDG_DATA_HOME/pebblepark (default ~/.local/share)
   XDG_PICTURES_DIR        where saved pictures go (else the desktop's user-dirs.dirs,

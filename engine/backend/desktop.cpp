@@ -336,13 +336,65 @@ class DesktopLoop {
   void present(DirtyRedraw::Outcome outcome) {
     if (!keepsPixels_ || outcome != DirtyRedraw::Outcome::Boxes) {
       SDL_RenderPresent(renderer_);
+      reportPresented(-1, 1);
       return;
     }
     SDL_RenderFlush(renderer_);
     const std::vector<SDL_Rect>& rects = redraw_.changedRects();
+    long pixels = 0;
+    for (const SDL_Rect& r : rects) pixels += static_cast<long>(r.w) * r.h;
     if (!rects.empty() &&
-        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0)
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
       SDL_RenderPresent(renderer_);
+      pixels = -1;
+    }
+    reportPresented(pixels, static_cast<int>(rects.size()));
+  }
+
+  // `pixels` -1: the whole window.
+  void reportPresented(long pixels, int rectangles) {
+    if (!options_.presented) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool whole = pixels < 0;
+    if (whole) {
+      pixels = static_cast<long>(w) * h;
+      rectangles = 1;
+    }
+    long changed = -1;
+    if (keepsPixels_) {
+      const SDL_Rect all{0, 0, w, h};
+      changed = 0;
+      if (whole)
+        changed = countChanged(all);
+      else
+        for (const SDL_Rect& r : redraw_.changedRects()) changed += countChanged(r);
+    }
+    options_.presented(pixels, rectangles, changed);
+  }
+
+  // The pixels inside `r` that differ from what was shown before; the copy of what is
+  // shown is brought up to date.
+  long countChanged(const SDL_Rect& r) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->format->BytesPerPixel != 4) return 0;
+    const std::size_t size = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
+    if (shownCopy_.size() != size) shownCopy_.assign(size, 0);
+    SDL_Rect c{};
+    const SDL_Rect surface{0, 0, s->w, s->h};
+    if (!SDL_IntersectRect(&r, &surface, &c)) return 0;
+    long changed = 0;
+    for (int y = c.y; y < c.y + c.h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * s->pitch);
+      Uint32* kept =
+          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w);
+      for (int x = c.x; x < c.x + c.w; ++x) {
+        if ((row[x] & 0xffffffu) != (kept[x] & 0xffffffu)) ++changed;
+        kept[x] = row[x];
+      }
+    }
+    return changed;
   }
 
   // The format of the pixels the renderer draws into: the window's surface for the
@@ -487,7 +539,8 @@ class DesktopLoop {
   RenderQueue queue_;
   DirtyRedraw redraw_;
   bool keepsPixels_ = false;
-  long drawn_[3] = {0, 0, 0};  // by DirtyRedraw::Outcome, for --verbose
+  long drawn_[3] = {0, 0, 0};      // by DirtyRedraw::Outcome, for --verbose
+  std::vector<Uint32> shownCopy_;  // what the window shows, for options_.presented
   Uint64 deadline_ = 0;
   bool mouseDown_ = false;
   bool inBackground_ = false;

@@ -22,6 +22,11 @@ struct DesktopOptions {
   std::function<void(double now)> beforeFrame;
   // Called after every frame has been drawn (measured runs time the frame between the two).
   std::function<void()> afterDraw;
+  // Called after each frame sent to the screen, with how many pixels were sent and in
+  // how many rectangles (a whole frame: all its pixels, one rectangle), and how many of
+  // them differ from the frame before (-1 where the renderer keeps no pixels to compare).
+  // Comparing costs time: measured runs only.
+  std::function<void(long pixels, int rectangles, long changed)> presented;
   // Print the renderer chosen, and why, on stderr.
   bool verbose = false;
 
