@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/globals.hpp"
+#include "app/play_diary.hpp"
 #include "engine/settings.hpp"
 
 namespace pp {
@@ -143,20 +144,20 @@ void clearAidOverrides() {
 }
 
 void addPlayTime(double seconds) {
-  playSeconds += seconds;
+  addPlayedSeconds(seconds);
 }
 
 double playTimeUsed() {
-  return playSeconds;
+  return allowanceUsed();
 }
 
 bool playTimeIsUp() {
   const int minutes = playLimitMinutes();
-  return minutes > 0 && playSeconds >= minutes * 60.0;
+  return minutes > 0 && allowanceUsed() >= minutes * 60.0;
 }
 
 void startPlayTimeOver() {
-  playSeconds = 0;
+  startAllowanceOver();
 }
 
 void rememberSoundSwitches() {

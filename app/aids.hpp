@@ -43,8 +43,8 @@ std::optional<AidChoices> parseAidChoices(const std::string& text, std::string& 
 void setAidOverrides(const AidChoices& choices);
 void clearAidOverrides();
 
-// The play-time limit's clock: seconds played in the game views (in the foreground)
-// since launch or since the last break ended.
+// The play-time limit's clock: seconds played today in the game views (in the
+// foreground), across launches, since the last break ended today (app/play_diary.hpp).
 inline constexpr SceneCode kBreakScreen = 101;
 void addPlayTime(double seconds);
 double playTimeUsed();

@@ -2,6 +2,7 @@
 
 #include "app/aids.hpp"
 #include "app/globals.hpp"
+#include "app/play_diary.hpp"
 #include "app/routes.hpp"
 #include "engine/audio.hpp"
 #include "engine/director.hpp"
@@ -64,6 +65,8 @@ bool AppShell::onLaunch() {
 }
 
 void AppShell::onEnterBackground() {
+  // A phone may end an app in the background without a word.
+  savePlayDiary();
   eng::director().pause();
   eng::audio().pauseMusic();
   eng::audio().pauseAllEffects();

@@ -10,7 +10,6 @@ inline int keyBackPopupAction = -1;  // what a confirmed leave/exit popup does
 inline bool isIphone5 = false;       // tall-screen flag, set at launch
 inline bool isAmazonApp = false;     // the host's store variant
 inline bool isDoneOnce = false;      // a view of this game visit was completed
-inline double playSeconds = 0;       // the play-time limit's clock (see app/aids.hpp)
 
 // Volumes the sound switches use: on, and "off" as the smallest positive normal float.
 inline constexpr float kMusicOnVolume = 0.1f;
@@ -26,7 +25,6 @@ inline void resetGlobals() {
   isIphone5 = false;
   isAmazonApp = false;
   isDoneOnce = false;
-  playSeconds = 0;
 }
 
 }  // namespace pp

@@ -263,6 +263,21 @@ bool Settings::has(const std::string& key) const {
   return values_.contains(key);
 }
 
+std::vector<std::string> Settings::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  return out;
+}
+
+void Settings::remove(const std::string& key) {
+  values_.erase(key);
+}
+
+void Settings::clear() {
+  values_.clear();
+}
+
 bool Settings::flush() {
   if (file_.empty() || protectsDamaged_) return false;
   std::string problem = writeFileAtomically(file_, serialise(values_), durable_);

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -44,6 +45,10 @@ class Settings {
   bool getBool(const std::string& key, bool fallback = false) const;
   float getFloat(const std::string& key, float fallback = 0.f) const;
   bool has(const std::string& key) const;
+  // Every key held, in sorted order.
+  std::vector<std::string> keys() const;
+  void remove(const std::string& key);
+  void clear();
 
   // Writes every value to the backing file atomically (temporary file, fsync unless not
   // durable, rename).

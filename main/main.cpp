@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_shell.hpp"
+#include "app/play_diary.hpp"
 #include "app/trace.hpp"
 #include "engine/actions.hpp"
 #include "engine/backend/desktop.hpp"
@@ -167,6 +168,7 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
     headless.step();
     runner.afterFrame(headless.now());
   }
+  savePlayDiary();
   observers.exit(0, headless.now());
   return 0;
 }
@@ -215,8 +217,12 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     d.presented = [&](long pixels, int rectangles, long changed) {
       presentedLog->presented(pixels, rectangles, changed);
     };
-  d.endedInBrowser = [&](int status) { observers.exit(status, lastFrame); };
+  d.endedInBrowser = [&](int status) {
+    savePlayDiary();
+    observers.exit(status, lastFrame);
+  };
   const int status = eng::runDesktop(app, d);
+  savePlayDiary();
   observers.exit(status, lastFrame);
   return status;
 }
@@ -254,6 +260,8 @@ int run(const std::vector<std::string>& args) {
   if (!o.assetsDir.empty()) eng::files().setAssetsDir(o.assetsDir);
   if (!assetsPresent()) return kStartError;
   if (o.seed) seedPlatformRandom(*o.seed);
+  // Headless, the local time is the virtual clock's, from the given start or from now.
+  if (o.localTime || o.headless) setLocalClockStart(o.localTime.value_or(systemLocalTime()));
   setAidOverrides(o.settings);
   registerEverything();
   return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));

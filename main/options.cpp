@@ -120,6 +120,13 @@ const std::map<std::string, Flag>& flags() {
         },
         "remember-sound=on|off, hint-hand=off|8|15, tap-to-move=on|off, "
         "colour-patterns=on|off, play-limit=off|10|20|30"}},
+      {"--local-time",
+       {true,
+        [](Options& o, const std::string& v) {
+          o.localTime = parseLocalTime(v);
+          return o.localTime.has_value();
+        },
+        "YYYY-MM-DDTHH:MM[:SS], a real local date and time"}},
       // Desktop conventions: short help, version, full screen, kiosk.
       {"-h", {false, [](Options& o, const std::string&) { return o.help = true; }}},
       {"--version", {false, [](Options& o, const std::string&) { return o.version = true; }}},
@@ -185,6 +192,10 @@ const char* usageText() {
                           the parents' aids for this run: remember-sound=on|off,
                           hint-hand=off|8|15, tap-to-move=on|off, colour-patterns=on|off,
                           play-limit=off|10|20|30 (minutes)
+  --local-time YYYY-MM-DDTHH:MM[:SS]
+                          what the local clock reads at launch, for the play report
+                          and the play-time limit's days; the run's clock advances it
+                          (headless default: the computer's clock at launch)
   -h                      the same
   --version               print the version and exit
   --fullscreen            start full screen (F11 switches in a window)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/aids.hpp"
+#include "app/local_clock.hpp"
 #include "engine/math.hpp"
 #include "host/desktop_host.hpp"
 
@@ -28,6 +29,8 @@ struct Options {
   bool help = false;
   bool verbose = false;
   AidChoices settings;  // --settings: the parents' aids for this run
+  // --local-time: what the local clock reads at launch; the run's clock advances it.
+  std::optional<LocalSeconds> localTime;
   // Desktop conventions.
   bool version = false;
   bool fullscreen = false;  // start full screen; F11 switches either way

@@ -2,6 +2,7 @@
 
 #include "app/aids.hpp"
 #include "app/globals.hpp"
+#include "app/play_diary.hpp"
 #include "app/routes.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
@@ -61,7 +62,7 @@ void MiniGame::createFrame() {
   createTopBar();
   if (const int wait = hintHandSeconds())
     hintHand_ = HintHand::attach(*this, static_cast<float>(wait));
-  if (playLimitMinutes() > 0) watchPlayTime();
+  watchPlayTime();
   if (aidOn(Aid::TapToMove)) tapToMove_ = std::make_unique<TapToMove>();
   if (isDoneOnce && traits_.frameShowsBackPicture) showBackPictureOnMenu();
   if (traits_.registration)
@@ -72,9 +73,11 @@ void MiniGame::createFrame() {
 
 void MiniGame::watchPlayTime() {
   // Timers run only while the view is the running scene in the foreground, which is
-  // what counts as play. The first check waits for the view to be shown, so a break is
-  // pushed over this view, never over the one it replaces.
+  // what counts as play, for the parents' report whether or not the limit is on. The
+  // first check waits for the view to be shown, so a break is pushed over this view,
+  // never over the one it replaces.
   schedule([](float dt) { addPlayTime(dt); }, 0, 0, kPlayClockKey);
+  if (playLimitMinutes() == 0) return;
   scheduleOnce(
       [] {
         if (!playTimeIsUp()) return;
@@ -244,6 +247,7 @@ void MiniGame::completeView() {
   // A view being replaced (the parent left it) never comes back.
   if (eng::director().leavingSceneActs()) return;
   isDoneOnce = true;
+  addCompletedView(whichLevel);
   menuButton->setOpacity(254);
   eng::director().replaceScene(nextView(), kCompletionFade);
 }

@@ -12,6 +12,8 @@
 
 #include "app/app_shell.hpp"
 #include "app/globals.hpp"
+#include "app/local_clock.hpp"
+#include "app/play_diary.hpp"
 #include "app/routes.hpp"
 #include "app/trace.hpp"
 #include "bridge/host.hpp"
@@ -59,6 +61,9 @@ inline std::unique_ptr<eng::Scene> stubScene(const std::string& name) {
   return scene;
 }
 
+// 2027-01-04 (a Monday) 10:00 on the local calendar.
+inline constexpr LocalSeconds kTestLocalStart = 20822 * kSecondsPerDay + 10 * 3600;
+
 class AppFixture : public ::testing::Test {
  public:
   // Tests of the portrait layout stand for a host that allows portrait, so by default a
@@ -66,6 +71,9 @@ class AppFixture : public ::testing::Test {
   explicit AppFixture(eng::Size frame = {1024, 768}, bool hostAllowsPortrait = true)
       : headless(options(frame, hostAllowsPortrait)) {
     resetGlobals();
+    forgetPlayDiary();
+    // A fixed local time far from midnight, so a day's play never splits by chance.
+    setLocalClockStart(kTestLocalStart);
     clearRoutes();
     setHost(&host);
     trace::setSink([this](const std::string& kind, const std::string& details) {
@@ -77,6 +85,8 @@ class AppFixture : public ::testing::Test {
     setHost(nullptr);
     clearRoutes();
     resetGlobals();
+    forgetPlayDiary();
+    setLocalClockStart(std::nullopt);
   }
 
   static eng::Headless::Options options(eng::Size frame, bool hostAllowsPortrait) {
