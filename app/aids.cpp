@@ -5,6 +5,7 @@
 
 #include "app/globals.hpp"
 #include "app/play_diary.hpp"
+#include "engine/director.hpp"
 #include "engine/settings.hpp"
 
 namespace pp {
@@ -144,6 +145,11 @@ void clearAidOverrides() {
 }
 
 void addPlayTime(double seconds) {
+  // During the fade from one view to the next both views tick: a frame counts once.
+  static std::uint64_t lastFrame = 0;
+  const std::uint64_t frame = eng::director().frameCount();
+  if (frame == lastFrame) return;
+  lastFrame = frame;
   addPlayedSeconds(seconds);
 }
 

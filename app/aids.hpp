@@ -46,6 +46,7 @@ void clearAidOverrides();
 // The play-time limit's clock: seconds played today in the game views (in the
 // foreground), across launches, since the last break ended today (app/play_diary.hpp).
 inline constexpr SceneCode kBreakScreen = 101;
+// Every running game view calls it each frame with the frame's time; a frame counts once.
 void addPlayTime(double seconds);
 double playTimeUsed();
 bool playTimeIsUp();  // false while the limit is off

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/globals.hpp"
+#include "app/play_diary.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
 #include "bridge/bridge_class.hpp"
@@ -191,6 +192,13 @@ void ParentScreen::createPromptWords() {
     if (dot->contentSize().width > 0) dot->setScale(kWordDotWidth / dot->contentSize().width);
     promptWords.push_back(word);
   }
+  // For scripted runs that answer the gate, as a parent reads it off the screen.
+  std::string digits;
+  for (const eng::Label* word : promptWords) {
+    if (!digits.empty()) digits += ' ';
+    digits += std::to_string(word->tag());
+  }
+  trace::emit("gate", digits);
 }
 
 void ParentScreen::createCloseButton() {
@@ -278,6 +286,9 @@ void ParentScreen::performAction() {
     case kEndBreak:
       BreakScreen::endBreak();
       alsoPopBeneath_ = true;
+      break;
+    case kClearReport:
+      clearPlayDiary();
       break;
     default:
       break;  // an unknown code lets the gate be passed without a host call

@@ -23,12 +23,13 @@ namespace pp {
 class ParentScreen : public eng::Layer {
  public:
   // Action codes: 1 more apps, 2 rate, 3 share, 5 the parents' settings, 6 the end of a
-  // play-time break; any other code performs nothing.
+  // play-time break, 7 clearing the play report; any other code performs nothing.
   static constexpr int kMoreApps = 1;
   static constexpr int kRateUs = 2;
   static constexpr int kShare = 3;
   static constexpr int kSettings = 5;
   static constexpr int kEndBreak = 6;  // the play-time limit's break is over
+  static constexpr int kClearReport = 7;
 
   static std::unique_ptr<eng::Scene> scene(int actionCode);
   static std::unique_ptr<ParentScreen> create(int actionCode);

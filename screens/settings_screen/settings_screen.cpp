@@ -8,6 +8,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "screens/report_screen/report_screen.hpp"
 #include "toolkit/feedback.hpp"
 
 namespace pp {
@@ -55,6 +56,13 @@ constexpr float kChoiceSize = 30;
 constexpr float kChoiceWidth = 114;
 
 constexpr eng::Vec2 kCloseL{969, 713}, kCloseP{713, 969};
+// The weekly report's button, top left (x less the edge offset), its name below it.
+constexpr const char* kReportButton = "settings_Report.png";
+constexpr eng::Vec2 kReportL{55, 713}, kReportP{55, 969};
+constexpr const char* kReportText = "Report";
+constexpr float kReportTextSize = 26;
+constexpr float kReportTextBelow = 62;
+constexpr double kReportGate = 1.0;
 constexpr unsigned kCloseZ = 100;
 constexpr int kContentZ = 5;
 constexpr std::uint8_t kGateOpen = 255;
@@ -111,6 +119,12 @@ bool SettingsScreen::init() {
   const eng::Vec2 closeAt = byOrientation(kCloseL, kCloseP);
   closeButton =
       createSprite(this, kCloseButton, {closeAt.x + edgeOffset, closeAt.y}, kCloseZ, 1, 1);
+  const eng::Vec2 reportAt = byOrientation(kReportL, kReportP);
+  reportButton =
+      createSprite(this, kReportButton, {reportAt.x - edgeOffset, reportAt.y}, kCloseZ, 1, 1);
+  addLabel(*this, kReportText, kReportTextSize,
+           {reportAt.x - edgeOffset, reportAt.y - kReportTextBelow}, eng::TextHAlign::Centre,
+           {kChipStep, 40});
   ScreenHandlers h;
   h.began = [this](eng::Vec2 p) { onTouchBegan(p); };
   h.back = [this] {
@@ -165,8 +179,20 @@ void SettingsScreen::onTouchBegan(eng::Vec2 local) {
                                     eng::callFunc([this] { close(); })));
     return;
   }
+  if (reportButton->boundingBox().contains(local)) return openReport();
   for (const Chip& c : chips)
     if (c.sprite->boundingBox().contains(local)) return pressChip(c);
+}
+
+void SettingsScreen::openReport() {
+  if (reportButton->opacity() != kGateOpen) return;
+  TapButton();
+  // Closed for a moment, so a second press cannot open a second report.
+  reportButton->setOpacity(kGateClosed);
+  reportButton->runAction(eng::fadeIn(kReportGate));
+  reportButton->runAction(
+      eng::seq(eng::scaleTo(kPressHalf, kPressScale), eng::scaleTo(kPressHalf, 1.0f)));
+  eng::director().pushScene(ReportScreen::scene());
 }
 
 void SettingsScreen::pressChip(const Chip& chip) {

@@ -1,8 +1,9 @@
 #pragma once
 // The parents' settings screen, reached from the title screen's gear through the parents'
 // gate: one row per play aid, each with a large chip for every choice it takes. A press
-// on a chip stores that choice with the app's settings at once; the close button or the
-// back key pops the screen, so the title screen beneath carries on.
+// on a chip stores that choice with the app's settings at once; the report button opens
+// the weekly play report; the close button or the back key pops the screen, so the title
+// screen beneath carries on.
 
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ class SettingsScreen : public eng::Layer {
   float edgeOffset = 0;
   // Its opacity is the touch gate: touches are handled only at 255.
   eng::Sprite* closeButton = nullptr;
-  std::vector<Chip> chips;  // row by row, choices in the aid table's order
+  eng::Sprite* reportButton = nullptr;  // opens the weekly report; opacity 255 takes a press
+  std::vector<Chip> chips;              // row by row, choices in the aid table's order
 
  private:
   bool init();
@@ -42,6 +44,7 @@ class SettingsScreen : public eng::Layer {
   void showChoices();
   void onTouchBegan(eng::Vec2 local);
   void pressChip(const Chip& chip);
+  void openReport();
   void close();
 
   ScreenInput input_;

@@ -34,6 +34,9 @@ constexpr const char* kFixedNames[] = {
     // The parents' play aids.
     "setting_Gear.png",
     "settings_Chip.png",
+    // The parents' weekly report: its button on the settings screen, its clear button.
+    "settings_Report.png",
+    "report_Clear.png",
     "hint_Hand.png",
     // Backgrounds.
     "LoadingScreen.png",

@@ -463,8 +463,9 @@ TEST_F(Program, AutoplayCompletesViewsOfEveryBuiltGameAndMovesOn) {
 
 TEST_F(Program, AutoplayWithEveryAidOnStillCompletesEveryGame) {
   // Drags are played as two taps; the play-time limit's break comes and the self-player
-  // answers its gate as a parent would, and play goes on.
-  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "700", "--settings",
+  // answers its gate as a parent would, and play goes on. Ten minutes of game views (the
+  // fade between two views counted once) take a little over twelve in the app.
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "800", "--settings",
                          "remember-sound=on,hint-hand=8,tap-to-move=on,colour-patterns=on,"
                          "play-limit=10"});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,5 +1,6 @@
 """Draws the pictures of the parents' play aids: the title screen's gear button,
-the settings screen's choice chip, the hint hand, and the fifteen ColorMatch
+the settings screen's choice chip, the weekly report's button and its clear
+button, the hint hand, and the fifteen ColorMatch
 patterns (one simple symbol per colour number, drawn in ink with a white rim so
 it reads on every jelly and cup colour). Writes them into the assets folder and
 adds their names to the work folder's pictures.txt, so the manifest lists them.
@@ -46,6 +47,36 @@ def chip():
     rrect(c, 3, 3, w - 6, h - 9, 22)
     rgb(c, PAL["white"])
     c.fill()
+    return s
+
+
+def report_button():
+    """Three bars of a chart rising to the right, on a round button."""
+    s, c = pictures.button_base(PAL["blue"])
+    for x, h in ((29, 14), (43, 24), (57, 34)):
+        rrect(c, x, 64 - h, 11, h, 2)
+        rgb(c, PAL["white"])
+        c.fill()
+    rrect(c, 25, 65, 47, 4, 2)
+    rgb(c, PAL["white"])
+    c.fill()
+    return s
+
+
+def clear_button():
+    """A bin with its lid, on a round button."""
+    s, c = pictures.button_base(PAL["red"])
+    rrect(c, 32, 38, 32, 32, 4)             # the body
+    rgb(c, PAL["white"])
+    c.fill()
+    rrect(c, 27, 30, 42, 6, 3)              # the lid
+    c.fill()
+    rrect(c, 42, 25, 12, 6, 2)              # its handle
+    c.fill()
+    for x in (39, 47, 55):                  # the body's grooves
+        rrect(c, x - 1.5, 43, 3, 22, 1.5)
+        rgb(c, PAL["red"])
+        c.fill()
     return s
 
 
@@ -175,7 +206,8 @@ def pattern(draw):
 
 def all_pictures():
     out = [("setting_Gear.png", gear()), ("settings_Chip.png", chip()),
-           ("hint_Hand.png", hand())]
+           ("settings_Report.png", report_button()),
+           ("report_Clear.png", clear_button()), ("hint_Hand.png", hand())]
     for n, draw in enumerate(pattern_paths(), start=1):
         out.append(("CM_pattern_%d.png" % n, pattern(draw)))
     return out
