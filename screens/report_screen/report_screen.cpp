@@ -225,7 +225,8 @@ void ReportScreen::createChart() {
     bars[i]->setPosition({x - kBarWidth / 2, kBaselineY});
     minuteLabels[i] = addLabel(*this, "", kMinutesSize, {x, kBaselineY + kMinutesAbove});
     weekdayLabels_[i] = addLabel(*this, "", kWeekdaySize, {x, kBaselineY - kWeekdayBelow});
-    dateLabels_[i] = addLabel(*this, "", kDateSize, {x, kBaselineY - kDateBelow});
+    dateLabels_[i] = addLabel(*this, "", kDateSize, {x, kBaselineY - kDateBelow},
+                              eng::TextHAlign::Centre, {kBarStep - 6, kDateSize + 8});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
 #include "engine/texture.hpp"
+#include "plain_game.hpp"
 #include "screens/break_screen/break_screen.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
 #include "screens/screens.hpp"
@@ -24,18 +25,7 @@ namespace {
 
 using testing::AidFixture;
 
-// A plain game whose view the test completes when it likes.
-class PlainGame : public GameView<PlainGame> {
- public:
-  PlainGame() : GameView({"PlainGame", "setTouchRegister", false, true}) {}
-  using MiniGame::completeView;
-
- protected:
-  void createContent() override {}
-  std::optional<Gesture> nextMove() const override {
-    return Gesture{Gesture::Kind::Tap, {512, 384}, {}};
-  }
-};
+using testing::PlainGame;
 
 class PlayLimit : public AidFixture {
  protected:
