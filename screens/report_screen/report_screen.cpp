@@ -8,12 +8,11 @@
 #include "app/play_diary.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
-#include "engine/actions.hpp"
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
-#include "toolkit/feedback.hpp"
+#include "screens/parents_page.hpp"
 
 namespace pp {
 
@@ -39,14 +38,9 @@ constexpr Texts kTexts = {
     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
 };
 
-constexpr const char* kFont = "Marker Felt.ttf";
-constexpr const char* kBackground = "MS_background.png";
 constexpr const char* kCloseButton = "setting_Close.png";
 constexpr const char* kClearButton = "report_Clear.png";
 
-constexpr eng::Color3 kVeil{255, 248, 225};
-constexpr std::uint8_t kVeilOpacity = 215;
-constexpr float kBeyondEdges = 2.0f;
 constexpr eng::Color3 kInk{59, 51, 92};
 constexpr eng::Color3 kBarColour{70, 143, 242};
 constexpr eng::Color3 kTodayColour{92, 199, 92};
@@ -97,26 +91,7 @@ constexpr float kClearTextWidth = 360;
 constexpr unsigned kButtonZ = 100;
 constexpr int kContentZ = 5;
 constexpr int kPanelZ = 2;
-constexpr std::uint8_t kGateOpen = 255;
-constexpr std::uint8_t kGateClosed = 254;
-constexpr double kPressHalf = 0.15;
-constexpr float kPressScale = 0.9f;
-constexpr double kBackKeyDelay = 0.1;
-constexpr double kGateFade = 1.0;
 constexpr const char* kWatchKey = "watchDiary";
-
-eng::Label* addLabel(eng::Node& parent, const std::string& text, float size, eng::Vec2 at,
-                     eng::TextHAlign align = eng::TextHAlign::Centre, eng::Size box = {0, 0}) {
-  eng::Label* label = parent.addChild(eng::Label::create(text, kFont, size), kContentZ);
-  label->setAlignment(align, eng::TextVAlign::Centre);
-  if (box.width > 0) {
-    label->setDimensions(box);
-    label->setOverflow(eng::TextOverflow::Shrink);
-  }
-  label->setTextColor(kInk);
-  label->setPosition(at);
-  return label;
-}
 
 int wholeMinutes(double seconds) {
   return static_cast<int>(std::floor(seconds / 60.0));
@@ -175,30 +150,28 @@ bool ReportScreen::init() {
   ScreenHandlers h;
   h.began = [this](eng::Vec2 p) { onTouchBegan(p); };
   h.back = [this] {
-    if (closeButton->opacity() != kGateOpen || closing_) return;
-    closeButton->setOpacity(kGateClosed);
-    runAction(eng::seq(eng::delay(kBackKeyDelay), eng::callFunc([this] { close(); })));
+    if (!closing_) backKeyToClose(*this, *closeButton, [this] { close(); });
   };
+
   input_ = registerScreenInput(*this, std::move(h));
   return true;
 }
 
 void ReportScreen::createFrame() {
   const eng::Size design = eng::director().designSize();
-  addChild(eng::ColorLayer::create(kVeil, 255), -1)->setScale(kBeyondEdges);
-  createSprite(this, kBackground, {design.width / 2, design.height / 2}, 0, 1, 1);
-  addChild(eng::ColorLayer::create(kVeil, kVeilOpacity), 1)->setScale(kBeyondEdges);
-  addLabel(*this, kTexts.heading, kHeadingSize, {design.width / 2, design.height - kHeadingFromTop},
-           eng::TextHAlign::Centre, {design.width - 260, 84});
+  addParentsBackdrop(*this);
+  addParentsLabel(*this, kTexts.heading, kHeadingSize,
+                  {design.width / 2, design.height - kHeadingFromTop}, eng::TextHAlign::Centre,
+                  {design.width - 260, 84});
   createChart();
   const eng::Vec2 closeAt = byOrientation(kCloseL, kCloseP);
   closeButton =
       createSprite(this, kCloseButton, {closeAt.x + edgeOffset, closeAt.y}, kButtonZ, 1, 1);
   const eng::Vec2 clearAt{kClearAt.x + edgeOffset, kClearAt.y};
   clearButton = createSprite(this, kClearButton, clearAt, kButtonZ, 1, 1);
-  addLabel(*this, kTexts.clear, kClearTextSize,
-           {clearAt.x - kClearTextRight - kClearTextWidth / 2, clearAt.y}, eng::TextHAlign::Right,
-           {kClearTextWidth, 60});
+  addParentsLabel(*this, kTexts.clear, kClearTextSize,
+                  {clearAt.x - kClearTextRight - kClearTextWidth / 2, clearAt.y},
+                  eng::TextHAlign::Right, {kClearTextWidth, 60});
 }
 
 void ReportScreen::createChart() {
@@ -214,19 +187,19 @@ void ReportScreen::createChart() {
                kInk, 255, eng::Size{right - left - kChartMargin, kBaselineThickness}),
            kContentZ)
       ->setPosition({left + kChartMargin / 2, kBaselineY - kBaselineThickness});
-  addLabel(*this, kTexts.chartCaption, kCaptionSize,
-           {(left + right) / 2, kBaselineY + kChartHeight + kCaptionAbove}, eng::TextHAlign::Centre,
-           {right - left - kChartMargin, 50});
+  addParentsLabel(*this, kTexts.chartCaption, kCaptionSize,
+                  {(left + right) / 2, kBaselineY + kChartHeight + kCaptionAbove},
+                  eng::TextHAlign::Centre, {right - left - kChartMargin, 50});
   for (int k = 0; k < kReportDays; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const float x = barCentreX(k);
     bars[i] = addChild(std::make_unique<eng::ColorLayer>(kBarColour, 255, eng::Size{kBarWidth, 0}),
                        kContentZ);
     bars[i]->setPosition({x - kBarWidth / 2, kBaselineY});
-    minuteLabels[i] = addLabel(*this, "", kMinutesSize, {x, kBaselineY + kMinutesAbove});
-    weekdayLabels_[i] = addLabel(*this, "", kWeekdaySize, {x, kBaselineY - kWeekdayBelow});
-    dateLabels_[i] = addLabel(*this, "", kDateSize, {x, kBaselineY - kDateBelow},
-                              eng::TextHAlign::Centre, {kBarStep - 6, kDateSize + 8});
+    minuteLabels[i] = addParentsLabel(*this, "", kMinutesSize, {x, kBaselineY + kMinutesAbove});
+    weekdayLabels_[i] = addParentsLabel(*this, "", kWeekdaySize, {x, kBaselineY - kWeekdayBelow});
+    dateLabels_[i] = addParentsLabel(*this, "", kDateSize, {x, kBaselineY - kDateBelow},
+                                     eng::TextHAlign::Centre, {kBarStep - 6, kDateSize + 8});
   }
 }
 
@@ -240,20 +213,20 @@ void ReportScreen::createGameGrid() {
       ->setPosition({kGridLeft - kChartMargin / 2, bottom});
   for (int column = 0; column < 2; ++column) {
     const float x0 = kGridLeft + kColumnStep * static_cast<float>(column);
-    addLabel(*this, kTexts.thisWeek, kColumnHeadSize, {x0 + kWeekX, kColumnHeadY},
-             eng::TextHAlign::Centre, {kCountWidth, 40});
-    addLabel(*this, kTexts.inAll, kColumnHeadSize, {x0 + kAllX, kColumnHeadY},
-             eng::TextHAlign::Centre, {kCountWidth, 40});
+    addParentsLabel(*this, kTexts.thisWeek, kColumnHeadSize, {x0 + kWeekX, kColumnHeadY},
+                    eng::TextHAlign::Centre, {kCountWidth, 40});
+    addParentsLabel(*this, kTexts.inAll, kColumnHeadSize, {x0 + kAllX, kColumnHeadY},
+                    eng::TextHAlign::Centre, {kCountWidth, 40});
   }
   for (SceneCode game = kFirstGame; game < kFirstGame + kGameCount; ++game) {
     const auto i = static_cast<std::size_t>(game - kFirstGame);
     const eng::Vec2 at = iconCentre(game);
     createSprite(this, "Level" + std::to_string(game) + ".png", at, kContentZ, kIconScale,
                  kIconScale);
-    weekLabels[i] = addLabel(*this, "", kCountSize, {at.x - kIconX + kWeekX, at.y},
-                             eng::TextHAlign::Centre, {kCountWidth, kRowStep - 8});
-    allLabels[i] = addLabel(*this, "", kCountSize, {at.x - kIconX + kAllX, at.y},
-                            eng::TextHAlign::Centre, {kCountWidth, kRowStep - 8});
+    weekLabels[i] = addParentsLabel(*this, "", kCountSize, {at.x - kIconX + kWeekX, at.y},
+                                    eng::TextHAlign::Centre, {kCountWidth, kRowStep - 8});
+    allLabels[i] = addParentsLabel(*this, "", kCountSize, {at.x - kIconX + kAllX, at.y},
+                                   eng::TextHAlign::Centre, {kCountWidth, kRowStep - 8});
   }
 }
 
@@ -286,27 +259,13 @@ void ReportScreen::showDiary() {
 }
 
 void ReportScreen::onTouchBegan(eng::Vec2 local) {
-  if (closeButton->opacity() != kGateOpen || clearButton->opacity() != kGateOpen || closing_)
-    return;
-  if (closeButton->boundingBox().contains(local)) {
-    TapButton();
-    closeButton->setOpacity(kGateClosed);
-    closeButton->runAction(eng::seq(eng::scaleTo(kPressHalf, kPressScale),
-                                    eng::scaleTo(kPressHalf, 1.0f),
-                                    eng::callFunc([this] { close(); })));
-    return;
+  if (!takesPress(*closeButton) || !takesPress(*clearButton) || closing_) return;
+  if (closeButton->boundingBox().contains(local))
+    return pressToClose(*closeButton, [this] { close(); });
+  if (clearButton->boundingBox().contains(local)) {
+    pressForAMoment(*clearButton);
+    eng::director().pushScene(ParentScreen::scene(ParentScreen::kClearReport));
   }
-  if (clearButton->boundingBox().contains(local)) pressClear();
-}
-
-void ReportScreen::pressClear() {
-  TapButton();
-  // Closed for a second, so one press cannot also reach what the gate leaves behind.
-  clearButton->setOpacity(kGateClosed);
-  clearButton->runAction(eng::fadeIn(kGateFade));
-  clearButton->runAction(
-      eng::seq(eng::scaleTo(kPressHalf, kPressScale), eng::scaleTo(kPressHalf, 1.0f)));
-  eng::director().pushScene(ParentScreen::scene(ParentScreen::kClearReport));
 }
 
 void ReportScreen::close() {

@@ -51,7 +51,6 @@ class ReportScreen : public eng::Layer {
   void createGameGrid();
   void showDiary();
   void onTouchBegan(eng::Vec2 local);
-  void pressClear();
   void close();
 
   ScreenInput input_;

@@ -8,6 +8,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "screens/parents_page.hpp"
 #include "screens/report_screen/report_screen.hpp"
 #include "toolkit/feedback.hpp"
 
@@ -16,13 +17,9 @@ namespace pp {
 namespace {
 
 constexpr const char* kFont = "Marker Felt.ttf";
-constexpr const char* kBackground = "MS_background.png";
 constexpr const char* kChip = "settings_Chip.png";
 constexpr const char* kCloseButton = "setting_Close.png";
 
-constexpr eng::Color3 kVeil{255, 248, 225};
-constexpr std::uint8_t kVeilOpacity = 215;  // the title art shows through, text stays readable
-constexpr float kBeyondEdges = 2.0f;
 constexpr eng::Color3 kInk{59, 51, 92};
 constexpr eng::Color3 kChosen{92, 199, 92};
 constexpr eng::Color3 kNotChosen{230, 230, 236};
@@ -62,30 +59,15 @@ constexpr eng::Vec2 kReportL{55, 713}, kReportP{55, 969};
 constexpr const char* kReportText = "Report";
 constexpr float kReportTextSize = 26;
 constexpr float kReportTextBelow = 62;
-constexpr double kReportGate = 1.0;
 constexpr unsigned kCloseZ = 100;
 constexpr int kContentZ = 5;
-constexpr std::uint8_t kGateOpen = 255;
-constexpr std::uint8_t kGateClosed = 254;
 constexpr double kPressHalf = 0.15;
 constexpr float kPressScale = 0.9f;
-constexpr double kBackKeyDelay = 0.1;
 
 // What a choice reads on its chip.
 std::string choiceText(Aid aid, const std::string& choice) {
   if (choice == "off" || choice == "on") return choice;
   return choice + (aid == Aid::HintHand ? " s" : " min");
-}
-
-eng::Label* addLabel(eng::Node& parent, const std::string& text, float size, eng::Vec2 at,
-                     eng::TextHAlign align, eng::Size box) {
-  eng::Label* label = parent.addChild(eng::Label::create(text, kFont, size), kContentZ);
-  label->setAlignment(align, eng::TextVAlign::Centre);
-  label->setDimensions(box);
-  label->setOverflow(eng::TextOverflow::Shrink);
-  label->setTextColor(kInk);
-  label->setPosition(at);
-  return label;
 }
 
 }  // namespace
@@ -106,13 +88,10 @@ bool SettingsScreen::init() {
   edgeOffset = applyTallScreenAdjustment(this);
   AddBlackPartAtBottom(this);
   const eng::Size design = eng::director().designSize();
-  // The screen beneath must not show past the squeezed edges.
-  addChild(eng::ColorLayer::create(kVeil, 255), -1)->setScale(kBeyondEdges);
-  createSprite(this, kBackground, {design.width / 2, design.height / 2}, 0, 1, 1);
-  addChild(eng::ColorLayer::create(kVeil, kVeilOpacity), 1)->setScale(kBeyondEdges);
-  eng::Label* heading = addLabel(*this, kHeadingText, kHeadingSize,
-                                 {design.width / 2, design.height - kHeadingFromTop},
-                                 eng::TextHAlign::Centre, {design.width - 260, 90});
+  addParentsBackdrop(*this);
+  eng::Label* heading = addParentsLabel(*this, kHeadingText, kHeadingSize,
+                                        {design.width / 2, design.height - kHeadingFromTop},
+                                        eng::TextHAlign::Centre, {design.width - 260, 90});
   heading->setTextColor(kInk);
   createRows();
   showChoices();
@@ -122,15 +101,13 @@ bool SettingsScreen::init() {
   const eng::Vec2 reportAt = byOrientation(kReportL, kReportP);
   reportButton =
       createSprite(this, kReportButton, {reportAt.x - edgeOffset, reportAt.y}, kCloseZ, 1, 1);
-  addLabel(*this, kReportText, kReportTextSize,
-           {reportAt.x - edgeOffset, reportAt.y - kReportTextBelow}, eng::TextHAlign::Centre,
-           {kChipStep, 40});
+  addParentsLabel(*this, kReportText, kReportTextSize,
+                  {reportAt.x - edgeOffset, reportAt.y - kReportTextBelow}, eng::TextHAlign::Centre,
+                  {kChipStep, 40});
   ScreenHandlers h;
   h.began = [this](eng::Vec2 p) { onTouchBegan(p); };
   h.back = [this] {
-    if (closeButton->opacity() != kGateOpen || closing_) return;
-    closeButton->setOpacity(kGateClosed);
-    runAction(eng::seq(eng::delay(kBackKeyDelay), eng::callFunc([this] { close(); })));
+    if (!closing_) backKeyToClose(*this, *closeButton, [this] { close(); });
   };
   input_ = registerScreenInput(*this, std::move(h));
   return true;
@@ -140,8 +117,8 @@ void SettingsScreen::createRows() {
   const eng::Size design = eng::director().designSize();
   float y = design.height - kFirstRowFromTop;
   for (const Row& row : kRows) {
-    addLabel(*this, row.title, kTitleSize, {kTitleX + kTitleWidth / 2, y}, eng::TextHAlign::Left,
-             {kTitleWidth, kRowStep - 10});
+    addParentsLabel(*this, row.title, kTitleSize, {kTitleX + kTitleWidth / 2, y},
+                    eng::TextHAlign::Left, {kTitleWidth, kRowStep - 10});
     const std::vector<std::string>& choices = aidInfo(row.aid).choices;
     float x = design.width - kChipsRight - kChipStep / 2 -
               kChipStep * static_cast<float>(choices.size() - 1);
@@ -170,28 +147,17 @@ void SettingsScreen::showChoices() {
 }
 
 void SettingsScreen::onTouchBegan(eng::Vec2 local) {
-  if (closeButton->opacity() != kGateOpen || closing_) return;
-  if (closeButton->boundingBox().contains(local)) {
-    TapButton();
-    closeButton->setOpacity(kGateClosed);
-    closeButton->runAction(eng::seq(eng::scaleTo(kPressHalf, kPressScale),
-                                    eng::scaleTo(kPressHalf, 1.0f),
-                                    eng::callFunc([this] { close(); })));
-    return;
-  }
+  if (!takesPress(*closeButton) || closing_) return;
+  if (closeButton->boundingBox().contains(local))
+    return pressToClose(*closeButton, [this] { close(); });
   if (reportButton->boundingBox().contains(local)) return openReport();
   for (const Chip& c : chips)
     if (c.sprite->boundingBox().contains(local)) return pressChip(c);
 }
 
 void SettingsScreen::openReport() {
-  if (reportButton->opacity() != kGateOpen) return;
-  TapButton();
-  // Closed for a moment, so a second press cannot open a second report.
-  reportButton->setOpacity(kGateClosed);
-  reportButton->runAction(eng::fadeIn(kReportGate));
-  reportButton->runAction(
-      eng::seq(eng::scaleTo(kPressHalf, kPressScale), eng::scaleTo(kPressHalf, 1.0f)));
+  if (!takesPress(*reportButton)) return;
+  pressForAMoment(*reportButton);
   eng::director().pushScene(ReportScreen::scene());
 }
 
