@@ -270,10 +270,6 @@ std::vector<std::string> Settings::keys() const {
   return out;
 }
 
-void Settings::remove(const std::string& key) {
-  values_.erase(key);
-}
-
 void Settings::clear() {
   values_.clear();
 }

@@ -47,7 +47,7 @@ class Settings {
   bool has(const std::string& key) const;
   // Every key held, in sorted order.
   std::vector<std::string> keys() const;
-  void remove(const std::string& key);
+  // Forgets every value in memory; the file changes only at the next flush.
   void clear();
 
   // Writes every value to the backing file atomically (temporary file, fsync unless not

@@ -160,6 +160,27 @@ TEST_F(SettingsTest, SetFileReplacesWhatWasInMemory) {
   EXPECT_FALSE(settings.has("onlyInMemory"));
 }
 
+TEST_F(SettingsTest, KeysAreListedSortedAndClearEmptiesTheFileOnlyAtTheNextFlush) {
+  eng::Settings settings;
+  settings.setFile(path_);
+  settings.setFloat("b", 2.f);
+  settings.setBool("a", true);
+  settings.setFloat("c key", 3.f);
+  EXPECT_EQ(settings.keys(), (std::vector<std::string>{"a", "b", "c key"}));
+  ASSERT_TRUE(settings.flush());
+
+  settings.clear();
+  EXPECT_TRUE(settings.keys().empty());
+  eng::Settings before;
+  before.setFile(path_);
+  EXPECT_EQ(before.keys().size(), 3u);
+  ASSERT_TRUE(settings.flush());
+  eng::Settings after;
+  after.setFile(path_);
+  EXPECT_TRUE(after.keys().empty());
+  EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+}
+
 // ---- atomic flush ----
 
 TEST_F(SettingsTest, FlushLeavesOnlyTheSettingsFile) {
