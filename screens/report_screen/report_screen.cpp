@@ -141,10 +141,11 @@ bool ReportScreen::init() {
   createGameGrid();
   showDiary();
   // The diary changes under this screen only when the gate in front of the clear
-  // button was passed; timers wait while the gate is on top.
+  // button was passed (timers wait while the gate is on top); the week moves on at
+  // midnight.
   schedule(
       [this](float) {
-        if (diaryRevision() != shownRevision_) showDiary();
+        if (diaryRevision() != shownRevision_ || today() != shownToday_) showDiary();
       },
       0, 0, kWatchKey);
   ScreenHandlers h;
@@ -233,6 +234,7 @@ void ReportScreen::createGameGrid() {
 void ReportScreen::showDiary() {
   shownRevision_ = diaryRevision();
   const std::vector<DayNumber> days = reportDays();
+  shownToday_ = days.back();
   std::array<int, kReportDays> minutes{};
   for (std::size_t i = 0; i < days.size(); ++i) minutes[i] = wholeMinutes(secondsPlayedOn(days[i]));
   const int most = *std::max_element(minutes.begin(), minutes.end());

@@ -57,6 +57,7 @@ class ReportScreen : public eng::Layer {
   std::array<eng::Label*, kReportDays> weekdayLabels_{};
   std::array<eng::Label*, kReportDays> dateLabels_{};
   std::uint64_t shownRevision_ = 0;
+  DayNumber shownToday_ = 0;  // the last of the seven days shown
   bool closing_ = false;
 };
 

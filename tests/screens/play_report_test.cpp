@@ -350,6 +350,21 @@ TEST_F(PlayReport, TheChartShowsAKnownWeekInItsPixels) {
   }
 }
 
+TEST_F(PlayReport, AReportLeftOpenPastMidnightMovesOnADay) {
+  playWeek(kMonday, {0, 15, 30, 45, 60, 5, 20});
+  setLocalNow(at(kMonday, 23, 59) + 50);
+  headless.boot(ReportScreen::scene());
+  headless.advance(5);
+  ASSERT_EQ(reportLines().size(), static_cast<std::size_t>(kReportDays));
+  events.clear();
+  headless.advance(10);  // past midnight
+  const std::vector<std::string> moved = {"2026-12-30 15", "2026-12-31 30", "2027-01-01 45",
+                                          "2027-01-02 60", "2027-01-03 5",  "2027-01-04 20",
+                                          "2027-01-05 0"};
+  EXPECT_EQ(reportLines(), moved);
+  EXPECT_EQ(top<ReportScreen>()->bars[6]->contentSize().height, 0);
+}
+
 TEST_F(PlayReport, TheSettingsScreenOpensTheReportAndItsViewsPerGame) {
   whichLevel = 3;  // the game chosen on the picker
   headless.boot(PlainGame::scene());
