@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -268,6 +269,30 @@ TEST_F(PlayReportProgram, TheLimitHoldsAcrossLaunchesOfTheSameDayAndStartsOverTh
   // The next day starts with the whole ten minutes.
   play("2027-01-05T09:00", 500, 1e9, limit);
   EXPECT_EQ(last.firstTime("push", "BreakScreen"), -1) << last.out;
+}
+
+TEST_F(PlayReportProgram, ADamagedStoreIsKeptAsideAndTheReportOpensEmpty) {
+  play("2027-01-04T09:00", 200);
+  const fs::path store = dir / "data" / "play-report.txt";
+  ASSERT_TRUE(fs::exists(store));
+  std::string bytes;
+  {
+    std::ifstream in(store, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes.resize(bytes.size() / 2);  // a write cut short by a power cut
+  std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes;
+
+  const Launch report = openReport("2027-01-05T10:00");
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::vector<std::string> days = report.details("report");
+  ASSERT_EQ(days.size(), 7u) << report.out;
+  for (const std::string& day : days) EXPECT_TRUE(day.ends_with(" 0")) << day;
+  for (const std::string& game : report.details("report-game"))
+    EXPECT_TRUE(game.ends_with(" 0 0")) << game;
+  // The first launch after the damage kept the damaged bytes aside, whole.
+  std::ifstream aside(store.string() + ".damaged-1", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes);
 }
 
 TEST_F(PlayReportProgram, ABadLocalTimeIsAUsageError) {
