@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app_shell.hpp"
+#include "app/language.hpp"
 #include "app/trace.hpp"
 #include "engine/actions.hpp"
 #include "engine/backend/desktop.hpp"
@@ -247,6 +248,12 @@ int run(const std::vector<std::string>& args) {
   }
   if (!o.assetsDir.empty()) eng::files().setAssetsDir(o.assetsDir);
   if (!assetsPresent()) return kStartError;
+  loadLanguages();
+  if (o.language && !setLanguageOverride(*o.language)) {
+    std::fprintf(stderr, "pebblepark: unknown language '%s' for setting language (%s)\n%s",
+                 o.language->c_str(), languageList().c_str(), usageHint());
+    return kUsageError;
+  }
   if (o.seed) seedPlatformRandom(*o.seed);
   setAidOverrides(o.settings);
   registerEverything();

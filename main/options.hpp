@@ -28,6 +28,8 @@ struct Options {
   bool help = false;
   bool verbose = false;
   AidChoices settings;  // --settings: the parents' aids for this run
+  std::optional<std::string>
+      language;  // --settings language=CODE, checked once the catalogues are read
   // Desktop conventions.
   bool version = false;
   bool fullscreen = false;  // start full screen; F11 switches either way

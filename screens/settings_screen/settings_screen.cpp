@@ -1,6 +1,9 @@
 #include "screens/settings_screen/settings_screen.hpp"
 
+#include <algorithm>
 #include <string>
+
+#include "app/language.hpp"
 
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
@@ -8,6 +11,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "engine/translations.hpp"
 #include "toolkit/feedback.hpp"
 
 namespace pp {
@@ -27,7 +31,7 @@ constexpr eng::Color3 kChosen{92, 199, 92};
 constexpr eng::Color3 kNotChosen{230, 230, 236};
 constexpr eng::Color3 kChosenText{255, 255, 255};
 
-constexpr const char* kHeadingText = "Settings for parents";
+constexpr const char* kHeadingText = eng::translatable("Settings for parents");
 constexpr float kHeadingSize = 58;
 constexpr float kHeadingFromTop = 70;
 
@@ -37,11 +41,12 @@ struct Row {
 };
 // clang-format off
 constexpr Row kRows[] = {
-    {Aid::RememberSound,  "Remember music and sound"},
-    {Aid::HintHand,       "Show a hint hand after"},
-    {Aid::TapToMove,      "Tap to move pieces"},
-    {Aid::ColourPatterns, "Patterns on the colours"},
-    {Aid::PlayLimit,      "Play-time limit"},
+    {Aid::RememberSound,  eng::translatable("Remember music and sound")},
+    // TRANSLATORS: followed by chips "off", "8 s", "15 s" of no progress in a game.
+    {Aid::HintHand,       eng::translatable("Show a hint hand after")},
+    {Aid::TapToMove,      eng::translatable("Tap to move pieces")},
+    {Aid::ColourPatterns, eng::translatable("Patterns on the colours")},
+    {Aid::PlayLimit,      eng::translatable("Play-time limit")},
 };
 // clang-format on
 constexpr float kFirstRowFromTop = 190;
@@ -63,10 +68,43 @@ constexpr double kPressHalf = 0.15;
 constexpr float kPressScale = 0.9f;
 constexpr double kBackKeyDelay = 0.1;
 
+// TRANSLATORS: a play aid's choices on a small chip: switched off / on.
+constexpr const char* kOffText = eng::translatable("off");
+constexpr const char* kOnText = eng::translatable("on");
+// TRANSLATORS: on a small chip: %s is a number of seconds ("8 s") or minutes ("10 min").
+constexpr const char* kSecondsText = eng::translatable("%s s");
+// TRANSLATORS: on a small chip: %s is a number of minutes ("10 min").
+constexpr const char* kMinutesText = eng::translatable("%s min");
+
+// The language chip mirrors the close button in the other top corner, half as wide again.
+constexpr float kLanguageStretch = 1.5f;
+constexpr float kLanguageTextWidth = 170;
+constexpr float kLanguageSize = 30;
+constexpr eng::Vec2 kLanguageInset{100, 969};  // x from the left edge (L) / y (P)
+constexpr eng::Vec2 kLanguageL{100, 713};
+// The list of languages: a veil over the screen and a grid of chips.
+constexpr eng::Color3 kListVeil{255, 248, 225};
+constexpr std::uint8_t kListVeilOpacity = 240;
+constexpr int kListColumns = 4;
+constexpr float kListStepX = 220, kListStepY = 120;
+constexpr unsigned kListZ = 200;
+
 // What a choice reads on its chip.
 std::string choiceText(Aid aid, const std::string& choice) {
-  if (choice == "off" || choice == "on") return choice;
-  return choice + (aid == Aid::HintHand ? " s" : " min");
+  if (choice == "off") return eng::tr(kOffText);
+  if (choice == "on") return eng::tr(kOnText);
+  std::string text = eng::tr(aid == Aid::HintHand ? kSecondsText : kMinutesText);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, choice);
+  return text;
+}
+
+eng::Label* addChipText(eng::Node& parent, const std::string& text, float width, eng::Vec2 at) {
+  eng::Label* label = parent.addChild(eng::Label::create(text, kFont, kChoiceSize));
+  label->setAlignment(eng::TextHAlign::Centre, eng::TextVAlign::Centre);
+  label->setDimensions({width, parent.contentSize().height});
+  label->setOverflow(eng::TextOverflow::Shrink);
+  label->setPosition(at);
+  return label;
 }
 
 eng::Label* addLabel(eng::Node& parent, const std::string& text, float size, eng::Vec2 at,
@@ -102,12 +140,13 @@ bool SettingsScreen::init() {
   addChild(eng::ColorLayer::create(kVeil, 255), -1)->setScale(kBeyondEdges);
   createSprite(this, kBackground, {design.width / 2, design.height / 2}, 0, 1, 1);
   addChild(eng::ColorLayer::create(kVeil, kVeilOpacity), 1)->setScale(kBeyondEdges);
-  eng::Label* heading = addLabel(*this, kHeadingText, kHeadingSize,
-                                 {design.width / 2, design.height - kHeadingFromTop},
-                                 eng::TextHAlign::Centre, {design.width - 260, 90});
-  heading->setTextColor(kInk);
+  heading_ = addLabel(*this, eng::tr(kHeadingText), kHeadingSize,
+                      {design.width / 2, design.height - kHeadingFromTop}, eng::TextHAlign::Centre,
+                      {design.width - 260, 90});
+  heading_->setTextColor(kInk);
   createRows();
   showChoices();
+  createLanguageChoice();
   const eng::Vec2 closeAt = byOrientation(kCloseL, kCloseP);
   closeButton =
       createSprite(this, kCloseButton, {closeAt.x + edgeOffset, closeAt.y}, kCloseZ, 1, 1);
@@ -126,25 +165,88 @@ void SettingsScreen::createRows() {
   const eng::Size design = eng::director().designSize();
   float y = design.height - kFirstRowFromTop;
   for (const Row& row : kRows) {
-    addLabel(*this, row.title, kTitleSize, {kTitleX + kTitleWidth / 2, y}, eng::TextHAlign::Left,
-             {kTitleWidth, kRowStep - 10});
+    rowTitles_.emplace_back(
+        row.aid, addLabel(*this, eng::tr(row.title), kTitleSize, {kTitleX + kTitleWidth / 2, y},
+                          eng::TextHAlign::Left, {kTitleWidth, kRowStep - 10}));
     const std::vector<std::string>& choices = aidInfo(row.aid).choices;
     float x = design.width - kChipsRight - kChipStep / 2 -
               kChipStep * static_cast<float>(choices.size() - 1);
     for (const std::string& choice : choices) {
       eng::Sprite* chip = createSprite(this, kChip, {x, y}, kContentZ, 1, 1);
       const eng::Size cs = chip->contentSize();
-      eng::Label* text =
-          chip->addChild(eng::Label::create(choiceText(row.aid, choice), kFont, kChoiceSize));
-      text->setAlignment(eng::TextHAlign::Centre, eng::TextVAlign::Centre);
-      text->setDimensions({kChoiceWidth, cs.height});
-      text->setOverflow(eng::TextOverflow::Shrink);
-      text->setPosition({cs.width / 2, cs.height / 2});
+      eng::Label* text = addChipText(*chip, choiceText(row.aid, choice), kChoiceWidth,
+                                     {cs.width / 2, cs.height / 2});
       chips.push_back({row.aid, choice, chip, text});
       x += kChipStep;
     }
     y -= kRowStep;
   }
+}
+
+void SettingsScreen::createLanguageChoice() {
+  const eng::Size design = eng::director().designSize();
+  const eng::Vec2 at = byOrientation(kLanguageL, {kLanguageInset.x, kLanguageInset.y});
+  languageButton =
+      createSprite(this, kChip, {at.x - edgeOffset, at.y}, kCloseZ, kLanguageStretch, 1);
+  languageLabel =
+      addLabel(*this, languageName(languageChoice()), kLanguageSize, languageButton->position(),
+               eng::TextHAlign::Centre, {kLanguageTextWidth, languageButton->contentSize().height});
+  languageLabel->setLocalZOrder(static_cast<int>(kCloseZ) + 1);
+
+  languageList = addChild(std::make_unique<eng::Node>(), static_cast<int>(kListZ));
+  languageList->addChild(eng::ColorLayer::create(kListVeil, kListVeilOpacity))
+      ->setScale(kBeyondEdges);
+  const std::vector<std::string> codes = languageCodes();
+  const int rows = (static_cast<int>(codes.size()) + kListColumns - 1) / kListColumns;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const int column = static_cast<int>(i) % kListColumns, row = static_cast<int>(i) / kListColumns;
+    const eng::Vec2 chipAt{
+        design.width / 2 + kListStepX * (static_cast<float>(column) - (kListColumns - 1) / 2.f),
+        design.height / 2 +
+            kListStepY * ((static_cast<float>(rows) - 1) / 2.f - static_cast<float>(row))};
+    eng::Sprite* chip = createSprite(languageList, kChip, chipAt, static_cast<unsigned>(kContentZ),
+                                     kLanguageStretch, 1);
+    eng::Label* text =
+        addLabel(*languageList, languageName(codes[i]), kLanguageSize, chipAt,
+                 eng::TextHAlign::Centre, {kLanguageTextWidth, chip->contentSize().height});
+    text->setLocalZOrder(kContentZ + 1);
+    languageChips.push_back({codes[i], chip, text});
+  }
+  showLanguageList(false);
+}
+
+void SettingsScreen::showLanguageList(bool shown) {
+  languageList->setVisible(shown);
+  const std::string current = eng::translations().language();
+  for (LanguageChip& c : languageChips) {
+    const bool chosen = c.code == current;
+    c.sprite->setColor(chosen ? kChosen : kNotChosen);
+    c.label->setTextColor(chosen ? kChosenText : kInk);
+  }
+}
+
+bool SettingsScreen::pressInLanguageList(eng::Vec2 local) {
+  if (!languageList->isVisible()) return false;
+  TapButton();
+  for (const LanguageChip& c : languageChips) {
+    if (!c.sprite->boundingBox().contains(local)) continue;
+    storeLanguage(c.code);
+    showTexts();
+    break;
+  }
+  showLanguageList(false);  // a press beside the chips keeps the language
+  return true;
+}
+
+void SettingsScreen::showTexts() {
+  heading_->setText(eng::tr(kHeadingText));
+  for (auto& [aid, label] : rowTitles_) {
+    const auto row = std::find_if(std::begin(kRows), std::end(kRows),
+                                  [aid = aid](const Row& r) { return r.aid == aid; });
+    label->setText(eng::tr(row->title));
+  }
+  for (Chip& c : chips) c.label->setText(choiceText(c.aid, c.choice));
+  languageLabel->setText(languageName(eng::translations().language()));
 }
 
 void SettingsScreen::showChoices() {
@@ -157,6 +259,12 @@ void SettingsScreen::showChoices() {
 
 void SettingsScreen::onTouchBegan(eng::Vec2 local) {
   if (closeButton->opacity() != kGateOpen || closing_) return;
+  if (pressInLanguageList(local)) return;
+  if (languageButton->boundingBox().contains(local)) {
+    TapButton();
+    showLanguageList(true);
+    return;
+  }
   if (closeButton->boundingBox().contains(local)) {
     TapButton();
     closeButton->setOpacity(kGateClosed);
