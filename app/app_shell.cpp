@@ -6,7 +6,6 @@
 #include "app/routes.hpp"
 #include "engine/audio.hpp"
 #include "engine/director.hpp"
-#include "engine/label.hpp"
 #include "engine/layers.hpp"
 #include "engine/settings.hpp"
 #include "engine/texture.hpp"
@@ -16,9 +15,6 @@ namespace pp {
 namespace {
 constexpr const char* kViewName = "pebbleparkplaytime";
 constexpr const char* kMusic = "music.mp3";
-// Draws the parents' words in the letters the app's own font lacks (Cyrillic, Greek and
-// Latin letters with some marks).
-constexpr const char* kFallbackFont = "Comfortaa-Bold.ttf";
 constexpr eng::Size kLandscapeDesign{1024, 768};
 constexpr eng::Size kPortraitDesign{768, 1024};
 // A tall or square window shows the landscape design in a box as wide as the visible
@@ -59,7 +55,6 @@ bool AppShell::onLaunch() {
   eng::settings().setBool("isAdLoaded", false);
   eng::settings().flush();
 
-  eng::setFallbackFonts({kFallbackFont});
   applyLanguage();
   restoreRememberedSound();
   eng::audio().setMusicVolume(Music == 1 ? kMusicOnVolume : kSilentVolume);

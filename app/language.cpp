@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/files.hpp"
+#include "engine/label.hpp"
 #include "engine/settings.hpp"
 #include "engine/translations.hpp"
 
@@ -12,6 +13,9 @@ namespace pp {
 namespace {
 
 constexpr const char* kCatalogueFolder = "po";
+// Draws the letters of the catalogues that the app's own font lacks (Cyrillic, Greek and
+// Latin letters with some marks).
+constexpr const char* kFallbackFont = "Comfortaa-Bold.ttf";
 // Each catalogue translates this to its language's own name.
 // TRANSLATORS: not the word "English" but your language's name in your language
 // ("Deutsch", "Français"): the settings screen lists every language by its own name.
@@ -24,7 +28,7 @@ std::string& override() {
   return code;
 }
 
-// Two letters (a = 1) as one number, 0 for a bad letter.
+// Letters (a = 1) as the base-27 digits of one number; -1 for anything but a-z.
 int lettersValue(const std::string& letters) {
   int n = 0;
   for (char c : letters) {
@@ -60,6 +64,7 @@ std::string storedLanguage() {
 void loadLanguages() {
   eng::translations().clear();
   eng::translations().loadFolder(eng::files().assetPath(kCatalogueFolder));
+  eng::setFallbackFonts({kFallbackFont});
 }
 
 std::vector<std::string> languageCodes() {

@@ -12,7 +12,8 @@ namespace pp {
 // The `--settings` key, and the stored setting's key.
 inline constexpr const char* kLanguageKey = "language";
 
-// Reads the catalogues in the asset folder's po/ folder.
+// Reads the catalogues in the asset folder's po/ folder, and lets labels draw the letters
+// the app's font lacks in a font that has them.
 void loadLanguages();
 // Every language there is, sorted ("de", "el", "en", ...), and the same as one line.
 std::vector<std::string> languageCodes();

@@ -79,6 +79,7 @@ struct Entry {
   std::optional<std::string> context, id, plural, text;
   std::string* continues = nullptr;
   bool fuzzy = false;
+  int line = 0;  // where it starts
   bool started() const { return context || id; }
 };
 
@@ -139,6 +140,7 @@ class PoReader {
   // A msgctxt, or a msgid without one, after a whole entry starts the next one.
   void begin(std::optional<std::string>& field, const std::string& value, bool endsEntry) {
     if (endsEntry) finish();
+    if (!entry_.started()) entry_.line = lineNo_;
     if (field) return fail("a repeated keyword");
     field = value;
     entry_.continues = &*field;
@@ -151,22 +153,25 @@ class PoReader {
     entry_.continues = &*field;
   }
 
+  // Faults of a whole entry are reported at its first line.
   void finish() {
-    if (entry_.started() && !entry_.id) return fail("a context without its English text");
-    if (entry_.id && !entry_.text) return fail("an English text without a translation");
+    const int at = entry_.line;
+    if (entry_.started() && !entry_.id) return fail("a context without its English text", at);
+    if (entry_.id && !entry_.text) return fail("an English text without a translation", at);
     if (entry_.id && !entry_.id->empty() && !entry_.text->empty() && !entry_.fuzzy) {
       const std::string key =
           entry_.context ? *entry_.context + kContextEnd + *entry_.id : *entry_.id;
       if (!messages_.emplace(key, *entry_.text).second)
-        return fail("the English text \"" + *entry_.id + "\" twice");
+        return fail("the English text \"" + *entry_.id + "\" twice", at);
     }
     entry_ = Entry{};
   }
 
-  void fail(std::string what) {
+  void fail(std::string what, int line = 0) {
     if (failed_) return;
     failed_ = true;
     error_ = std::move(what);
+    if (line > 0) lineNo_ = line;
   }
 
   Messages messages_;

@@ -54,6 +54,8 @@ constexpr float kRowStep = 118;
 constexpr float kTitleX = 44;
 constexpr float kTitleSize = 38;
 constexpr float kTitleWidth = 470;
+constexpr float kTitleGap = 12;    // between a title and its row's first chip
+constexpr float kChipWidth = 124;  // settings_Chip.png
 constexpr float kChipsRight = 40;  // from the right edge to the last chip's edge
 constexpr float kChipStep = 134;
 constexpr float kChoiceSize = 30;
@@ -78,7 +80,7 @@ constexpr const char* kMinutesText = eng::translatable("%s min");
 
 // The language chip mirrors the close button in the other top corner, half as wide again.
 constexpr float kLanguageStretch = 1.5f;
-constexpr float kLanguageTextWidth = 170;
+constexpr eng::Size kLanguageTextBox{170, 50};  // one line: a long name shrinks
 constexpr float kLanguageSize = 30;
 constexpr eng::Vec2 kLanguageInset{100, 969};  // x from the left edge (L) / y (P)
 constexpr eng::Vec2 kLanguageL{100, 713};
@@ -165,12 +167,14 @@ void SettingsScreen::createRows() {
   const eng::Size design = eng::director().designSize();
   float y = design.height - kFirstRowFromTop;
   for (const Row& row : kRows) {
-    rowTitles_.emplace_back(
-        row.aid, addLabel(*this, eng::tr(row.title), kTitleSize, {kTitleX + kTitleWidth / 2, y},
-                          eng::TextHAlign::Left, {kTitleWidth, kRowStep - 10}));
     const std::vector<std::string>& choices = aidInfo(row.aid).choices;
     float x = design.width - kChipsRight - kChipStep / 2 -
               kChipStep * static_cast<float>(choices.size() - 1);
+    // A long title shrinks before it reaches the row's first chip.
+    const float width = std::min(kTitleWidth, x - kChipWidth / 2 - kTitleGap - kTitleX);
+    rowTitles_.emplace_back(
+        row.aid, addLabel(*this, eng::tr(row.title), kTitleSize, {kTitleX + width / 2, y},
+                          eng::TextHAlign::Left, {width, kRowStep - 10}));
     for (const std::string& choice : choices) {
       eng::Sprite* chip = createSprite(this, kChip, {x, y}, kContentZ, 1, 1);
       const eng::Size cs = chip->contentSize();
@@ -188,9 +192,8 @@ void SettingsScreen::createLanguageChoice() {
   const eng::Vec2 at = byOrientation(kLanguageL, {kLanguageInset.x, kLanguageInset.y});
   languageButton =
       createSprite(this, kChip, {at.x - edgeOffset, at.y}, kCloseZ, kLanguageStretch, 1);
-  languageLabel =
-      addLabel(*this, languageName(languageChoice()), kLanguageSize, languageButton->position(),
-               eng::TextHAlign::Centre, {kLanguageTextWidth, languageButton->contentSize().height});
+  languageLabel = addLabel(*this, languageName(languageChoice()), kLanguageSize,
+                           languageButton->position(), eng::TextHAlign::Centre, kLanguageTextBox);
   languageLabel->setLocalZOrder(static_cast<int>(kCloseZ) + 1);
 
   languageList = addChild(std::make_unique<eng::Node>(), static_cast<int>(kListZ));
@@ -206,9 +209,8 @@ void SettingsScreen::createLanguageChoice() {
             kListStepY * ((static_cast<float>(rows) - 1) / 2.f - static_cast<float>(row))};
     eng::Sprite* chip = createSprite(languageList, kChip, chipAt, static_cast<unsigned>(kContentZ),
                                      kLanguageStretch, 1);
-    eng::Label* text =
-        addLabel(*languageList, languageName(codes[i]), kLanguageSize, chipAt,
-                 eng::TextHAlign::Centre, {kLanguageTextWidth, chip->contentSize().height});
+    eng::Label* text = addLabel(*languageList, languageName(codes[i]), kLanguageSize, chipAt,
+                                eng::TextHAlign::Centre, kLanguageTextBox);
     text->setLocalZOrder(kContentZ + 1);
     languageChips.push_back({codes[i], chip, text});
   }
