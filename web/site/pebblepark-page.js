@@ -36,8 +36,8 @@
   }
 
   // ---- the page's words in the reader's language ---------------------------------------
-  // The catalogues are the program's own (po/LANGUAGE.po beside the page, listed in
-  // po/LINGUAS); the first of the browser's languages that has one is used, English when
+  // The catalogues are the program's own (assets/po/LANGUAGE.po beside the page, listed
+  // in assets/po/LINGUAS); the first of the browser's languages that has one is used, English when
   // none has. The program gets the same list as its LANGUAGE environment variable.
   let words = {};
   const tr = (english) => words[english] || english;
@@ -79,11 +79,11 @@
   }
   async function loadWords() {
     try {
-      const list = await fetch("po/LINGUAS").then((r) => (r.ok ? r.text() : ""));
+      const list = await fetch("assets/po/LINGUAS").then((r) => (r.ok ? r.text() : ""));
       const code = chooseLanguage(browserLanguages(), list.split(/\s+/).filter((l) => l));
       document.documentElement.lang = code.replace("_", "-");
       if (code === "en") return;
-      const r = await fetch("po/" + code + ".po");
+      const r = await fetch("assets/po/" + code + ".po");
       if (!r.ok) throw new Error("HTTP " + r.status);
       words = parsePo(await r.text());
     } catch (e) {
