@@ -156,6 +156,7 @@ bool SettingsScreen::init() {
   h.began = [this](eng::Vec2 p) { onTouchBegan(p); };
   h.back = [this] {
     if (closeButton->opacity() != kGateOpen || closing_) return;
+    if (languageList->isVisible()) return showLanguageList(false);  // back to the settings
     closeButton->setOpacity(kGateClosed);
     runAction(eng::seq(eng::delay(kBackKeyDelay), eng::callFunc([this] { close(); })));
   };

@@ -221,6 +221,13 @@ TEST_F(LanguageList, AChosenLanguageIsStoredAndTheScreenShowsItselfInIt) {
   headless.step();
   EXPECT_FALSE(screen()->languageList->isVisible());
   EXPECT_EQ(languageChoice(), "de");
+  // So does the back key, and the screen stays.
+  headless.tap(centreOf(screen()->languageButton));
+  headless.step();
+  headless.back();
+  headless.advance(0.5);
+  ASSERT_NE(screen(), nullptr);
+  EXPECT_FALSE(screen()->languageList->isVisible());
 
   // A new run reads the stored choice, whatever the system says.
   eng::translations().use(eng::kEnglish);
