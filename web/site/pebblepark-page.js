@@ -276,7 +276,8 @@
     bytes.then((b) => WebAssembly.instantiate(b, imports))
       .then((r) => done(r.instance, r.module))
       .catch((e) => {
-        showProblem("pebblepark: cannot load the program: " + e.message);
+        // A line a parent reads, then the detail for whoever looks after the site.
+        showProblem(tr("The game could not be loaded") + "\npebblepark: cannot load the program: " + e.message);
         console.error("pebblepark: cannot load the program: " + e.message);
       });
     return {};
@@ -438,7 +439,7 @@
     postMainLoop: postMainLoop,
     instantiateWasm: instantiateWasm,
     onExit: onExit,
-    onAbort: (what) => showProblem("pebblepark stopped: " + what),
+    onAbort: (what) => showProblem(tr("The game stopped unexpectedly") + "\npebblepark stopped: " + what),
     ppAskLeave: askLeave,
     ppOfferPicture: offerPicture,
   };
