@@ -92,6 +92,9 @@ constexpr Placed kPrompts[] = {
 // clang-format on
 constexpr int kWordsToMatch = static_cast<int>(std::size(kPrompts));
 constexpr float kWordSize = 85;
+// The words stand 300 points apart: a longer one ("четыре", "dziewięć") shrinks to keep
+// clear of its neighbours. No English word is that long.
+constexpr float kWordMaxWidth = 280;
 constexpr eng::Color3 kWordColor{255, 0, 0};
 constexpr eng::Color3 kMatchedWordColor{100, 0, 150};
 constexpr eng::Vec2 kWordDotShift{0, -10};
@@ -218,6 +221,10 @@ void ParentScreen::createPromptWords() {
   for (const Placed& p : kPrompts) {
     const int digit = static_cast<int>(platformRandom() % kDigits);
     eng::Label* word = addCentredLabel(*this, words[digit], kWordSize, byOrientation(p));
+    if (const eng::Size natural = word->contentSize(); natural.width > kWordMaxWidth) {
+      word->setDimensions({kWordMaxWidth, natural.height});
+      word->setOverflow(eng::TextOverflow::Shrink);
+    }
     word->setTextColor(kWordColor);
     word->setTag(digit);
     eng::Sprite* dot = addDotBehind(*word, kWordDotShift, -1);

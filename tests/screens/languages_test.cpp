@@ -117,6 +117,29 @@ TEST_F(Languages, EveryLanguagesGateIsPassedByReadingItsOwnWords) {
   }
 }
 
+// "четыре" or "dziewięć" at the words' size is wider than the gap between two words.
+TEST_F(Languages, LongNumberWordsShrinkToKeepClearOfTheirNeighbours) {
+  for (const char* code : kShipped) {
+    SCOPED_TRACE(code);
+    use(code);
+    std::set<int> seen;
+    for (int gate = 0; gate < 12; ++gate) {
+      ParentScreen* screen = openGate();
+      ASSERT_NE(screen, nullptr);
+      const std::vector<eng::Label*>& words = screen->promptWords;
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        seen.insert(words[i]->tag());
+        EXPECT_TRUE(words[i]->drawsEveryLetter()) << words[i]->text();
+        if (i + 1 < words.size()) {
+          EXPECT_FALSE(words[i]->boundingBox().intersects(words[i + 1]->boundingBox()))
+              << "'" << words[i]->text() << "' runs into '" << words[i + 1]->text() << "'";
+        }
+      }
+    }
+    EXPECT_GE(seen.size(), 9u) << "the gates shown did not bring most of the words";
+  }
+}
+
 TEST_F(Languages, EachCatalogueHasTenDifferentNumberWordsAndTheGateUsesThem) {
   for (const char* code : kShipped) {
     use(code);
