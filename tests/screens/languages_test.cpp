@@ -7,6 +7,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -196,6 +197,40 @@ TEST_F(Languages, TheBreakScreenSpeaksTheLanguageInUse) {
       EXPECT_TRUE(label->drawsEveryLetter()) << label->text();
     }
   EXPECT_EQ(texts, (std::set<std::string>{"Час відпочити!", "Попроси дорослого, щоб грати далі"}));
+}
+
+// Every label under `node`, hidden ones too (the settings screen's list of languages).
+void collectLabels(const eng::Node& node, std::vector<const eng::Label*>& out) {
+  for (const auto& child : node.children()) {
+    if (const auto* label = dynamic_cast<const eng::Label*>(child.get())) out.push_back(label);
+    collectLabels(*child, out);
+  }
+}
+
+// A translation longer than the English text stays on the screen, in every language.
+TEST_F(Languages, TheParentsScreensTextsStayOnTheScreen) {
+  const eng::Size design = eng::director().designSize();
+  const std::function<std::unique_ptr<eng::Scene>()> screens[] = {
+      [] { return ParentScreen::scene(ParentScreen::kMoreApps); },
+      [] { return SettingsScreen::scene(); },
+      [] { return BreakScreen::scene(); },
+  };
+  for (const char* code : kShipped) {
+    use(code);
+    for (const auto& make : screens) {
+      headless.boot(make());
+      std::vector<const eng::Label*> labels;
+      collectLabels(*eng::director().runningScene(), labels);
+      ASSERT_GE(labels.size(), 2u);
+      for (const eng::Label* label : labels) {
+        const eng::Rect box = label->boundingBox();
+        const eng::Vec2 low = label->parent()->convertToWorldSpace({box.minX(), box.minY()});
+        const eng::Vec2 high = label->parent()->convertToWorldSpace({box.maxX(), box.maxY()});
+        EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= design.width && high.y <= design.height)
+            << code << ": '" << label->text() << "' spans x " << low.x << " to " << high.x;
+      }
+    }
+  }
 }
 
 class LanguageList : public Languages {
