@@ -296,8 +296,8 @@ def differing_rows(a, b, band):
     """The share of pixel rows that differ between two screenshots, in a band of rows given
     as fractions of the height (the heading above the words changes colour as it shows,
     so bands leave it out)."""
-    wa, ha, ra = png_pixels(a)
-    wb, hb, rb = png_pixels(b)
+    wa, ha, _, ra = png_pixels(a)
+    wb, hb, _, rb = png_pixels(b)
     if (wa, ha) != (wb, hb):
         return 1.0
     rows = range(int(ha * band[0]), int(ha * band[1]))
