@@ -23,6 +23,7 @@
 #include "screens/break_screen/break_screen.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
 #include "screens/settings_screen/settings_screen.hpp"
+#include "toolkit/random.hpp"
 
 namespace pp {
 namespace {
@@ -123,8 +124,10 @@ TEST_F(Languages, LongNumberWordsShrinkToKeepClearOfTheirNeighbours) {
   for (const char* code : kShipped) {
     SCOPED_TRACE(code);
     use(code);
+    seedPlatformRandom(25);
     std::set<int> seen;
-    for (int gate = 0; gate < 12; ++gate) {
+    // Gates until every word has shown (a fixed seed: the same gates every run).
+    for (int gate = 0; gate < 60 && seen.size() < 10; ++gate) {
       ParentScreen* screen = openGate();
       ASSERT_NE(screen, nullptr);
       const std::vector<eng::Label*>& words = screen->promptWords;
@@ -137,7 +140,7 @@ TEST_F(Languages, LongNumberWordsShrinkToKeepClearOfTheirNeighbours) {
         }
       }
     }
-    EXPECT_GE(seen.size(), 9u) << "the gates shown did not bring most of the words";
+    EXPECT_EQ(seen.size(), 10u) << "the gates shown did not bring every word";
   }
 }
 
