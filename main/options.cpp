@@ -234,6 +234,9 @@ Environment:
                           pages the parents' More apps and Rate us buttons open
   PEBBLEPARK_FRAME_TIMES  when set, a window run prints on stderr when its first frame
                           showed and, at the end, its frame times by scene
+  LC_ALL, LC_MESSAGES, LANG, LANGUAGE
+                          the language of the parents' words, as gettext reads them,
+                          unless the settings screen or --settings language= chose one
   XDG_CONFIG_HOME         settings in $XDG_CONFIG_HOME/pebblepark (default ~/.config)
   XDG_DATA_HOME           snapshots in $XDG_DATA_HOME/pebblepark (default ~/.local/share)
   XDG_PICTURES_DIR        where saved pictures go (else the desktop's user-dirs.dirs,
