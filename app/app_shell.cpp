@@ -3,6 +3,7 @@
 #include "app/aids.hpp"
 #include "app/globals.hpp"
 #include "app/play_diary.hpp"
+#include "app/language.hpp"
 #include "app/routes.hpp"
 #include "engine/audio.hpp"
 #include "engine/director.hpp"
@@ -55,6 +56,7 @@ bool AppShell::onLaunch() {
   eng::settings().setBool("isAdLoaded", false);
   eng::settings().flush();
 
+  applyLanguage();
   restoreRememberedSound();
   eng::audio().setMusicVolume(Music == 1 ? kMusicOnVolume : kSilentVolume);
   if (Sound != 1) eng::audio().setEffectsVolume(kSilentVolume);

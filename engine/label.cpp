@@ -1,5 +1,6 @@
 #include "engine/label.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,47 @@ class FontCache {
 FontCache& fonts() {
   static FontCache cache;
   return cache;
+}
+
+std::vector<std::string>& fallbackFonts() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// The code points of UTF-8 text; a malformed byte stands for itself.
+std::vector<Uint32> codePoints(const std::string& text) {
+  std::vector<Uint32> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int more = lead < 0x80       ? 0
+                     : lead >> 5 == 6  ? 1
+                     : lead >> 4 == 14 ? 2
+                     : lead >> 3 == 30 ? 3
+                                       : -1;
+    Uint32 c = more == 0   ? lead
+               : more == 1 ? lead & 0x1fu
+               : more == 2 ? lead & 0x0fu
+                           : lead & 0x07u;
+    std::size_t n = 1;
+    for (int k = 0; more > 0 && k < more; ++k, ++n) {
+      const std::size_t at = i + n;
+      if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80) {
+        c = lead;
+        n = 1;
+        break;
+      }
+      c = (c << 6) | (static_cast<unsigned char>(text[at]) & 0x3fu);
+    }
+    out.push_back(more < 0 ? lead : c);
+    i += n;
+  }
+  return out;
+}
+
+bool hasEveryLetter(TTF_Font* font, const std::vector<Uint32>& letters) {
+  // Line breaks and other controls are layout, not letters.
+  return std::all_of(letters.begin(), letters.end(),
+                     [font](Uint32 c) { return c < 0x20 || TTF_GlyphIsProvided32(font, c); });
 }
 
 int wrapAlignOf(TextHAlign a) {
@@ -172,7 +214,29 @@ SurfacePtr renderDense(const std::string& path, const std::string& text, TextHAl
   return dense;
 }
 
+struct FontChoice {
+  TTF_Font* font = nullptr;  // a fallback to draw in, or none: the label's own
+  std::string name;
+  bool everyLetter = true;
+};
+
+// The label's own font when it has every letter of `text`, else the first fallback that
+// has them all.
+FontChoice fontForLetters(const std::string& text, TTF_Font* own, int points) {
+  const std::vector<Uint32> letters = codePoints(text);
+  if (hasEveryLetter(own, letters)) return {};
+  for (const std::string& name : fallbackFonts()) {
+    TTF_Font* f = fonts().get(files().assetPath(name), points);
+    if (f && hasEveryLetter(f, letters)) return {f, name, true};
+  }
+  return {nullptr, {}, false};
+}
+
 }  // namespace
+
+void setFallbackFonts(std::vector<std::string> names) {
+  fallbackFonts() = std::move(names);
+}
 
 Label::Label() {
   setAnchor({0.5f, 0.5f});
@@ -240,12 +304,23 @@ void Label::rerender() {
   renderedSize_ = fontSize_;
   density_ = textures().pictureScale();
   fontOk_ = false;
+  everyLetter_ = true;
+  drawnFont_ = font_;
   if (!font_.empty()) {
-    const std::string path = files().assetPath(font_);
+    std::string path = files().assetPath(font_);
     const int requested = pointsOf(fontSize_);
     const int wrap = box_ ? std::max(1, static_cast<int>(box_->width)) : 0;
     TTF_Font* font = fonts().get(path, requested);
     fontOk_ = font != nullptr;
+    if (font && !text_.empty()) {
+      const FontChoice choice = fontForLetters(text_, font, requested);
+      if (choice.font) {
+        path = files().assetPath(choice.name);
+        font = choice.font;
+        drawnFont_ = choice.name;
+      }
+      everyLetter_ = choice.everyLetter;
+    }
     if (font && !text_.empty()) {
       const bool shrink = box_ && overflow_ == TextOverflow::Shrink;
       Rendered design =

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/node.hpp"
 
@@ -18,6 +19,11 @@ enum class TextVAlign { Top, Centre, Bottom };
 // What happens to text too large for its box: nothing (it spills over), or the font
 // size shrinks until the wrapped text fits.
 enum class TextOverflow { None, Shrink };
+
+// Fonts (asset names) for the letters a label's own font lacks, in the order they are
+// tried: a text the font cannot draw whole is drawn in the first of them that can, so a
+// word never mixes two fonts. Empty by default.
+void setFallbackFonts(std::vector<std::string> fonts);
 
 class Label : public Node {
  public:
@@ -62,6 +68,10 @@ class Label : public Node {
   Rect textRect() const;
   // False when the font could not be opened; such a label draws nothing.
   bool fontAvailable() const { return fontOk_; }
+  // The font the text is drawn in: its own, or the fallback that has every letter of it.
+  const std::string& drawnFont() const { return drawnFont_; }
+  // False when some letter of the text is in no font it may use (it shows as a box).
+  bool drawsEveryLetter() const { return everyLetter_; }
   // The rendered glyphs (nothing when none could be drawn). Sizes and positions come
   // from the text at its design size; on a frame with the sharp picture set the glyphs
   // are rendered at the set's density (twice the font size), drawn into the same rect.
@@ -87,6 +97,8 @@ class Label : public Node {
   float renderedSize_ = 0.f;
   float density_ = 1.f;  // pixels per design point the glyphs were rendered at
   bool fontOk_ = false;
+  std::string drawnFont_;
+  bool everyLetter_ = true;
 };
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/number_text.hpp"
+#include "engine/translations.hpp"
 #include "host/overlays.hpp"
 #include "host/pictures.hpp"
 
@@ -26,6 +27,11 @@ namespace {
 constexpr const char* kGalleryFolder = "Pebble Park";
 constexpr int kLeaveButton = 1;
 constexpr int kStayButton = 0;
+constexpr const char* kStayText = eng::translatable("Stay");
+constexpr const char* kLeaveText = eng::translatable("Leave");
+constexpr const char* kQuitText = eng::translatable("Quit");
+constexpr const char* kLeaveQuestion = eng::translatable("Leave this game?");
+constexpr const char* kQuitQuestion = eng::translatable("Quit Pebble Park Playtime?");
 
 void warn(const std::string& text) {
   std::fprintf(stderr, "warning: %s\n", text.c_str());
@@ -127,14 +133,14 @@ bool askLeave(bool quits) {
   const SDL_MessageBoxButtonData buttons[] = {
       // A child pressing keys at random stays: both keys mean "Stay".
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-       kStayButton, "Stay"},
-      {0, kLeaveButton, quits ? "Quit" : "Leave"},
+       kStayButton, eng::tr(kStayText)},
+      {0, kLeaveButton, eng::tr(quits ? kQuitText : kLeaveText)},
   };
   SDL_MessageBoxData box{};
   box.flags = SDL_MESSAGEBOX_INFORMATION;
   box.window = SDL_GetKeyboardFocus();
   box.title = "Pebble Park Playtime";
-  box.message = quits ? "Quit Pebble Park Playtime?" : "Leave this game?";
+  box.message = eng::tr(quits ? kQuitQuestion : kLeaveQuestion);
   box.numbuttons = static_cast<int>(std::size(buttons));
   box.buttons = buttons;
   int chosen = kStayButton;

@@ -10,6 +10,7 @@
 
 #include "app/app_shell.hpp"
 #include "app/play_diary.hpp"
+#include "app/language.hpp"
 #include "app/trace.hpp"
 #include "engine/actions.hpp"
 #include "engine/backend/desktop.hpp"
@@ -259,6 +260,12 @@ int run(const std::vector<std::string>& args) {
   }
   if (!o.assetsDir.empty()) eng::files().setAssetsDir(o.assetsDir);
   if (!assetsPresent()) return kStartError;
+  loadLanguages();
+  if (o.language && !setLanguageOverride(*o.language)) {
+    std::fprintf(stderr, "pebblepark: unknown language '%s' for setting language (%s)\n%s",
+                 o.language->c_str(), languageList().c_str(), usageHint());
+    return kUsageError;
+  }
   if (o.seed) seedPlatformRandom(*o.seed);
   // Headless, the local time is the virtual clock's, from the given start or from now.
   if (o.localTime || o.headless) setLocalClockStart(o.localTime.value_or(systemLocalTime()));

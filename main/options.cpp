@@ -4,12 +4,34 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
+#include "app/language.hpp"
 #include "engine/number_text.hpp"
 
 namespace pp::program {
 
 namespace {
+
+// Takes the `language=CODE` pairs out of a --settings text (the last one wins; the code is
+// checked once the catalogues are read) and returns the aids' pairs, nothing when there
+// are none.
+std::optional<std::string> takeLanguage(const std::string& text,
+                                        std::optional<std::string>& language) {
+  const std::string key = std::string(kLanguageKey) + "=";
+  std::optional<std::string> rest;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string pair = text.substr(start, comma - start);
+    if (pair.starts_with(key))
+      language = pair.substr(key.size());
+    else
+      rest = rest ? *rest + "," + pair : pair;
+    start = comma + 1;
+  }
+  return rest;
+}
 
 // The largest window (and headless frame) side: a screenshot of it is a 256 MB picture.
 constexpr int kMaxWindowSide = 8192;
@@ -113,13 +135,15 @@ const std::map<std::string, Flag>& flags() {
        {true,
         [](Options& o, const std::string& v) {
           std::string error;
-          auto choices = parseAidChoices(v, error);
+          const std::optional<std::string> aids = takeLanguage(v, o.language);
+          if (!aids) return true;
+          auto choices = parseAidChoices(*aids, error);
           if (!choices) return false;
           o.settings.insert(o.settings.end(), choices->begin(), choices->end());
           return true;
         },
         "remember-sound=on|off, hint-hand=off|8|15, tap-to-move=on|off, "
-        "colour-patterns=on|off, play-limit=off|10|20|30"}},
+        "colour-patterns=on|off, play-limit=off|10|20|30, language=CODE"}},
       {"--local-time",
        {true,
         [](Options& o, const std::string& v) {
@@ -191,7 +215,8 @@ const char* usageText() {
   --settings KEY=VALUE[,KEY=VALUE...]
                           the parents' aids for this run: remember-sound=on|off,
                           hint-hand=off|8|15, tap-to-move=on|off, colour-patterns=on|off,
-                          play-limit=off|10|20|30 (minutes)
+                          play-limit=off|10|20|30 (minutes), language=CODE (the parents'
+                          words: a language there is a catalogue for, as en or de)
   --local-time YYYY-MM-DDTHH:MM[:SS]
                           what the local clock reads at launch, for the play report
                           and the play-time limit's days; the run's clock advances it
@@ -223,6 +248,9 @@ Environment:
   PEBBLEPARK_PRESENTED    a file: a window run writes there, for every frame it shows,
                           the seconds since launch, the pixels sent, in how many
                           rectangles, and how many changed (costs time: measuring only)
+  LC_ALL, LC_MESSAGES, LANG, LANGUAGE
+                          the language of the parents' words, as gettext reads them,
+                          unless the settings screen or --settings language= chose one
   XDG_CONFIG_HOME         settings in $XDG_CONFIG_HOME/pebblepark (default ~/.config)
   XDG_DATA_HOME           snapshots in $XDG_DATA_HOME/pebblepark (default ~/.local/share)
   XDG_PICTURES_DIR        where saved pictures go (else the desktop's user-dirs.dirs,

@@ -31,6 +31,8 @@ struct Options {
   AidChoices settings;  // --settings: the parents' aids for this run
   // --local-time: what the local clock reads at launch; the run's clock advances it.
   std::optional<LocalSeconds> localTime;
+  std::optional<std::string>
+      language;  // --settings language=CODE, checked once the catalogues are read
   // Desktop conventions.
   bool version = false;
   bool fullscreen = false;  // start full screen; F11 switches either way

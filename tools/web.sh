@@ -126,13 +126,15 @@ split_assets() {
   while IFS= read -r rel; do
     rel=${rel#./}
     base=$(basename "$rel")
-    if grep -qxF "$base" <<<"$first"; then
+    if grep -qxF "$base" <<<"$first" || [[ $rel == po/* ]]; then
       mkdir -p "$stage/$(dirname "$rel")" && cp "assets/$rel" "$stage/$rel"
+      # The word catalogues are read at start-up, and the page reads its own words there.
+      if [[ $rel == po/* ]]; then mkdir -p "$out/assets/po" && cp "assets/$rel" "$out/assets/$rel"; fi
     else
       mkdir -p "$out/assets/$(dirname "$rel")" && cp "assets/$rel" "$out/assets/$rel"
       printf '%s\n' "$rel" >>"$out/assets-rest.txt"
     fi
-  done < <(cd assets && find . -path "./$sharp_set" -prune -o -type f ! -name '*.py' -print | LC_ALL=C sort)
+  done < <(cd assets && find . -path "./$sharp_set" -prune -o -type f ! -name '*.py' ! -name '*.pot' -print | LC_ALL=C sort)
   python3 /usr/share/emscripten/tools/file_packager.py "$out/assets-first.data" \
     --preload "$stage@/assets" --js-output="$out/assets-first.js" --no-node >"$stage.log" 2>&1 \
     || { cat "$stage.log"; return 1; }

@@ -9,6 +9,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "engine/translations.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
 #include "toolkit/feedback.hpp"
 
@@ -26,9 +27,9 @@ constexpr std::uint8_t kVeilOpacity = 190;
 constexpr float kBeyondEdges = 2.0f;
 constexpr eng::Color3 kInk{59, 51, 92};
 
-constexpr const char* kTitleText = "Time for a break!";
+constexpr const char* kTitleText = eng::translatable("Time for a break!");
 constexpr float kTitleSize = 86;
-constexpr const char* kAskText = "Ask a grown-up to play again";
+constexpr const char* kAskText = eng::translatable("Ask a grown-up to play again");
 constexpr float kAskSize = 44;
 constexpr float kTitleAboveCentre = 40;
 constexpr float kAskBelowCentre = 70;
@@ -82,8 +83,8 @@ bool BreakScreen::init() {
       createSprite(this, kMoon, {c.x, c.y + kMoonAboveCentre}, kTextZ, kMoonScale, kMoonScale);
   moon->runAction(eng::repeatForever(
       eng::seq(eng::rotateTo(kMoonSway, kMoonTilt), eng::rotateTo(kMoonSway, -kMoonTilt))));
-  addText(*this, kTitleText, kTitleSize, {c.x, c.y + kTitleAboveCentre});
-  addText(*this, kAskText, kAskSize, {c.x, c.y - kAskBelowCentre});
+  addText(*this, eng::tr(kTitleText), kTitleSize, {c.x, c.y + kTitleAboveCentre});
+  addText(*this, eng::tr(kAskText), kAskSize, {c.x, c.y - kAskBelowCentre});
   const eng::Vec2 at = byOrientation(kButtonL, kButtonP);
   parentsButton = createSprite(this, kParentsButton, {at.x + edgeOffset, at.y}, kButtonZ, 1, 1);
   fadeMusic();

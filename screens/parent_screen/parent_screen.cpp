@@ -1,6 +1,8 @@
 #include "screens/parent_screen/parent_screen.hpp"
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <string>
 
 #include "app/globals.hpp"
@@ -12,6 +14,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "engine/translations.hpp"
 #include "screens/break_screen/break_screen.hpp"
 #include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/feedback.hpp"
@@ -27,7 +30,9 @@ constexpr int kTextZ = 5;
 constexpr int kBehindParent = -1;
 constexpr float kBackdropScale = 2.0f;
 
-constexpr const char* kHeadingText = "To Continue, press";
+// TRANSLATORS: the parents' gate's line above three number words ("To Continue, press
+// four one seven"); the words follow on their own, so end the line as they can follow.
+constexpr const char* kHeadingText = eng::translatable("To Continue, press");
 constexpr float kHeadingSize = 50;
 constexpr eng::Vec2 kHeadingL{512, 718}, kHeadingP{384, 974};
 constexpr eng::Size kHeadingBoxL{924, 100}, kHeadingBoxP{668, 100};
@@ -67,8 +72,17 @@ constexpr float kDigitDotAcross = 100;  // the larger side of each keypad dot
 constexpr eng::Color3 kPressFlash{100, 100, 100};
 constexpr double kPressFlashTime = 0.1;
 
-constexpr const char* kNumberWords[kDigits] = {"zero", "one", "two",   "three", "four",
-                                               "five", "six", "seven", "eight", "nine"};
+// clang-format off
+// TRANSLATORS: the digits 0 to 9 as words. The parents' gate shows three of them and a
+// grown-up presses their digits, so the ten words must all differ; write them as a
+// grown-up would read them, in lower case where your language allows.
+constexpr const char* kNumberWords[kDigits] = {
+    eng::translatable("zero"), eng::translatable("one"),   eng::translatable("two"),
+    eng::translatable("three"), eng::translatable("four"), eng::translatable("five"),
+    eng::translatable("six"),  eng::translatable("seven"), eng::translatable("eight"),
+    eng::translatable("nine"),
+};
+// clang-format on
 // clang-format off
 constexpr Placed kPrompts[] = {
     // landscape    portrait
@@ -79,6 +93,9 @@ constexpr Placed kPrompts[] = {
 // clang-format on
 constexpr int kWordsToMatch = static_cast<int>(std::size(kPrompts));
 constexpr float kWordSize = 85;
+// The words stand 300 points apart: a longer one ("четыре", "dziewięć") shrinks to keep
+// clear of its neighbours. No English word is that long.
+constexpr float kWordMaxWidth = 280;
 constexpr eng::Color3 kWordColor{255, 0, 0};
 constexpr eng::Color3 kMatchedWordColor{100, 0, 150};
 constexpr eng::Vec2 kWordDotShift{0, -10};
@@ -113,6 +130,24 @@ eng::Label* addCentredLabel(eng::Node& parent, const std::string& text, float si
 }
 
 }  // namespace
+
+std::array<std::string, 10> ParentScreen::numberWords() {
+  std::array<std::string, kDigits> words;
+  for (int d = 0; d < kDigits; ++d) words[static_cast<std::size_t>(d)] = eng::tr(kNumberWords[d]);
+  if (distinctWords(words)) return words;
+  // A catalogue whose words cannot tell every digit apart would make the gate unfair.
+  for (int d = 0; d < kDigits; ++d) words[static_cast<std::size_t>(d)] = kNumberWords[d];
+  return words;
+}
+
+bool ParentScreen::distinctWords(const std::array<std::string, 10>& words) {
+  std::set<std::string> seen;
+  for (const std::string& w : words) {
+    if (w.empty() || w.find_first_not_of(" \t\n") == std::string::npos) return false;
+    if (!seen.insert(w).second) return false;
+  }
+  return true;
+}
 
 std::unique_ptr<eng::Scene> ParentScreen::scene(int actionCode) {
   auto s = eng::Scene::create();
@@ -155,7 +190,7 @@ bool ParentScreen::init(int code) {
 }
 
 void ParentScreen::createHeading() {
-  heading = addCentredLabel(*this, kHeadingText, kHeadingSize,
+  heading = addCentredLabel(*this, eng::tr(kHeadingText), kHeadingSize,
                             isLandscapeDesign() ? kHeadingL : kHeadingP);
   heading->setDimensions(isLandscapeDesign() ? kHeadingBoxL : kHeadingBoxP);
   heading->setOverflow(eng::TextOverflow::Shrink);
@@ -183,9 +218,14 @@ void ParentScreen::createKeypad() {
 
 void ParentScreen::createPromptWords() {
   promptWords.clear();
+  const std::array<std::string, kDigits> words = numberWords();
   for (const Placed& p : kPrompts) {
     const int digit = static_cast<int>(platformRandom() % kDigits);
-    eng::Label* word = addCentredLabel(*this, kNumberWords[digit], kWordSize, byOrientation(p));
+    eng::Label* word = addCentredLabel(*this, words[digit], kWordSize, byOrientation(p));
+    if (const eng::Size natural = word->contentSize(); natural.width > kWordMaxWidth) {
+      word->setDimensions({kWordMaxWidth, natural.height});
+      word->setOverflow(eng::TextOverflow::Shrink);
+    }
     word->setTextColor(kWordColor);
     word->setTag(digit);
     eng::Sprite* dot = addDotBehind(*word, kWordDotShift, -1);

@@ -4,9 +4,11 @@
 // gate, too many wrong presses close it without the action. It always leaves by
 // popping itself, so the title screen beneath carries on.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/layers.hpp"
@@ -36,6 +38,11 @@ class ParentScreen : public eng::Layer {
   // The same gate in front of something else (the desktop's kiosk puts it before
   // quitting): passing it runs `passed` instead of a host action.
   static std::unique_ptr<eng::Scene> guardScene(std::function<void()> passed);
+
+  // The ten number words in the language in use, the digit's index; the English words
+  // when the translation's are not ten different words.
+  static std::array<std::string, 10> numberWords();
+  static bool distinctWords(const std::array<std::string, 10>& words);
 
   // Touch and back-key listeners at this screen's priority; input is live at once.
   void registerTouch();

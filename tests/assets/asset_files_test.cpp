@@ -93,6 +93,7 @@ TEST(AssetFiles, FolderHoldsNoUnlistedFile) {
     const std::string name = entry.path().filename().string();
     if (name == "NOTICE" || name == "MANIFEST.txt") continue;
     if (entry.is_directory() && name == kPictureSets[1].folder) continue;  // checked below
+    if (entry.is_directory() && name == "po") continue;  // the word catalogues: their own tests
     EXPECT_TRUE(have.count(name)) << name << " lies in assets/ but is not in the manifest";
   }
 }
@@ -218,9 +219,9 @@ TEST(AssetFiles, BrokenFilesAreRejected) {
 TEST(AssetFiles, NoticeNamesEverySource) {
   std::ifstream in(assetPath("NOTICE"));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* source :
-       {"@iconify-json/fluent-emoji-flat", "MIT", "fonts-leckerli-one", "Open Font License",
-        "festvox-us-slt-hts", "festival", "lame", "sox", "Marker Felt.ttf"}) {
+  for (const char* source : {"@iconify-json/fluent-emoji-flat", "MIT", "fonts-leckerli-one",
+                             "Open Font License", "festvox-us-slt-hts", "festival", "lame", "sox",
+                             "Marker Felt.ttf", "fonts-comfortaa", "Comfortaa-Bold.ttf"}) {
     EXPECT_NE(text.find(source), std::string::npos) << "NOTICE does not mention " << source;
   }
 }

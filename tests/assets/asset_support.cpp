@@ -31,6 +31,8 @@ constexpr Format kFormats[] = {
 };
 
 constexpr const char* kFixedNames[] = {
+    // The font for the letters the app's own font lacks.
+    "Comfortaa-Bold.ttf",
     // The parents' play aids.
     "setting_Gear.png",
     "settings_Chip.png",

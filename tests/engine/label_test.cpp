@@ -156,6 +156,42 @@ TEST_F(LabelText, OpacityFadesTheGlyphs) {
   EXPECT_NEAR(most, 128, 2);
 }
 
+// The app's lettering font has Latin letters only; the fallback has Cyrillic and Greek too.
+class LabelLetters : public ::testing::Test {
+ protected:
+  const std::string own = std::string(PP_TEST_ASSETS_DIR) + "/Marker Felt.ttf";
+  const std::string fallback = std::string(PP_TEST_ASSETS_DIR) + "/Comfortaa-Bold.ttf";
+  void TearDown() override { setFallbackFonts({}); }
+};
+
+TEST_F(LabelLetters, ATextTheFontCannotDrawWholeIsDrawnInTheFirstFallbackThatCan) {
+  Label latin("zero", own, 40);
+  Label cyrillic("ноль", own, 40);
+  EXPECT_EQ(latin.drawnFont(), own);
+  EXPECT_TRUE(latin.drawsEveryLetter());
+  EXPECT_EQ(cyrillic.drawnFont(), own);
+  EXPECT_FALSE(cyrillic.drawsEveryLetter()) << "the font's missing letters go unnoticed";
+
+  setFallbackFonts({"/no/such/font.ttf", own, fallback});
+  for (const char* text : {"ноль", "μηδέν", "dziewięć", "Türkçe İ ğ ş", "п’ять\nдев’ять"}) {
+    Label label(text, own, 40);
+    EXPECT_EQ(label.drawnFont(), fallback) << text;
+    EXPECT_TRUE(label.drawsEveryLetter()) << text;
+    EXPECT_GT(label.textSize().width, 0) << text;
+  }
+  // Text the font has stays in it, even with a fallback at hand: English is unchanged.
+  Label english("To Continue, press", own, 50);
+  EXPECT_EQ(english.drawnFont(), own);
+  // A letter no font has is reported (it would show as a box).
+  Label chinese("你好", own, 40);
+  EXPECT_FALSE(chinese.drawsEveryLetter());
+  // A change of text chooses again.
+  english.setText("Ώρα");
+  EXPECT_EQ(english.drawnFont(), fallback);
+  english.setText("Time");
+  EXPECT_EQ(english.drawnFont(), own);
+}
+
 TEST(LabelMissingFont, DrawsNothingAndDoesNotCrash) {
   Label label("Hello", "no such font.ttf", 30);
   EXPECT_FALSE(label.fontAvailable());

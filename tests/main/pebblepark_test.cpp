@@ -488,6 +488,44 @@ TEST_F(Program, BadSettingsAreAUsageError) {
   }
 }
 
+// --- the parents' language -----------------------------------------------------------
+
+TEST_F(Program, AnUnknownLanguageIsAUsageErrorNamingTheLanguagesThereAre) {
+  for (const char* bad :
+       {"language=xx", "language=", "language=de_XX", "hint-hand=8,language=../x"}) {
+    SCOPED_TRACE(bad);
+    const Outcome r = run({"--headless", "--settings", bad});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("for setting language (de, el, en, es, fr, it, nl, pl, pt, ru, tr, uk)"),
+              std::string::npos)
+        << r.err;
+  }
+  const Outcome r = run({"--headless", "--settings", "language=de,"});
+  EXPECT_EQ(r.status, 2) << "a trailing comma is as bad as with the other settings";
+}
+
+TEST_F(Program, TheGateIsInTheLocalesLanguageOrTheOneTheSettingsChoose) {
+  // The gear below the title screen's parents' buttons, then the gate's picture.
+  const std::string script = "6 tap 54 400\n7 screenshot gate.png\n";
+  const auto gate = [&](const std::string& env, std::vector<std::string> more = {}) {
+    prefix = "env -u LANGUAGE -u LC_MESSAGES LC_ALL= " + env + " ";
+    std::vector<std::string> args = {"--headless", "--seed", "3", "--seconds", "7.5"};
+    args.insert(args.end(), more.begin(), more.end());
+    const Outcome r = run(args, script);
+    EXPECT_EQ(r.status, 0) << env << r.err;
+    return readFile(dir / "gate.png");
+  };
+  const std::string plain = gate("LANG=C");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(gate("LANG=en_US.UTF-8"), plain);
+  EXPECT_EQ(gate("LANG=ja_JP.UTF-8"), plain);  // no catalogue: English
+  const std::string german = gate("LANG=de_DE.UTF-8");
+  EXPECT_NE(german, plain);
+  EXPECT_EQ(gate("LANG=C", {"--settings", "language=de"}), german);
+  EXPECT_EQ(gate("LANG=ru_RU.UTF-8 LANGUAGE=de:ru", {}), german);
+  EXPECT_EQ(gate("LANG=ru_RU.UTF-8", {"--settings", "hint-hand=8,language=en"}), plain);
+}
+
 // --- nothing lost ------------------------------------------------------------------
 
 TEST_F(Program, ADamagedSettingsFileIsKeptAsideUnderANameTheWarningGives) {

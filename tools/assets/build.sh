@@ -14,7 +14,7 @@ WORK="$ROOT/build/assets-work"
 PY=/usr/bin/python3   # Debian's Python, which has python3-cairo
 
 DEBS="librsvg2-bin python3-cairo python3-numpy pngquant optipng sox lame
-festival festvox-us-slt-hts festlex-cmu fonts-leckerli-one fonts-dejavu-core"
+festival festvox-us-slt-hts festlex-cmu fonts-leckerli-one fonts-comfortaa fonts-dejavu-core"
 
 if [ "${PP_ASSETS_NO_INSTALL:-0}" != 1 ]; then
     missing=""
@@ -46,6 +46,7 @@ export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 "$PY" "$HERE/sounds.py" "$ASSETS" "$WORK/sound"
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
+cp /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf "$ASSETS/"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
 "$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons"
 "$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"

@@ -93,7 +93,18 @@ twice the resolution; what is said here of a picture holds for both.
    Used for: "Marker Felt.ttf"; the lettering of Ms_title, LoadingText,
              Count_1-10 and Comp_baat.
 
-3. Praise voices (welldone, verygood, goodjob, good, fantastic,
+3. Font "Comfortaa-Bold.ttf"
+   Package:  fonts-comfortaa %s (Debian), file Comfortaa-Bold.ttf,
+             copied unmodified.
+   Licence:  SIL Open Font License 1.1, Copyright 2008-2017 Johan
+             Aakerlund, with Reserved Font Name "Comfortaa".
+             Full text: /usr/share/doc/fonts-comfortaa/copyright and
+             https://openfontlicense.org
+   Used for: the letters "Marker Felt.ttf" lacks (Cyrillic, Greek and
+             Latin letters with some marks): a text that needs one is
+             drawn in this font.
+
+4. Praise voices (welldone, verygood, goodjob, good, fantastic,
    excellent, awesome .mp3)
    Packages: festival %s (Debian; free licence of the Centre for
              Speech Technology Research, University of Edinburgh) with
@@ -108,19 +119,20 @@ twice the resolution; what is said here of a picture holds for both.
              up by 3.5 semitones, brightened and matched in loudness with
              sox.
 
-4. Everything else is the project's own work, made by the pipeline's code:
+5. Everything else is the project's own work, made by the pipeline's code:
    all other pictures (backgrounds, buttons, props, clothes not listed
    above, the star, the dots, number badges, panels, tubes, baskets,
    balance, train, buckets, cards), drawn with cairo; and the sounds
    TapItem, TapButton, Sparkle_1, Sparkle_2, ViewDone, camera and music,
-   synthesised with numpy. They are released with the app.
+   synthesised with numpy; and the word catalogues in po/ (the parents'
+   words in each language). They are released with the app.
 
-5. Tools (they process the sources above; their licences do not extend to
+6. Tools (they process the sources above; their licences do not extend to
    the output):
 """ % (emoji_v, emoji_lic,
        textwrap.fill(EMOJI_USERS + ".", 76, initial_indent=" " * 13,
                      subsequent_indent=" " * 13), deb_version("fonts-leckerli-one"),
-       deb_version("festival"), deb_version("festvox-us-slt-hts"),
+       deb_version("fonts-comfortaa"), deb_version("festival"), deb_version("festvox-us-slt-hts"),
        deb_version("festlex-cmu")))
     tools = [("librsvg2-bin", "LGPL-2+", "rasterises the emoji SVGs"),
              ("python3-cairo", "LGPL-2.1 / MPL-1.1", "draws every picture"),
@@ -141,7 +153,7 @@ twice the resolution; what is said here of a picture holds for both.
     for listing in ("pictures.txt", "sound/sounds.txt"):
         with open(os.path.join(work, listing)) as f:
             names += [n for n in f.read().split("\n") if n]
-    names.append("Marker Felt.ttf")
+    names += ["Marker Felt.ttf", "Comfortaa-Bold.ttf"]
     with open(os.path.join(assets, "MANIFEST.txt"), "w") as f:
         f.write("\n".join(sorted(names)) + "\n")
     # The 2x set holds every picture, under the same names.

@@ -35,6 +35,73 @@
     box.hidden = false;
   }
 
+  // ---- the page's words in the reader's language ---------------------------------------
+  // The catalogues are the program's own (assets/po/LANGUAGE.po beside the page, listed
+  // in assets/po/LINGUAS); the first of the browser's languages that has one is used, English when
+  // none has. The program gets the same list as its LANGUAGE environment variable.
+  let words = {};
+  const tr = (english) => words[english] || english;
+  function browserLanguages() {
+    const list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                   : [navigator.language || "en"];
+    return list.map((l) => l.replace("-", "_"));
+  }
+  function chooseLanguage(wanted, available) {
+    for (const code of wanted) {
+      const language = code.split("_")[0].toLowerCase();
+      const region = code.includes("_") ? language + "_" + code.split("_")[1].toUpperCase() : null;
+      if (region && available.includes(region)) return region;
+      if (language === "en" || available.includes(language)) return language;
+    }
+    return "en";
+  }
+  // The translated messages of a PO file (fuzzy and untranslated ones left out).
+  function parsePo(text) {
+    const found = {};
+    let entry = {}, field = null, fuzzy = false;
+    const finish = () => {
+      if (entry.msgid && entry.msgstr && !fuzzy && entry.msgctxt === undefined) found[entry.msgid] = entry.msgstr;
+      entry = {}; field = null; fuzzy = false;
+    };
+    for (const raw of text.split("\n")) {
+      const line = raw.trim();
+      const m = /^(msgctxt|msgid|msgid_plural|msgstr(?:\[0\])?)\s+(".*")$/.exec(line);
+      if (line.startsWith("#,") && line.includes("fuzzy")) { finish(); fuzzy = true; }
+      else if (m) {
+        if (entry.msgid !== undefined && (m[1] === "msgid" || m[1] === "msgctxt")) finish();
+        field = m[1].replace("[0]", "");
+        entry[field] = JSON.parse(m[2]);
+      } else if (line.startsWith('"') && field) entry[field] += JSON.parse(line);
+      else if (/^msgstr\[/.test(line)) field = null;
+    }
+    finish();
+    return found;
+  }
+  async function loadWords() {
+    try {
+      const list = await fetch("assets/po/LINGUAS").then((r) => (r.ok ? r.text() : ""));
+      const code = chooseLanguage(browserLanguages(), list.split(/\s+/).filter((l) => l));
+      document.documentElement.lang = code.replace("_", "-");
+      if (code === "en") return;
+      const r = await fetch("assets/po/" + code + ".po");
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      words = parsePo(await r.text());
+    } catch (e) {
+      console.warn("warning: cannot read the page's words (" + e.message + "); they stay English");
+    }
+    showWords();
+  }
+  // The page's own texts (the program draws its own).
+  function showWords() {
+    $("turn").setAttribute("aria-label", tr("Turn the device sideways"));
+    $("stay").textContent = tr("Stay");
+    $("go").querySelector(".label").textContent = tr("Leave");
+    $("leave-text").textContent = tr("Leave this game?");
+    $("hold-hint").textContent = tr("Grown-ups: press and hold");
+    $("ended-text").textContent = tr("See you soon!");
+    $("again").textContent = tr("Play again");
+  }
+
   // ---- URL parameters -> flags -------------------------------------------------------
   let scriptUrl = null;
   function flagsFromUrl(search) {
@@ -121,7 +188,7 @@
       list = (await r.text()).split("\n").filter((l) => l);
     } catch (e) {
       console.warn("warning: cannot fetch the asset list (" + e.message + "); the games draw placeholders");
-      notice("Some pictures could not be loaded");
+      notice(tr("Some pictures could not be loaded"));
       call("_pp_web_assets_fetched");
       return;
     }
@@ -144,7 +211,8 @@
     }
     await Promise.all(Array.from({length: PARALLEL_FETCHES}, worker));
     call("_pp_web_assets_fetched");
-    if (failed) notice(failed + " picture" + (failed > 1 ? "s" : "") + " could not be loaded");
+    if (failed) notice((failed > 1 ? tr("%s pictures could not be loaded")
+                                   : tr("%s picture could not be loaded")).replace("%s", failed));
     console.info("pebblepark: background assets fetched: " + (list.length - failed) + " of " + list.length);
   }
 
@@ -208,7 +276,8 @@
     bytes.then((b) => WebAssembly.instantiate(b, imports))
       .then((r) => done(r.instance, r.module))
       .catch((e) => {
-        showProblem("pebblepark: cannot load the program: " + e.message);
+        // A line a parent reads, then the detail for whoever looks after the site.
+        showProblem(tr("The game could not be loaded") + "\npebblepark: cannot load the program: " + e.message);
         console.error("pebblepark: cannot load the program: " + e.message);
       });
     return {};
@@ -230,8 +299,8 @@
     $("go").classList.remove("holding");
   }
   function askLeave(quits) {
-    $("leave-text").textContent = quits ? "Quit Pebble Park Playtime?" : "Leave this game?";
-    $("go").querySelector(".label").textContent = quits ? "Quit" : "Leave";
+    $("leave-text").textContent = quits ? tr("Quit Pebble Park Playtime?") : tr("Leave this game?");
+    $("go").querySelector(".label").textContent = quits ? tr("Quit") : tr("Leave");
     $("leave").hidden = false;
   }
   function setUpDialog() {
@@ -338,6 +407,12 @@
     };
     upright.addEventListener("change", turned);
   }
+  // The program reads the browser's languages as a desktop program reads its locale.
+  function passLanguages() {
+    const wanted = browserLanguages();
+    Module.ENV.LANG = wanted[0] + ".UTF-8";
+    Module.ENV.LANGUAGE = wanted.join(":");
+  }
   // The window is the page's size when the program starts (a ?window= flag still wins).
   function sizeTheWindow() {
     args.unshift("--window", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight));
@@ -354,6 +429,7 @@
         Module.ENV.PEBBLEPARK_MORE_APPS_URL = config.moreAppsUrl || "";
         Module.ENV.PEBBLEPARK_RATE_URL = config.rateUrl || "";
       },
+      passLanguages,
       mountSettings,
       fetchScript,
       waitForLandscape,
@@ -363,11 +439,12 @@
     postMainLoop: postMainLoop,
     instantiateWasm: instantiateWasm,
     onExit: onExit,
-    onAbort: (what) => showProblem("pebblepark stopped: " + what),
+    onAbort: (what) => showProblem(tr("The game stopped unexpectedly") + "\npebblepark stopped: " + what),
     ppAskLeave: askLeave,
     ppOfferPicture: offerPicture,
   };
 
+  loadWords();
   setUpDialog();
   setUpBack();
   setUpSound();

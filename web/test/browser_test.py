@@ -271,6 +271,60 @@ def input_run(page, site):
               f"{taps} tap{'s' if taps > 1 else ''})")
 
 
+def gate_picture(page, site, languages):
+    """A screenshot of the parents' gate in a browser whose languages are `languages`."""
+    faked = None
+    if languages:
+        source = ("Object.defineProperty(navigator, 'languages', {get: () => %s});"
+                  "Object.defineProperty(navigator, 'language', {get: () => %s});"
+                  % (json.dumps(languages), json.dumps(languages[0])))
+        faked = page.call("Page.addScriptToEvaluateOnNewDocument", {"source": source},
+                          session=True)["identifier"]
+    page.open(site + "index.html?trace&seed=3&script=gate.txt&seconds=9")
+    shown = page.wait_for_console(r"^\d+\.\d{3} scene ParentScreen", 30)
+    page.pump(1.0)
+    png = page.screenshot()
+    words = page.evaluate("document.documentElement.lang + ' ' + "
+                          "document.getElementById('stay').textContent")
+    page.wait_for_console(r"^pebblepark: frame time per scene", 20)
+    if faked:
+        page.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": faked}, session=True)
+    return shown is not None, png, words
+
+
+def differing_rows(a, b, band):
+    """The share of pixel rows that differ between two screenshots, in a band of rows given
+    as fractions of the height (the heading above the words changes colour as it shows,
+    so bands leave it out)."""
+    wa, ha, _, ra = png_pixels(a)
+    wb, hb, _, rb = png_pixels(b)
+    if (wa, ha) != (wb, hb):
+        return 1.0
+    rows = range(int(ha * band[0]), int(ha * band[1]))
+    return sum(ra[y] != rb[y] for y in rows) / len(rows)
+
+
+WORDS, KEYPAD = (0.2, 0.4), (0.45, 0.85)  # the gate's bands of number words and digits
+
+
+def language_run(page, site):
+    """A browser that asks for German gets the parents' gate and the page's words in
+    German; one that asks for a language there is no catalogue for gets English."""
+    ok_en, english, words_en = gate_picture(page, site, None)
+    ok_de, german, words_de = gate_picture(page, site, ["de-DE", "de", "en"])
+    ok_ja, japanese, words_ja = gate_picture(page, site, ["ja-JP"])
+    with open("gate-de.png", "wb") as f:
+        f.write(german)
+    words, keypad = differing_rows(english, german, WORDS), differing_rows(english, german, KEYPAD)
+    check(ok_en and ok_de and words > 0.2 and keypad == 0 and words_de == "de Bleiben",
+          f"with navigator.languages German the gate's number words are not the English ones "
+          f"({words:.0%} of their rows differ, the keypad's {keypad:.0%}; gate-de.png), and "
+          f"the page says {words_de!r}")
+    same = differing_rows(english, japanese, WORDS) + differing_rows(english, japanese, KEYPAD)
+    check(ok_ja and same == 0 and words_ja == "en Stay",
+          f"a language with no catalogue shows the English gate ({words_ja!r})")
+
+
 def missing_picture_run(page, site):
     """A picture that cannot be fetched is a warning and a note, not a blank page."""
     page.open(site + "broken/index.html?trace&seconds=6")
@@ -303,6 +357,7 @@ def main():
     popup_run(page, site)
     input_run(page, site)
     autoplay_run(page, site)
+    language_run(page, site)
     errors = console_errors(page)
     # The runs below bring the errors they expect (a missing file, a bad flag).
     missing_picture_run(page, site)
