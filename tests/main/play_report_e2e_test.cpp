@@ -150,7 +150,8 @@ class PlayReportProgram : public ::testing::Test {
   // whose digits a first run up to the gate reads from its trace.
   Launch openReport(const std::string& localTime) {
     // Design points of the screen: the title's gear, the gate's keypad, the settings
-    // screen's report button (the screens are squeezed to 0.8 about the middle).
+    // screen's report button, beside its close button (the screens are squeezed to 0.8 about the
+    // middle).
     const std::string gear = "6 tap 42 398\n";
     const std::vector<std::string> base = {"--seed", "9", "--local-time", localTime};
     std::vector<std::string> probe = base;
@@ -169,7 +170,7 @@ class PlayReportProgram : public ::testing::Test {
       tap << t << " tap " << x << " " << y << "\n";
       script += tap.str();
     }
-    script += "9.5 tap 42 713\n";
+    script += "9.5 tap 889 713\n";
     std::vector<std::string> args = base;
     args.insert(args.end(), {"--seconds", "11"});
     return run(args, script);
