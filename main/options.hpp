@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/aids.hpp"
+#include "engine/frame_fit.hpp"
 #include "engine/math.hpp"
 #include "host/desktop_host.hpp"
 
@@ -16,6 +17,7 @@ struct Options {
   bool headless = false;
   std::optional<double> seconds;  // headless default: kDefaultHeadlessSeconds
   eng::Size window{1280, 720};
+  eng::FrameFit fit = eng::FrameFit::Box;  // --fit
   std::optional<std::uint32_t> seed;
   std::string script;
   bool trace = false;

@@ -1,8 +1,8 @@
-// Art to the screen's edges: a landscape window shows 1280 x 768 design points of
-// every layer (squeezed to 0.8 across), so the columns outside the middle 80% of the
-// window, beyond the 1024-wide design, must show the backgrounds' art, not black.
-// The real program is run headless at three window sizes with a script that walks
-// to each screen and game and takes screenshots.
+// Art to the screen's edges. Stretched to the window (--fit window), a landscape window
+// shows 1280 x 768 design points of every layer (squeezed to 0.8 across), so the
+// columns outside the middle 80% of the window, beyond the 1024-wide design, must show
+// the backgrounds' art, not black. The real program is run headless at three window
+// sizes with a script that walks to each screen and game and takes screenshots.
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,8 @@ class ArtToTheEdges : public ::testing::TestWithParam<Window> {
     std::ofstream(dir / "script.txt") << script;
     const Window w = GetParam();
     const std::string command = "cd '" + dir.string() + "' && '" + PEBBLEPARK_BIN +
-                                "' --headless --trace --seed 5 --assets '" + PP_TEST_ASSETS_DIR +
-                                "' --window " + std::to_string(w.width) + "x" +
+                                "' --headless --trace --seed 5 --fit window --assets '" +
+                                PP_TEST_ASSETS_DIR + "' --window " + std::to_string(w.width) + "x" +
                                 std::to_string(w.height) + " --seconds " + std::to_string(seconds) +
                                 " --script script.txt >trace.txt";
     const int status = std::system(command.c_str());
