@@ -728,10 +728,11 @@ TEST_F(DressupCamera, TheSnapshotLeavesOutBothPanelsAndTheTopBar) {
     const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  // The background is wider than the design (it reaches the squeezed layer's edges)
-  // and stands at the design centre.
+  // The background is larger than the design (it reaches the frame's edges around the
+  // design's box) and stands at the design centre.
   const int bgLeft = (bg->w - shot->w) / 2;
-  auto bgPx = [&](int x, int y) { return px(bg, x + bgLeft, y); };
+  const int bgTop = (bg->h - shot->h) / 2;
+  auto bgPx = [&](int x, int y) { return px(bg, x + bgLeft, y + bgTop); };
   // Unsqueezed, the left panel covers x up to 70 and the right one from 954; the
   // list entries ride on the left one. Only the background shows there, and where the
   // Menu and Camera stand.

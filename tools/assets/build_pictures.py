@@ -1,7 +1,10 @@
 """Draws every picture, writes it as an optimised PNG into the assets
 folder, writes the contact sheet and the README's size table.
 
-Usage: build_pictures.py ASSETS_DIR WORK_DIR README"""
+Usage: build_pictures.py ASSETS_DIR WORK_DIR README [--only NAME...]
+
+With --only, every picture is still drawn (the contact sheet and the size
+table stay whole) but only the named pictures are written, in both sets."""
 
 import importlib
 import os
@@ -166,6 +169,7 @@ def draw_all():
 
 def main():
     assets, work, readme = sys.argv[1:4]
+    only = set(sys.argv[5:]) if sys.argv[4:5] == ["--only"] else None
     art.set_render_dir(os.path.join(work, "emoji"))
     # The 2x set: every picture drawn again at twice its size, from the same
     # vector sources, under the same name in assets/2x/.
@@ -175,8 +179,12 @@ def main():
         out, raw = os.path.join(assets, folder), os.path.join(work, folder)
         os.makedirs(out, exist_ok=True)
         os.makedirs(raw, exist_ok=True)
+        if only is not None:
+            unknown = only - {n for n, _, _ in entries}
+            assert not unknown, "no such picture: %s" % sorted(unknown)
         for name, surf, _ in entries:
-            save_png(surf, os.path.join(out, name), raw)
+            if only is None or name in only:
+                save_png(surf, os.path.join(out, name), raw)
     contact_sheet(entries, os.path.join(work, "contact_sheet.png"))
     with open(readme) as f:
         text = f.read()

@@ -185,26 +185,28 @@ def backgrounds():
     for _ in range(40):
         pebble(c, r, r.uniform(0, W))
     r = rng("pebbles-edges")
-    for x in edge_xs(r, 5):
+    for x in edge_xs(r, 15):
         pebble(c, r, x)
     draw_emoji(c, "deciduous-tree", 120, 400, 200)
     draw_emoji(c, "evergreen-tree", 920, 420, 180)
-    register("MS_background.png", s, "1280x768 at the design centre")
+    register("MS_background.png", s, "1792x960 at the design centre")
 
     # Loading: sky with a rainbow.
     s, c = bg_canvas()
     sky(c)
     for i, col in enumerate((PAL["red"], PAL["orange"], PAL["yellow"],
                              PAL["green"], PAL["blue"], PAL["purple"])):
-        c.arc(512, 620, 400 - i * 26, math.pi, 2 * math.pi)
+        c.arc(512, RAINBOW_Y, 400 - i * 26, math.pi, 2 * math.pi)
         c.set_line_width(26)
         rgb(c, col)
         c.stroke()
-    cloud(c, 150, 610, 80)
-    cloud(c, 880, 610, 80)
+    # Each end of the rainbow (x 99..255 and 769..925) sinks into a bank of
+    # clouds that hides it whole.
+    for mid, inward in ((512 - 335, 1), (512 + 335, -1)):
+        cloud_bank(c, mid, RAINBOW_Y, inward)
     clouds(c, "LoadingScreen", 3, 90, 200)
     hill(c, 700, 20, PAL["grass"], 0.3, 1.2)
-    register("LoadingScreen.png", s, "1280x768 at the design centre; the "
+    register("LoadingScreen.png", s, "1792x960 at the design centre; the "
              "loading text at (487, 256) sits on the open sky")
 
     # Level picker: a winding path linking icons 1..11 (y up -> pixels).
@@ -213,8 +215,25 @@ def backgrounds():
              (633, 438), (318, 442), (67, 554), (252, 686), (523, 685),
              (820, 659)]
     pebble_path(c, [(x, H - y) for x, y in icons], 56)
-    register("Level_bg.png", s, "1280x768; its path runs through the "
+    register("Level_bg.png", s, "1792x960; its path runs through the "
              "eleven icon positions")
+
+
+# Where the loading screen's rainbow meets its clouds.
+RAINBOW_Y = 620
+
+
+def cloud_bank(c, mid, y, inward):
+    """Clouds across a rainbow's end (its bands 156 wide about mid), covering
+    it from 40 above its end down; the inner band curves up highest, so a
+    puff sits higher on the side towards the rainbow's middle (inward)."""
+    cloud(c, mid - 95, y + 14, 92)
+    cloud(c, mid + 40, y + 18, 100)
+    cloud(c, mid - 20, y - 12, 110)
+    circle(c, mid + inward * 82, y - 26, 42)
+    circle(c, mid - inward * 82, y - 26, 42)
+    rgb(c, PAL["white"])
+    c.fill()
 
 
 def pebble(c, r, x):

@@ -94,5 +94,5 @@ def background():
     # Counting: a playroom wall for the three shelves.
     s, c, r = room("Count_bg", (0.85, 0.93, 1.0), shade(PAL["wood"], 1.2),
                    640)
-    register("Count_bg.png", s, "1280x768; shelves hang on the wall at y "
+    register("Count_bg.png", s, "1792x960; shelves hang on the wall at y "
              "311..641, baskets stand on the floor")

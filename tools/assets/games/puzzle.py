@@ -91,7 +91,7 @@ def background():
     rgb(c, (1.0, 0.97, 0.88))
     c.paint()
     # Stripes 0..11 fan over the design width, the others over the margins.
-    for i in range(-2, 14):
+    for i in range(-6, 18):
         c.move_to(512, -40)
         c.line_to(i * 94 - 30, 560)
         c.line_to(i * 94 + 17, 560)
@@ -112,5 +112,5 @@ def background():
         rgb(c, PAL["white"])
         rounded_star(c, 512 + 440 * math.cos(a), 640 + 100 * math.sin(a),
                      10, 5)
-    register("P_bg.png", s, "1280x768; the ring under the figure at "
+    register("P_bg.png", s, "1792x960; the ring under the figure at "
              "(512, 334)")

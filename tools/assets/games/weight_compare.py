@@ -186,5 +186,5 @@ def background():
     # Weight compare: a market garden.
     s, c = meadow("Comp_bg", horizon=420, sun_at=(520, 90))
     draw_emoji(c, "deciduous-tree", 110, 360, 170)
-    register("Comp_bg.png", s, "1280x768; the balance stands at x 695..823"
+    register("Comp_bg.png", s, "1792x960; the balance stands at x 695..823"
              " on the grass")
