@@ -27,7 +27,8 @@ def npm_version(name):
 
 
 EMOJI_USERS = (
-    "SZ_Items1-16, S_Shadow1-16, S_PanelTool1-16, Sort_Sticker1-16, "
+    "SZ_Items1-16, Count_Item1-16, Memory_Item1-16, S_Shadow1-16, "
+    "S_PanelTool1-16, Sort_Sticker1-16, "
     "P_Item1-16 and their parts (the sixteen things: apple, strawberry, "
     "pear, carrot, corn, egg, cupcake, mushroom, balloon, rocket, crayon, "
     "orange, lemon, cactus, pencil, ball); DV_item_1_1/2/4/5 (crown, top "

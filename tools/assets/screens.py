@@ -166,8 +166,23 @@ def make_loading():
     rgb(c, PAL["white"], 0.6)
     c.fill()
     register("LoadingTextDot.png", s,
-             "14x14; loading dots 15 apart at (597/612/627, 247); scaled to "
-             "100 and 180 across behind the parents' digits and words")
+             "14x14; loading dots 15 apart at (597/612/627, 247)")
+
+    # The parents' gate shows its bubbles 100 and 180 across: drawn at 200
+    # they stay sharp there.
+    s, c = canvas(200, 200)
+    circle(c, 100, 100, 96)
+    rgb(c, shade(PAL["yellow"], 0.93))
+    c.fill()
+    circle(c, 100, 96, 88)
+    rgb(c, PAL["yellow"])
+    c.fill()
+    circle(c, 72, 68, 26)
+    rgb(c, PAL["white"], 0.6)
+    c.fill()
+    register("Parent_Dot.png", s,
+             "200x200 bubble; scaled to 100 and 180 across behind the "
+             "parents' digits and words")
 
     s, c = canvas(200, 80)
     outlined_text(c, "Loading", 50, 100, 38, PAL["purple"])
