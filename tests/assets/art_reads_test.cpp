@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "asset_support.hpp"
 #include "../support/contrast.hpp"
+#include "asset_support.hpp"
 
 namespace pp::asset_test {
 namespace {
