@@ -251,6 +251,44 @@ TEST_P(ArtReads, MemoryCardThingsAreCentredAndLarge) {
   }
 }
 
+// The sorting tubes' picker icon stands out from its own badge: within the badge's
+// inner disc a good share of the pixels keep 2:1 contrast or more against the badge's
+// fill (a pale glass tube on a pale disc does not).
+TEST_P(ArtReads, SortingTubesIconStandsOutFromItsBadge) {
+  constexpr double kCentre = 65, kInner = 44, kFillFrom = 40, kShare = 0.05;
+  for (int k : {11}) {
+    const std::string name = numbered("Level%d.png", k);
+    SCOPED_TRACE(name);
+    const Picture p = load(name);
+    if (p.width == 0) continue;
+    const auto distance = [&](int x, int y) {
+      return std::hypot(x / scale() - kCentre, y / scale() - kCentre);
+    };
+    // The badge's fill: the commonest colour just inside the inner disc's edge.
+    std::map<std::array<int, 3>, int> ring;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (const double d = distance(x, y); d > kFillFrom && d < kInner) {
+          const std::uint8_t* px = p.pixel(x, y);
+          ++ring[{px[0], px[1], px[2]}];
+        }
+    ASSERT_FALSE(ring.empty());
+    const auto commonest = std::max_element(
+        ring.begin(), ring.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const Rgb fill{commonest->first[0] / 255.0, commonest->first[1] / 255.0,
+                   commonest->first[2] / 255.0};
+    int standOut = 0, all = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (distance(x, y) < kInner) {
+          ++all;
+          if (contrastRatio(colourAt(p, x, y), fill) >= 2.0) ++standOut;
+        }
+    EXPECT_GE(static_cast<double>(standOut) / all, kShare)
+        << standOut << " of " << all << " pixels stand out 2:1";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, ArtReads, ::testing::ValuesIn(kPictureSets),
                          [](const auto& set) { return std::string(set.param.name); });
 
