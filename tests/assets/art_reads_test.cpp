@@ -289,6 +289,124 @@ TEST_P(ArtReads, SortingTubesIconStandsOutFromItsBadge) {
   }
 }
 
+// The balance's right pan with n unit weights: the pieces stand at the piece table
+// (55.5 lower) in the holder, which is the front picture centred on the pan and is
+// scaled 0.85 for nine or ten pieces and 0.9 for seven or eight. Every piece must sit
+// in the dish and show most of its "1" (its white pixels) above the dish's front. A
+// pixel pokes out when it is drawn over neither the pan nor its front and lies lower
+// than the top of the front wall in its column (or than the back rim, 50 above the pan's
+// bottom, in a column the front wall does not reach): beside or under the dish.
+TEST_P(ArtReads, BalanceWeightsSitInTheDishWithTheirLabelsShowing) {
+  const Picture pan = load("Comp_Weight_4.png"), front = load("Comp_Weight_5.png"),
+                piece = load("Comp_baat.png");
+  if (pan.width == 0 || front.width == 0 || piece.width == 0) return;
+  constexpr std::array<std::array<double, 2>, 10> kPieces{{{115.67, 81.44},
+                                                           {148.12, 75.44},
+                                                           {82.32, 74.24},
+                                                           {113.87, 64.64},
+                                                           {52.57, 64.64},
+                                                           {180.57, 65.84},
+                                                           {76.91, 51.44},
+                                                           {148.12, 53.84},
+                                                           {112.97, 40.64},
+                                                           {174.26, 41.84}}};
+  constexpr double kDrop = 55.5, kBackRim = 50;  // the dish's back rim above the pan's bottom
+  const double panW = pan.width / scale(), panH = pan.height / scale();
+  const double frontW = front.width / scale(), frontH = front.height / scale();
+  const double pieceW = piece.width / scale(), pieceH = piece.height / scale();
+  const double holderBottom = (panH - frontH) / 2;  // the holder's bottom in the pan
+  const auto opaqueAt = [&](const Picture& p, double x, double yUp, double h) {
+    const int px = static_cast<int>(x * scale()), py = static_cast<int>((h - yUp) * scale());
+    return px >= 0 && py >= 0 && px < p.width && py < p.height && p.alpha(px, py) >= 128;
+  };
+  // The top of the front wall per column of the front picture, in pan points.
+  std::vector<double> frontTop(front.width, kBackRim);
+  for (int x = 0; x < front.width; ++x)
+    for (int y = 0; y < front.height; ++y)
+      if (front.alpha(x, y) >= 128) {
+        frontTop[x] = holderBottom + frontH - y / scale();
+        break;
+      }
+  for (int n = 1; n <= 10; ++n) {
+    const double s = n >= 9 ? 0.85 : n >= 7 ? 0.9 : 1.0;
+    for (int k = 0; k < n; ++k) {
+      SCOPED_TRACE(::testing::Message() << n << " pieces, piece " << k + 1);
+      // The piece's anchor (its bottom centre) in the pan, design points, y up.
+      const double ax = frontW / 2 + (kPieces[k][0] - frontW / 2) * s;
+      const double ay = holderBottom + frontH / 2 + (kPieces[k][1] - kDrop - frontH / 2) * s;
+      int beside = 0, label = 0, labelShown = 0;
+      for (int j = 0; j < piece.height; ++j)
+        for (int i = 0; i < piece.width; ++i) {
+          if (piece.alpha(i, j) < 128) continue;
+          const double x = ax + ((i + 0.5) / scale() - pieceW / 2) * s;
+          const double y = ay + (pieceH - (j + 0.5) / scale()) * s;
+          const bool inFront = opaqueAt(front, x, y - holderBottom, frontH);
+          const int column = std::clamp(static_cast<int>(x * scale()), 0, front.width - 1);
+          if (y < frontTop[column] && !inFront && !opaqueAt(pan, x, y, panH)) ++beside;
+          const std::uint8_t* px = piece.pixel(i, j);
+          if (px[0] > 220 && px[1] > 220 && px[2] > 220) {
+            ++label;
+            if (!inFront) ++labelShown;
+          }
+        }
+      EXPECT_EQ(beside, 0) << "pixels of the piece poke out beside the dish";
+      ASSERT_GT(label, 0);
+      EXPECT_GE(labelShown, label * 0.6) << labelShown << " of " << label << " label pixels show";
+    }
+  }
+  // The dish still ends left of the design's right edge: the pan hangs at x = 12 and
+  // 370 of the beam, whose pivot is 63.99 into the 128-wide stand at x = 758.99.
+  const Box b = opaqueBounds(pan);
+  const double panAnchorX = 758.99 - 64 + 63.99 + (370 - 0.49 * 390);
+  EXPECT_LE(panAnchorX - 0.497 * panW + (b.x + b.w) / scale(), 1024);
+}
+
+// Every thing on a balance shelf stands on the shelf's top: the middle of its lowest
+// row of pixels lands on the top face's colour, not on the shelf's front or the air.
+TEST_P(ArtReads, BalanceShelfThingsStandOnTheShelfTop) {
+  const Picture shelf = load("Comp_panel.png");
+  if (shelf.width == 0) return;
+  const double shelfH = shelf.height / scale();
+  // The top face: the shelf's colour at the middle of its picture's top opaque row.
+  const Box sb = opaqueBounds(shelf);
+  const std::uint8_t* topPx = shelf.pixel(shelf.width / 2, sb.y + static_cast<int>(2 * scale()));
+  const Rgb top{topPx[0] / 255.0, topPx[1] / 255.0, topPx[2] / 255.0};
+  constexpr std::array<std::array<double, 2>, 10> kSlots{{{430.87, 86.3},
+                                                          {330.82, 86.3},
+                                                          {226.25, 83.9},
+                                                          {126.2, 83.9},
+                                                          {381.3, 64.7},
+                                                          {281.24, 63.5},
+                                                          {175.77, 63.5},
+                                                          {455.21, 38.3},
+                                                          {342.54, 41.9},
+                                                          {231.66, 44.3}}};
+  for (int n = 1; n <= 16; ++n) {
+    const std::string name = numbered("SZ_Items%d.png", n);
+    SCOPED_TRACE(name);
+    const Picture p = load(name);
+    if (p.width == 0) continue;
+    const Box b = opaqueBounds(p);
+    const int row = b.y + b.h - 1;
+    int sumX = 0, count = 0;
+    for (int x = 0; x < p.width; ++x)
+      if (p.alpha(x, row) >= 16) sumX += x, ++count;
+    ASSERT_GT(count, 0);
+    const double k = 111.0 / p.width;  // design points per picture pixel
+    const double footX = (sumX / static_cast<double>(count) - p.width / 2.0) * k;
+    const double footY = (p.height - row - 1) * k;
+    for (const auto& [x, y] : kSlots) {
+      const int px = static_cast<int>((x + footX) * scale());
+      const int py = static_cast<int>((shelfH - (y + footY)) * scale());
+      ASSERT_TRUE(px >= 0 && py >= 0 && px < shelf.width && py < shelf.height);
+      const bool onTop =
+          shelf.alpha(px, py) == 255 && contrastRatio(colourAt(shelf, px, py), top) < 1.05;
+      EXPECT_TRUE(onTop) << "the thing at (" << x << ", " << y << ") stands " << (y + footY)
+                         << " above the shelf's bottom, not on its top";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, ArtReads, ::testing::ValuesIn(kPictureSets),
                          [](const auto& set) { return std::string(set.param.name); });
 
