@@ -23,7 +23,7 @@ constexpr eng::Color3 kVeil{255, 248, 225};
 constexpr std::uint8_t kVeilOpacity = 215;  // the title art shows through, text stays readable
 constexpr float kBeyondEdges = 2.0f;
 constexpr eng::Color3 kInk{59, 51, 92};
-constexpr eng::Color3 kChosen{92, 199, 92};
+constexpr eng::Color3 kChosen{46, 125, 50};  // white text on it reads 5:1
 constexpr eng::Color3 kNotChosen{230, 230, 236};
 constexpr eng::Color3 kChosenText{255, 255, 255};
 

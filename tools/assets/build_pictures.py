@@ -142,7 +142,8 @@ def family(name):
     fam = re.sub(r"\d+", "N", name)
     if fam in ("SZ_ItemsN.png", "S_ShadowN.png", "S_PanelToolN.png",
                "Sort_StickerN.png", "P_ItemN.png", "P_ItemN_PartN.png",
-               "LevelN.png", "Count_N.png", "DV_panel_N_N.png"):
+               "LevelN.png", "Count_N.png", "DV_panel_N_N.png",
+               "Count_ItemN.png", "Memory_ItemN.png"):
         return fam.replace("N", "%d")
     m = re.match(r"DV_item_(\d)_\d\.png", name)
     if m:

@@ -85,7 +85,7 @@ LEVEL_ICONS = {
     5: ("balance-scale", PAL["blue"]), 6: ("locomotive", PAL["green"]),
     7: (None, PAL["yellow"]), 8: (None, PAL["red"]),
     9: (None, PAL["teal"]), 10: ("basket", PAL["pink"]),
-    11: ("test-tube", PAL["purple"]),
+    11: (None, PAL["purple"]),
 }
 
 
@@ -152,6 +152,23 @@ def make_levels():
             c.set_line_width(2)
             rgb(c, PAL["white"])
             c.stroke()
+        elif k == 11:  # sorting tubes: three outlined tubes of colours
+            tubes = ((PAL["red"], PAL["yellow"], PAL["blue"]),
+                     (PAL["blue"], PAL["red"], PAL["yellow"]),
+                     (PAL["yellow"], PAL["blue"], PAL["red"]))
+            for i, layers in enumerate(tubes):
+                x = 65 + (i - 1) * 24
+                rrect(c, x - 10, 36, 20, 60, 10)
+                rgb(c, PAL["white"])
+                c.fill()
+                for j, col in enumerate(layers):
+                    circle(c, x, 84 - j * 17, 7.5)
+                    rgb(c, col)
+                    c.fill()
+                rrect(c, x - 10, 36, 20, 60, 10)
+                c.set_line_width(3.5)
+                rgb(c, PAL["ink"])
+                c.stroke()
         register("Level%d.png" % k, s,
                  "130x130 badge; the icons stand at least 130 apart and icon"
                  " 8 at x = 67 from the edge")
@@ -166,8 +183,23 @@ def make_loading():
     rgb(c, PAL["white"], 0.6)
     c.fill()
     register("LoadingTextDot.png", s,
-             "14x14; loading dots 15 apart at (597/612/627, 247); scaled to "
-             "100 and 180 across behind the parents' digits and words")
+             "14x14; loading dots 15 apart at (597/612/627, 247)")
+
+    # The parents' gate shows its bubbles 100 and 180 across: drawn at 200
+    # they stay sharp there.
+    s, c = canvas(200, 200)
+    circle(c, 100, 100, 96)
+    rgb(c, shade(PAL["yellow"], 0.93))
+    c.fill()
+    circle(c, 100, 96, 88)
+    rgb(c, PAL["yellow"])
+    c.fill()
+    circle(c, 72, 68, 26)
+    rgb(c, PAL["white"], 0.6)
+    c.fill()
+    register("Parent_Dot.png", s,
+             "200x200 bubble; scaled to 100 and 180 across behind the "
+             "parents' digits and words")
 
     s, c = canvas(200, 80)
     outlined_text(c, "Loading", 50, 100, 38, PAL["purple"])

@@ -2,15 +2,33 @@
 
 from art import (PAL, canvas, circle, fill_stroke, rgb, rng, rounded_star,
                  rrect, shade)
-from pictures import register
+from pictures import outlined_item, register
 from scenery import BG_W, BG_H, W, H, X0, X1, Y0, Y1, bg_canvas, edge_xs, sky
 
 CARD_W, CARD_H = 150, 240
+# A card's picture is shown at 0.6 with its centre 30 below the card's
+# centre; it is drawn 50 pixels above its own centre, so the thing is
+# centred on the card, and fits 150x170 pixels: up to 90 of the card's 150.
+ITEM_W, ITEM_H, ITEM_FIT, ITEM_RAISE = 200, 300, 150, 50
+ITEM_FIT_H = 170
 
 
 def make():
     make_memory()
+    make_items()
     background()
+
+
+def make_items():
+    for n in range(1, 17):
+        register("Memory_Item%d.png" % n,
+                 outlined_item(n, ITEM_W, ITEM_H, ITEM_FIT, ITEM_FIT_H,
+                               ITEM_W / 2, cy=ITEM_H / 2 - ITEM_RAISE,
+                               rim=0),
+                 "%dx%d at 0.6 on its card; the thing fits %dx%d pixels %d "
+                 "above the picture's centre, so it is centred on the card "
+                 "and its larger side over half the card's width" % (
+                     ITEM_W, ITEM_H, ITEM_FIT, ITEM_FIT_H, ITEM_RAISE))
 
 
 def make_memory():
