@@ -407,6 +407,101 @@ TEST_P(ArtReads, BalanceShelfThingsStandOnTheShelfTop) {
   }
 }
 
+// The puzzle's figures are 300 x 450, cut into three 150-high bands that the game
+// mixes freely. Each band must be drawn to be cut there: near every cut (within 12
+// points) all figures look alike, so the bands of any two things meet cleanly, and the
+// three bands of one figure show the same picture, the thing whole on each.
+constexpr int kPuzzleFigures = 16;
+constexpr double kBandHeight = 150, kNearCut = 12;
+
+bool samePixel(const Picture& a, int ax, int ay, const Picture& b, int bx, int by) {
+  const std::uint8_t *p = a.pixel(ax, ay), *q = b.pixel(bx, by);
+  if (p[3] < 16 && q[3] < 16) return true;  // both clear
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(p[i] - q[i]) > 24) return false;
+  return true;
+}
+
+TEST_P(ArtReads, PuzzleBandsOfAnyTwoFiguresMeetCleanlyAtTheirCuts) {
+  const Picture first = load("P_Item1.png");
+  if (first.width == 0) return;
+  const int band = static_cast<int>(kBandHeight * scale()),
+            near = static_cast<int>(kNearCut * scale());
+  // The rows about each of the two cuts.
+  std::vector<int> rows;
+  for (int cut : {band, 2 * band})
+    for (int y = cut - near; y < cut + near; ++y) rows.push_back(y);
+  int joined = 0;
+  for (int x = 0; x < first.width; ++x) joined += first.alpha(x, band) >= 128;
+  EXPECT_GE(joined, 100 * scale()) << "the figure runs on across the cut";
+  for (int n = 2; n <= kPuzzleFigures; ++n) {
+    SCOPED_TRACE(n);
+    const Picture p = load(numbered("P_Item%d.png", n));
+    ASSERT_EQ(p.width, first.width);
+    ASSERT_EQ(p.height, first.height);
+    int differ = 0;
+    for (int y : rows)
+      for (int x = 0; x < p.width; ++x) differ += !samePixel(p, x, y, first, x, y);
+    EXPECT_EQ(differ, 0) << differ << " pixels near the cuts differ from figure 1's";
+  }
+}
+
+TEST_P(ArtReads, EachPuzzleBandShowsTheWholeThingOnItsOwn) {
+  const int band = static_cast<int>(kBandHeight * scale()),
+            near = static_cast<int>(kNearCut * scale());
+  for (int n = 1; n <= kPuzzleFigures; ++n) {
+    SCOPED_TRACE(n);
+    const Picture p = load(numbered("P_Item%d.png", n));
+    if (p.width == 0) continue;
+    // Away from the cuts the middle band is the top band again, and the bottom band;
+    // only the column's rounded top and bottom ends may differ.
+    for (int other : {0, 2}) {
+      int differ = 0, compared = 0;
+      for (int y = near; y < band - near; ++y)
+        for (int x = 0; x < p.width; ++x, ++compared)
+          differ += !samePixel(p, x, band + y, p, x, other * band + y);
+      EXPECT_LE(differ, compared / 50) << "band " << other + 1 << ": " << differ << " of "
+                                       << compared << " pixels differ from the middle band";
+    }
+  }
+}
+
+// The tent's rays fade out where they end instead of stopping in a hard line: along
+// each ray's middle, over its last 240 points and 40 beyond, no step from one point to
+// the next changes the picture by more than a few levels. The rays fan from (512, -40)
+// to x = 94i - 6.5 on y = 560 (design points, y down); those that end beside the ring
+// (460 either side of x = 512) are measured.
+TEST_P(ArtReads, PuzzleTentRaysEndSoftly) {
+  const Picture p = load("P_bg.png");
+  if (p.width == 0) return;
+  // The design's top-left corner in the background, design points.
+  const double left = (p.width / scale() - 1024) / 2, top = (p.height / scale() - 768) / 2;
+  constexpr double kApexX = 512, kApexY = -40, kEndY = 560, kMaxStep = 12;
+  int rays = 0;
+  for (int i = -6; i < 18; i += 2) {
+    const double endX = 94 * i - 6.5;
+    if (std::abs(endX - 512) < 460) continue;  // it ends behind the ring
+    const double length = std::hypot(endX - kApexX, kEndY - kApexY);
+    const auto sample = [&](double along) {
+      const double t = along / length;
+      const int x = static_cast<int>((left + kApexX + (endX - kApexX) * t) * scale());
+      const int y = static_cast<int>((top + kApexY + (kEndY - kApexY) * t) * scale());
+      return x >= 0 && y >= 0 && x < p.width && y < p.height ? p.pixel(x, y) : nullptr;
+    };
+    if (!sample(length + 40)) continue;  // it ends beyond the picture
+    ++rays;
+    SCOPED_TRACE(::testing::Message() << "ray " << i);
+    int worst = 0;
+    for (double along = length - 240; along < length + 40; along += 1) {
+      const std::uint8_t *a = sample(along), *b = sample(along + 1);
+      ASSERT_TRUE(a && b);
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a[c] - b[c]));
+    }
+    EXPECT_LE(worst, kMaxStep) << "the ray stops in a hard line";
+  }
+  EXPECT_GE(rays, 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, ArtReads, ::testing::ValuesIn(kPictureSets),
                          [](const auto& set) { return std::string(set.param.name); });
 
