@@ -3,10 +3,17 @@
 // blocks, gated) on the decoded sounds with the mixer's own gains.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +129,65 @@ TEST(Mix, VoicesSitAboutTenLuAboveTheMusic) {
   EXPECT_GT(*lo, -32768);
   EXPECT_LT(*hi, 32767);
 }
+
+#ifdef PEBBLEPARK_BIN
+// What a run of the real program played, read from its trace: the music and its
+// volume, the effects volume and, in order, the praise voices.
+struct PlayedMix {
+  std::string music;
+  float musicVolume = 1.f, effectsVolume = 1.f;  // the audio layer's volumes at launch
+  std::vector<std::string> voices;
+};
+
+PlayedMix playedMix(const std::string& trace) {
+  const std::set<std::string> voices(std::begin(kVoices), std::end(kVoices));
+  PlayedMix mix;
+  std::istringstream lines(trace);
+  std::string time, kind, a, b;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    if (!(words >> time >> kind >> a)) continue;
+    if (kind == "music") mix.music = a;
+    if (kind == "sound" && voices.contains(a) && !mix.music.empty()) mix.voices.push_back(a);
+    if (kind == "volume" && (words >> b))
+      (a == "music" ? mix.musicVolume : mix.effectsVolume) = std::stof(b);
+  }
+  return mix;
+}
+
+// A recorded run: the program plays two views of a game by itself, and the voices it
+// praised with, at the volumes it set, stand 8 to 12 LU above the music it played.
+TEST(Mix, APlayedRunPraisesAboutTenLuAboveItsMusic) {
+  ensureSdl();
+  namespace fs = std::filesystem;
+  std::string templ = (fs::temp_directory_path() / "pebblepark-mix-XXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  const fs::path dir(templ);
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + PEBBLEPARK_BIN +
+      "' --headless --trace --seed 5 --autoplay --autoplay-views 2 --assets '" +
+      PP_TEST_ASSETS_DIR + "' --seconds 60 >trace.txt";
+  const int status = std::system(command.c_str());
+  std::stringstream trace;
+  trace << std::ifstream(dir / "trace.txt").rdbuf();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+
+  const PlayedMix mix = playedMix(trace.str());
+  ASSERT_EQ(mix.music, "music.mp3") << trace.str();
+  ASSERT_GE(mix.voices.size(), 3u) << trace.str();
+  std::vector<std::int16_t> voices;
+  for (const std::string& name : mix.voices) {
+    const auto v = decoded(name);
+    voices.insert(voices.end(), v.begin(), v.end());
+  }
+  const double voiceLufs = integratedLoudness(voices, mixerGain(mix.effectsVolume));
+  const double musicLufs = integratedLoudness(decoded(mix.music), mixerGain(mix.musicVolume));
+  EXPECT_GE(voiceLufs - musicLufs, 8.0) << "voices " << voiceLufs << ", music " << musicLufs;
+  EXPECT_LE(voiceLufs - musicLufs, 12.0) << "voices " << voiceLufs << ", music " << musicLufs;
+}
+#endif
 
 // The loudness measure itself: the standard's reference, a 1 kHz sine at -20 dBFS on
 // both channels, reads -20 LUFS (the filter's gain at 1 kHz and the -0.691 offset
