@@ -97,7 +97,7 @@ def draw_item(c, n, cx, cy, size, upright=False, sx=1.0, sy=1.0):
 
 def item_picture(n):
     """Item n drawn between its dress-up lines (see item_fit)."""
-    from art import EMOJI_BASE, content_box, emoji, emoji_raster
+    from art import EMOJI_BASE, content_box, emoji
     top, bottom, rot = item_fit(n)
     x0, y0, x1, y1 = content_box(emoji(ITEMS[n], EMOJI_BASE))
     bw, bh = x1 - x0, y1 - y0
@@ -113,12 +113,20 @@ def item_picture(n):
     ox, oy = mid * math.sin(a), mid * math.cos(a)
     s, c = canvas(ITEM_SIZE, ITEM_SIZE)
     c.translate(ITEM_SIZE / 2 + ox, ITEM_SIZE / 2 + oy)
+    paint_emoji(c, n, k, (x0, y0, x1, y1))
+    return s
+
+
+def paint_emoji(c, n, k, box):
+    """Item n's emoji scaled by k, the middle of its content box (emoji
+    pixels) at the current origin."""
+    from art import emoji_raster
+    x0, y0, x1, y1 = box
     c.scale(k, k)
-    c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
+    c.translate(-(x0 + (x1 - x0) / 2), -(y0 + (y1 - y0) / 2))
     set_source_picture(c, emoji_raster(ITEMS[n]))
     c.get_source().set_filter(cairo.FILTER_BEST)
     c.paint()
-    return s
 
 
 def outlined_item(n, w, h, box_w, box_h, cx, bottom=None, cy=None,
@@ -127,7 +135,7 @@ def outlined_item(n, w, h, box_w, box_h, cx, bottom=None, cy=None,
     into box_w x box_h, centred on x = cx and either standing on `bottom`
     or centred on `cy` (picture pixels): the outline keeps a small thing
     readable on any shelf or card."""
-    from art import EMOJI_BASE, content_box, emoji, emoji_raster
+    from art import EMOJI_BASE, content_box, emoji
     rot = math.radians(UPRIGHT.get(n, 0))
     x0, y0, x1, y1 = content_box(emoji(ITEMS[n], EMOJI_BASE))
     bw, bh = x1 - x0, y1 - y0
@@ -140,11 +148,7 @@ def outlined_item(n, w, h, box_w, box_h, cx, bottom=None, cy=None,
         thing, c = canvas(w, h)
         c.translate(x, y)
         c.rotate(rot)
-        c.scale(k, k)
-        c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-        set_source_picture(c, emoji_raster(ITEMS[n]))
-        c.get_source().set_filter(cairo.FILTER_BEST)
-        c.paint()
+        paint_emoji(c, n, k, (x0, y0, x1, y1))
         return thing
     # Drawn at the canvas centre and measured (a turned thing's box is
     # smaller than its emoji's box turned), enlarged to fill the box, then
