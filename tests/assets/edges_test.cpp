@@ -4,8 +4,9 @@
 // the backgrounds' art, not black. In the box (the default) the frame shows the design
 // in its largest centred 1280:768 box and the scene around it, so from 4:3 to 21:9 no
 // pixel of the whole frame may be black, but for the black band some screens lay below
-// the design. The real program is run headless at several window sizes with a script
-// that walks to each screen and game and takes screenshots.
+// the design, and the title's sun measures round. The real program is run headless at
+// several window sizes with a script that walks to each screen and game and takes
+// screenshots.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asset_support.hpp"
@@ -129,6 +131,44 @@ class ArtToTheEdges : public ::testing::TestWithParam<Window> {
     return at(t, buf);
   }
 
+  // The title's sun, a disc of sun yellow, as the largest 4-connected patch of that
+  // colour in the shot: its width over its height.
+  double sunWidthOverHeight(const std::string& shot) {
+    const auto p = loadPictureFile((dir / shot).string());
+    if (!p) return 0;
+    const auto isSun = [&](int x, int y) {
+      const std::uint8_t* c = p->pixel(x, y);
+      return c[0] > 235 && c[1] > 175 && c[1] < 230 && c[2] < 110;
+    };
+    std::vector<bool> seen(static_cast<std::size_t>(p->width) * p->height);
+    std::size_t best = 0;
+    double ratio = 0;
+    for (int y0 = 0; y0 < p->height; ++y0)
+      for (int x0 = 0; x0 < p->width; ++x0) {
+        if (seen[y0 * p->width + x0] || !isSun(x0, y0)) continue;
+        std::vector<std::pair<int, int>> todo{{x0, y0}};
+        seen[y0 * p->width + x0] = true;
+        int left = x0, right = x0, top = y0, bottom = y0;
+        std::size_t count = 0;
+        while (!todo.empty()) {
+          const auto [x, y] = todo.back();
+          todo.pop_back();
+          ++count;
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= p->width || ny >= p->height) continue;
+            if (seen[ny * p->width + nx] || !isSun(nx, ny)) continue;
+            seen[ny * p->width + nx] = true;
+            todo.push_back({nx, ny});
+          }
+        }
+        if (count > best) best = count, ratio = (right - left + 1.0) / (bottom - top + 1.0);
+      }
+    return ratio;
+  }
+
   fs::path dir;
 };
 
@@ -140,6 +180,11 @@ TEST_P(ArtToTheEdges, LoadingTitleAndParentsGate) {
   expectArtToTheEdges("loading.png", true);
   expectArtToTheEdges("title.png");
   expectArtToTheEdges("gate.png", true);
+  // The sun measures round in the box; stretched, it is as wide as the stretch (1.33 on
+  // a 20:9 frame, 0.8 at 4:3), which shows the measure sees a distortion.
+  const Window w = GetParam();
+  const double stretch = w.box ? 1.0 : (w.width / static_cast<double>(w.height)) / (1280.0 / 768);
+  EXPECT_NEAR(sunWidthOverHeight("title.png") / stretch, 1.0, 0.03) << "the sun's width / height";
 }
 
 TEST_P(ArtToTheEdges, PickerAndEveryGame) {
