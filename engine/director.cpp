@@ -35,7 +35,9 @@ void Director::setDesignSize(Size design, FitPolicy) {
 
 Rect Director::designArea(Size pixels) const {
   const bool landscapeDesign = designSize_.width > designSize_.height;
-  if (!landscapeDesign || pixels.width > pixels.height || pixels.width <= 0)
+  const bool wide = pixels.width > pixels.height;
+  if (!landscapeDesign || (wide && frameFit_ == FrameFit::Window) || pixels.width <= 0 ||
+      pixels.height <= 0)
     return {0, 0, pixels.width, pixels.height};
   const float aspect =
       letterboxAspect_ > 0.f ? letterboxAspect_ : designSize_.width / designSize_.height;
@@ -46,9 +48,23 @@ Rect Director::designArea(Size pixels) const {
           height};
 }
 
+Rect Director::shownArea(Size pixels) const {
+  const bool wide = pixels.width > pixels.height;
+  if (wide && frameFit_ == FrameFit::Box) return {0, 0, pixels.width, pixels.height};
+  return designArea(pixels);
+}
+
 Viewport Director::viewportFor(Size pixels) const {
   const Rect area = designArea(pixels);
-  return {designSize_.width, designSize_.height, area.size.width, area.size.height};
+  const Rect shown = shownArea(pixels);
+  return {designSize_.width, designSize_.height,         area.size.width,
+          area.size.height,  area.minX() - shown.minX(), area.minY() - shown.minY(),
+          shown.size.width,  shown.size.height};
+}
+
+Rect Director::shownDesignRect() const {
+  const Viewport vp = viewportFor(frameSize_);
+  return vp.targetInDesign();
 }
 
 float Director::pixelsPerPoint() const {
@@ -341,6 +357,7 @@ void Director::reset() {
   viewCreated_.clear();
   frameInterval_ = 1.0 / 60.0;
   letterboxAspect_ = 0.f;
+  frameFit_ = FrameFit::Box;
   pixelsPerViewPoint_ = 1.f;
   hostAllowsPortrait_ = false;
 }
@@ -348,9 +365,12 @@ void Director::reset() {
 void Director::drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha) {
   if (alpha <= 0.f) return;
   const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255.f);
-  DrawContext ctx{queue, viewport.designToPixels()};
-  emitQuad(ctx, viewport.designToPixels(), nullptr, designSize_, kBlack, a, 1e30f,
-           BlendMode::Alpha);
+  // The curtain covers the whole target, the design space around the box too.
+  const Rect shown = viewport.targetInDesign();
+  const Affine toPixels =
+      viewport.designToPixels() * Affine::translation(shown.minX(), shown.minY());
+  DrawContext ctx{queue, toPixels};
+  emitQuad(ctx, toPixels, nullptr, shown.size, kBlack, a, 1e30f, BlendMode::Alpha);
 }
 
 void Director::buildFrame(RenderQueue& queue, const Viewport& viewport) {

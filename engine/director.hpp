@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/events.hpp"
+#include "engine/frame_fit.hpp"
 #include "engine/hooks.hpp"
 #include "engine/math.hpp"
 #include "engine/render_queue.hpp"
@@ -69,13 +70,21 @@ class Director {
   // View (window pixels, y down) to design coordinates (y up), through designArea.
   Vec2 viewToDesign(Vec2 view) const;
   Vec2 designToView(Vec2 design) const;
-  // Where the design is shown in a target of `pixels` (origin top-left, y down): the
-  // whole target, stretched to exact fit; but a landscape design on a target that is
-  // not wider than tall is letterboxed, in the largest centred box of the letterbox
-  // aspect, so it keeps its landscape shape.
+  // Where the design is shown in a target of `pixels` (origin top-left, y down), exact
+  // fit: for a landscape design the largest centred box of the letterbox aspect (with
+  // FrameFit::Window, on a target wider than tall, the whole target); for a portrait
+  // design the whole target.
   Rect designArea(Size pixels) const;
-  // The design-to-pixels map for the design area, relative to its top-left corner.
+  // The part of the target that is drawn on: the whole target when the design space
+  // around the box shows, else the design area (the bars beside it stay black).
+  Rect shownArea(Size pixels) const;
+  // The design-to-pixels map, relative to the top-left corner of the shown area.
   Viewport viewportFor(Size pixels) const;
+  // What the frame shows, in design coordinates (origin bottom-left; it reaches beyond
+  // the design size where the space around the box shows).
+  Rect shownDesignRect() const;
+  void setFrameFit(FrameFit fit) { frameFit_ = fit; }
+  FrameFit frameFit() const { return frameFit_; }
   // Frame pixels per design point, along the axis that enlarges most.
   float pixelsPerPoint() const;
   // Drawing pixels per window point (2 on a high-density display; the frame size and
@@ -200,6 +209,7 @@ class Director {
   Size frameSize_{1024, 768};
   Size designSize_{1024, 768};
   float letterboxAspect_ = 0.f;
+  FrameFit frameFit_ = FrameFit::Box;
   float pixelsPerViewPoint_ = 1.f;
   bool hostAllowsPortrait_ = false;
   double frameInterval_ = 1.0 / 60.0;

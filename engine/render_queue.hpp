@@ -53,14 +53,32 @@ class DrawSink {
   virtual void setClip(const std::optional<Rect>& pixels) = 0;
 };
 
-// Maps design coordinates (origin bottom-left, y up) to target pixels (y down).
+// Maps design coordinates (origin bottom-left, y up) to target pixels (y down): the
+// design fills a box of pixelWidth x pixelHeight whose top-left corner lies at
+// (boxLeft, boxTop) of the target. A target larger than the box shows the design
+// space around it; 0 for the target's size means the box alone.
 struct Viewport {
   float designWidth = 1024.f, designHeight = 768.f;
   float pixelWidth = 1024.f, pixelHeight = 768.f;
+  float boxLeft = 0.f, boxTop = 0.f;
+  float targetWidth = 0.f, targetHeight = 0.f;
 
   Affine designToPixels() const {
     const float sx = pixelWidth / designWidth, sy = pixelHeight / designHeight;
-    return Affine{sx, 0, 0, -sy, 0, pixelHeight};
+    return Affine{sx, 0, 0, -sy, boxLeft, boxTop + pixelHeight};
+  }
+  Size target() const {
+    return {targetWidth > 0 ? targetWidth : pixelWidth,
+            targetHeight > 0 ? targetHeight : pixelHeight};
+  }
+  // The whole target in design coordinates (origin bottom-left).
+  Rect targetInDesign() const {
+    // Ratios first, so a target that is the box gives the design size exactly.
+    const Size t = target();
+    const float left = -boxLeft / pixelWidth * designWidth;
+    const float bottom = designHeight - (t.height - boxTop) / pixelHeight * designHeight;
+    return {left, bottom, t.width / pixelWidth * designWidth,
+            t.height / pixelHeight * designHeight};
   }
 };
 

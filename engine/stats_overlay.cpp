@@ -185,7 +185,7 @@ void appendStatsOverlay(RenderQueue& queue, const Viewport& viewport, double fps
   for (const auto& l : lines) longest = std::max(longest, l.size());
   const float boxW = margin * 2 + static_cast<float>(longest * kCell) * px;
   const float boxH = margin * 2 + lineH * 2 - 2 * px;
-  const float bottom = viewport.pixelHeight;
+  const float bottom = viewport.target().height;
   const float z = std::numeric_limits<float>::max();
   queue.addQuad(z, solidQuad(0, bottom - boxH, boxW, bottom));
   for (int i = 0; i < 2; ++i)

@@ -54,9 +54,11 @@ void WindowPinned::pin() {
 
 std::unique_ptr<WindowPinned> makeBanner(float height) {
   const eng::Size design = eng::director().designSize();
+  // Across the whole window, the scene around the design box too.
+  const eng::Rect shown = eng::director().shownDesignRect();
   auto banner = std::make_unique<WindowPinned>(-1.0);
   banner->name = std::string(kBannerName);
-  banner->addChild(panel({236, 236, 228}, {design.width, height}, {0, 0}, kBannerZ));
+  banner->addChild(panel({236, 236, 228}, {shown.size.width, height}, {shown.minX(), 0}, kBannerZ));
   addLabel(*banner, "Banner ad (simulated)", height * 0.4f, {design.width / 2, height / 2},
            kBannerZ);
   return banner;
@@ -67,7 +69,8 @@ std::unique_ptr<WindowPinned> makeAdCard(double until) {
   const eng::Vec2 centre{design.width / 2, design.height / 2};
   auto card = std::make_unique<WindowPinned>(until);
   card->name = std::string(kAdCardName);
-  card->addChild(panel({28, 36, 64}, design, {0, 0}, kAdCardZ));
+  const eng::Rect shown = eng::director().shownDesignRect();
+  card->addChild(panel({28, 36, 64}, shown.size, shown.origin, kAdCardZ));
   const eng::Size inner{design.width * 0.7f, design.height * 0.5f};
   card->addChild(panel({250, 206, 72}, inner,
                        {centre.x - inner.width / 2, centre.y - inner.height / 2}, kAdCardZ));

@@ -143,6 +143,7 @@ class Observers {
 int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   eng::Headless::Options ho;
   ho.frame = o.window;
+  ho.fit = o.fit;
   ho.dataDir = o.dataDir;
   ho.recordAudio = false;
   eng::Headless headless(ho);
@@ -199,6 +200,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   double lastFrame = 0;
   eng::DesktopOptions d;
   d.window = o.window;
+  d.fit = o.fit;
   d.seconds = o.seconds.value_or(0);
   d.verbose = o.verbose;
   d.title = kWindowTitle;

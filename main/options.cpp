@@ -130,6 +130,18 @@ const std::map<std::string, Flag>& flags() {
         [](Options& o, const std::string& v) {
           return parseNumber(v, o.autoplayViews) && o.autoplayViews > 0;
         }}},
+      {"--fit",
+       {true,
+        [](Options& o, const std::string& v) {
+          if (v == "box")
+            o.fit = eng::FrameFit::Box;
+          else if (v == "window")
+            o.fit = eng::FrameFit::Window;
+          else
+            return false;
+          return true;
+        },
+        "box or window"}},
       {"--verbose", {false, [](Options& o, const std::string&) { return o.verbose = true; }}},
       {"--settings",
        {true,
@@ -200,6 +212,9 @@ const char* usageText() {
   --headless              no window, no audio device, virtual clock at fixed 1/60 s steps
   --seconds T             quit after T seconds (headless default 10; window: until closed)
   --window WxH            window size; headless: the device frame size (default 1280x720)
+  --fit box|window        box (default): the design keeps its shape in the largest
+                          centred 1280:768 box, the scene going on around it; window:
+                          stretched to the whole window
   --seed N                seed the platform random source (default: unseeded)
   --script FILE           scripted input, one "T command ..." line each
   --trace                 print the trace on stdout

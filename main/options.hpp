@@ -8,6 +8,7 @@
 
 #include "app/aids.hpp"
 #include "app/local_clock.hpp"
+#include "engine/frame_fit.hpp"
 #include "engine/math.hpp"
 #include "host/desktop_host.hpp"
 
@@ -17,6 +18,7 @@ struct Options {
   bool headless = false;
   std::optional<double> seconds;  // headless default: kDefaultHeadlessSeconds
   eng::Size window{1280, 720};
+  eng::FrameFit fit = eng::FrameFit::Box;  // --fit
   std::optional<std::uint32_t> seed;
   std::string script;
   bool trace = false;

@@ -148,6 +148,7 @@ class DesktopLoop {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+    director().setFrameFit(options_.fit);
     int pixelsWide = 0, pixelsHigh = 0;
     SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
     if (w > 0)
@@ -322,7 +323,7 @@ class DesktopLoop {
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
     // The whole window is cleared on a full redraw: letterbox bars stay black.
-    setDesignViewport(renderer_, director().designArea(output));
+    setDesignViewport(renderer_, director().shownArea(output));
     // A frame that shows exactly what is on screen is neither drawn nor presented.
     const DirtyRedraw::Result r = redraw_.draw(renderer_, queue_, keepsPixels_, screenFormat());
     ++drawn_[static_cast<int>(r.outcome)];

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/application.hpp"
+#include "engine/frame_fit.hpp"
 #include "engine/math.hpp"
 
 namespace eng {
@@ -29,6 +30,8 @@ struct DesktopOptions {
   std::function<void(long pixels, int rectangles, long changed)> presented;
   // Print the renderer chosen, and why, on stderr.
   bool verbose = false;
+  // How the design meets a window wider than tall (see FrameFit).
+  FrameFit fit = FrameFit::Box;
 
   // Desktop conventions.
   std::string title;                    // the window title; empty: the view's name

@@ -57,6 +57,7 @@ Headless::Headless(Options options) : options_(std::move(options)) {
   director().reset();
   director().setFrameSize(options_.frame);
   director().setHostAllowsPortrait(options_.hostAllowsPortrait);
+  director().setFrameFit(options_.fit);
   // Scenes made before boot() lay themselves out for the design boot() will choose.
   director().setDesignSize(appDesignFor(options_.frame));
   textures().choosePictureSet(1.f);  // the plain set until a launch chooses

@@ -10,6 +10,7 @@
 #include "engine/application.hpp"
 #include "engine/audio.hpp"
 #include "engine/backend/software_canvas.hpp"
+#include "engine/frame_fit.hpp"
 #include "engine/math.hpp"
 
 namespace eng {
@@ -26,6 +27,8 @@ class Headless {
     bool recordAudio = true;
     // A host that allows a portrait design (the app's hosts are landscape).
     bool hostAllowsPortrait = false;
+    // How the design meets a frame wider than tall (see FrameFit).
+    FrameFit fit = FrameFit::Box;
   };
 
   Headless();

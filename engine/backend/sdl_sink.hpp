@@ -78,8 +78,8 @@ class SdlDrawSink : public DrawSink {
 
 SDL_BlendMode toSdlBlend(BlendMode blend);
 
-// Draws (and clips) from here on land in `area` of the target, in whole pixels; what
-// falls outside it, a letterbox bar, is not drawn.
+// Draws (and clips) from here on land in `area` of the target (the shown area), in whole
+// pixels; what falls outside it, a letterbox bar, is not drawn.
 void setDesignViewport(SDL_Renderer* renderer, const Rect& area);
 
 }  // namespace eng

@@ -158,7 +158,7 @@ Image captureFrame() {
   RenderQueue queue;
   director().buildFrame(queue, director().viewportFor(frame));
   canvas.clear({0, 0, 0, 1});
-  setDesignViewport(canvas.renderer(), director().designArea(frame));
+  setDesignViewport(canvas.renderer(), director().shownArea(frame));
   canvas.draw(queue);
   return canvas.readRgba();
 }

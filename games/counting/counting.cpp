@@ -82,8 +82,13 @@ constexpr double kCompleteAfterBurst = 2.0;
 constexpr double kReturnTime = 0.4;
 constexpr double kReturnGateFade = 0.5;
 
+// The baskets show the shared item pictures; the shelves show the same things
+// drawn small and outlined, so the ten of a group stand apart and can be counted.
 std::string itemPicture(int number) {
   return "SZ_Items" + std::to_string(number) + ".png";
+}
+std::string shelfPicture(int number) {
+  return "Count_Item" + std::to_string(number) + ".png";
 }
 
 void showAtItemWidth(eng::Sprite* s) {
@@ -154,7 +159,7 @@ void Counting::createGroup(int j, int count, int picture) {
   if (j >= kGroups / 2) group->setScaleX(-1);
   groups_[j] = group;
   for (int k = 0; k < count; ++k) {
-    eng::Sprite* item = createSprite(group, itemPicture(picture), kGroupSlot[k], 0, 1, 1);
+    eng::Sprite* item = createSprite(group, shelfPicture(picture), kGroupSlot[k], 0, 1, 1);
     item->setAnchor({0.5f, 0});
     showAtItemWidth(item);
     item->setTag(picture);

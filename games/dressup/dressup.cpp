@@ -198,9 +198,6 @@ void Dressup::createLPanel() {
     listEntries_[i] = entry;
   }
   listContainer_ = listView_->setContent(std::move(container));
-  // The list opens at its top, where it starts to read: the top entry whole, the one at
-  // the bottom edge showing that more follow below.
-  listView_->setContentOffset(listView_->minOffset());
   listEntries_[0]->setColor(kGrey);
 }
 

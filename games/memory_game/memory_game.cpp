@@ -38,7 +38,7 @@ constexpr eng::Vec2 kFrameBelowCard{0, -100};
 constexpr int kFaceZ = 2;
 constexpr float kObjectScale = 0.6f;
 constexpr float kObjectBelowCentre = 30;
-constexpr int kPictureChoices = 16;  // "SZ_Items1.png" ... "SZ_Items16.png"
+constexpr int kPictureChoices = 16;  // "Memory_Item1.png" ... "Memory_Item16.png"
 constexpr float kThreeAcrossLandscape = 974;
 constexpr float kThreeAcrossPortrait = 718;
 
@@ -58,8 +58,9 @@ constexpr double kBackReturnsAfter = 0.9;
 constexpr double kBurstAfter = 1.5;
 constexpr double kNextViewAfterBurst = 1.5;
 
+// The things drawn for the cards: centred on the card and over half its width.
 std::string itemPicture(int number) {
-  return "SZ_Items" + std::to_string(number) + ".png";
+  return "Memory_Item" + std::to_string(number) + ".png";
 }
 
 // Narrow to nothing along x, then vanish.

@@ -25,7 +25,7 @@ namespace pp {
 namespace {
 
 constexpr const char* kFont = "Marker Felt.ttf";
-constexpr const char* kDot = "LoadingTextDot.png";
+constexpr const char* kDot = "Parent_Dot.png";  // drawn at 200, sharp at 100 and 180
 constexpr int kTextZ = 5;
 constexpr int kBehindParent = -1;
 constexpr float kBackdropScale = 2.0f;

@@ -25,7 +25,7 @@ constexpr const char* kChip = "settings_Chip.png";
 constexpr const char* kCloseButton = "setting_Close.png";
 
 constexpr eng::Color3 kInk{59, 51, 92};
-constexpr eng::Color3 kChosen{92, 199, 92};
+constexpr eng::Color3 kChosen{46, 125, 50};  // white text on it reads 5:1
 constexpr eng::Color3 kNotChosen{230, 230, 236};
 constexpr eng::Color3 kChosenText{255, 255, 255};
 

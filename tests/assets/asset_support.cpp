@@ -28,6 +28,7 @@ constexpr Format kFormats[] = {
     {"DV_item_%d_%d.png", 4, 5},   {"DV_panel_%d_%d.png", 4, 5}, {"Level%d.png", 11, 0},
     {"Count_%d.png", 10, 0},       {"Sparkle_%d.mp3", 2, 0},     {"CardBG_%d.png", 1, 0},
     {"CM_pattern_%d.png", 15, 0},  // the colour patterns of the play aids
+    {"Count_Item%d.png", 16, 0},   {"Memory_Item%d.png", 16, 0},
 };
 
 constexpr const char* kFixedNames[] = {
@@ -40,6 +41,8 @@ constexpr const char* kFixedNames[] = {
     "settings_Report.png",
     "report_Clear.png",
     "hint_Hand.png",
+    // The parents' gate's bubbles.
+    "Parent_Dot.png",
     // Backgrounds.
     "LoadingScreen.png",
     "MS_background.png",

@@ -108,18 +108,94 @@ const char* const kBackgrounds[] = {
     "Memory_bg.png",     "P_bg.png",          "Sort_bg.png",  "StackSort_bg.png"};
 
 // A landscape screen shows 1280 x 768 design points of each layer (squeezed to 0.8
-// across) about the design centre, where every background stands.
+// across) in its box about the design centre, where every background stands, and the
+// frame around the box shows more: 1792 points across on a 21:9 frame, 960 down on a
+// 4:3 one.
+constexpr int kBackgroundWidth = 1792, kBackgroundHeight = 960;
+
+// A design point of a layer (origin bottom-left) as a pixel of a background.
+struct PixelAt {
+  int x, y;
+};
+PixelAt backgroundPixel(double layerX, double layerY) {
+  return {static_cast<int>(std::floor((layerX + (kBackgroundWidth - 1024) / 2.0) * scale())),
+          static_cast<int>(std::floor((768 + (kBackgroundHeight - 768) / 2.0 - layerY) * scale()))};
+}
+
 TEST_P(PictureLayout, BackgroundsFillTheVisibleLandscapeArea) {
   for (const char* name : kBackgrounds) {
     SCOPED_TRACE(name);
     const Picture& p = pic(name);
-    EXPECT_EQ(p.width, 1280 * gSet->scale);
-    EXPECT_EQ(p.height, 768 * gSet->scale);
+    EXPECT_EQ(p.width, kBackgroundWidth * gSet->scale);
+    EXPECT_EQ(p.height, kBackgroundHeight * gSet->scale);
     bool opaque = true;
     for (int y = 0; y < p.height && opaque; ++y)
       for (int x = 0; x < p.width && opaque; ++x) opaque = p.alpha(x, y) == 255;
     EXPECT_TRUE(opaque) << "the screen behind would show through";
   }
+}
+
+// The train game's answers: no home sits on the sun, and each stands on the grass
+// rather than in the sky. Homes are bottom centres (anchor (0.5, 0)) of items shown at
+// 0.65 of their 200-point pictures.
+TEST_P(PictureLayout, SkipNumberAnswersStandOnGrassAndClearOfTheSun) {
+  const Picture& p = pic("Skip_bg.png");
+  const double homes[][2] = {{131, 396}, {415, 557}, {639, 395}, {907, 560}};
+  const double side = 200 * 0.65;
+  const auto isSun = [](const std::uint8_t* c) {
+    return c[0] > 235 && c[1] > 175 && c[1] < 230 && c[2] < 110;
+  };
+  const auto isSky = [](const std::uint8_t* c) { return c[2] > 200 && c[2] > c[0] + 40; };
+  for (const auto& h : homes) {
+    SCOPED_TRACE(std::to_string(h[0]) + "," + std::to_string(h[1]));
+    // Sun pixels under the answer (a flower's yellow heart is a few dozen at most).
+    const PixelAt from = backgroundPixel(h[0] - side / 2, h[1] + side);
+    const PixelAt to = backgroundPixel(h[0] + side / 2, h[1]);
+    int sun = 0;
+    for (int y = from.y; y < to.y; ++y)
+      for (int x = from.x; x < to.x; ++x) sun += isSun(p.pixel(x, y));
+    EXPECT_LT(sun, 100 * gSet->scale * gSet->scale) << "the answer covers the sun";
+    // Its foot and a third of its height stand on ground.
+    for (double up : {0.0, side / 3}) {
+      const PixelAt at = backgroundPixel(h[0], h[1] + up);
+      EXPECT_FALSE(isSky(p.pixel(at.x, at.y))) << up << " above the home is sky";
+    }
+  }
+}
+
+// The loading screen's rainbow ends in its clouds: the arcs, 26 wide, stand on a
+// centre at (512, 148) with radii 400 to 270, so the bands come down to their ends at
+// x 99..255 and 769..925. In every column there the lowest band pixel has cloud white
+// below it, never sky.
+TEST_P(PictureLayout, TheLoadingRainbowsEndsAreHiddenByItsClouds) {
+  const Picture& p = pic("LoadingScreen.png");
+  const auto isCloud = [](const std::uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+  const auto isSky = [](const std::uint8_t* c) { return c[2] > 245 && c[0] < 215 && c[1] > 200; };
+  // Neither sky nor cloud, and coloured: a band or a band's soft edge.
+  const auto isRainbow = [&](const std::uint8_t* c) {
+    const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+    return !isSky(c) && !isCloud(c) && hi - lo > 60;
+  };
+  // Above the hill, up to the top of the arcs.
+  const PixelAt top = backgroundPixel(0, 148 + 420), bottom = backgroundPixel(0, 90);
+  int columns = 0;
+  for (const auto& [from, to] : {std::pair{99.0, 255.0}, std::pair{769.0, 925.0}}) {
+    for (double x = from + 2; x <= to - 2; x += 1.0) {
+      const int px = backgroundPixel(x, 0).x;
+      int lowest = -1;
+      for (int y = top.y; y < bottom.y; ++y)
+        if (isRainbow(p.pixel(px, y))) lowest = y;
+      if (lowest < 0) continue;  // hidden whole in this column
+      ++columns;
+      // Just below it, past a point of soft edge, cloud, never sky.
+      int y = lowest + 1 + gSet->scale;
+      while (y < lowest + 4 * gSet->scale && !isCloud(p.pixel(px, y)) && !isSky(p.pixel(px, y)))
+        ++y;
+      ASSERT_TRUE(isCloud(p.pixel(px, y)))
+          << "x = " << x << ": the rainbow ends in the open at " << lowest / scale();
+    }
+  }
+  EXPECT_GT(columns, 250) << "the bands rise out of the clouds at both ends";
 }
 
 // Pictures drawn at one position (or swapped on one sprite) must share a

@@ -305,8 +305,15 @@ TEST(Director, RunOnGameThreadDrainsOnceAFrameFromAnyThread) {
   EXPECT_EQ(ran.load(), 100);
 }
 
-TEST(Director, ViewToDesignStretchesBothAxesIndependently) {
-  Headless headless({Size{1280, 720}});
+Headless::Options windowFit(Size frame) {
+  Headless::Options o;
+  o.frame = frame;
+  o.fit = FrameFit::Window;
+  return o;
+}
+
+TEST(Director, ViewToDesignStretchesBothAxesIndependentlyInAWindowFit) {
+  Headless headless(windowFit({1280, 720}));
   director().setDesignSize({1024, 768});
   const Vec2 d = director().viewToDesign({640, 360});
   EXPECT_FLOAT_EQ(d.x, 512);
@@ -328,11 +335,10 @@ struct AreaCase {
 
 class DesignArea : public ::testing::TestWithParam<AreaCase> {};
 
+// In a window fit (the box on every frame is in frame_box_test.cpp).
 TEST_P(DesignArea, LandscapeDesignsKeepTheirShapeInTallOrSquareFrames) {
   const AreaCase& c = GetParam();
-  Headless::Options o;
-  o.frame = c.frame;
-  Headless headless(o);
+  Headless headless(windowFit(c.frame));
   director().setDesignSize(c.design);
   director().setLetterboxAspect(c.aspect);
   const Rect a = director().designArea(c.frame);
@@ -399,9 +405,7 @@ TEST(Director, PixelsPerPointFollowTheAxisThatEnlargesMostAndTheDisplayDensity) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.frame.width << "x" << c.frame.height);
-    Headless::Options o;
-    o.frame = c.frame;
-    Headless headless(o);
+    Headless headless(windowFit(c.frame));
     headless.boot(Scene::create());
     director().setPixelsPerViewPoint(c.density);
     EXPECT_FLOAT_EQ(director().pixelsPerPoint(), c.expected);

@@ -142,7 +142,7 @@ TEST(CountingContent, CountsAndPicturesAreDistinctAndEachBasketHasExactlyOneGrou
       pictures.insert(picture);
       for (const eng::Sprite* item : g->groupItems(j)) {
         EXPECT_EQ(item->tag(), picture);
-        EXPECT_EQ(item->pictureName(), "SZ_Items" + std::to_string(picture) + ".png");
+        EXPECT_EQ(item->pictureName(), "Count_Item" + std::to_string(picture) + ".png");
       }
     }
     EXPECT_EQ(numbers.size(), 3u);

@@ -16,6 +16,7 @@
 #include "app/app_shell.hpp"
 #include "app/routes.hpp"
 #include "engine/backend/dirty_redraw.hpp"
+#include "engine/backend/sdl_sink.hpp"
 #include "engine/backend/software_canvas.hpp"
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
@@ -129,12 +130,13 @@ class DirtyRedrawCanvas {
   SDL_Renderer* renderer() const {
     return canvas_ ? canvas_->renderer() : screen_ ? screen_->renderer() : nullptr;
   }
-  // As the window builds and places its frame: letterboxed where the window's shape asks.
+  // As the window builds and places its frame: the design in its box and the scene
+  // around it, letterboxed where the window's shape asks.
   void buildQueue() {
     const eng::Size output{static_cast<float>(width_), static_cast<float>(height_)};
     eng::director().buildFrame(queue_, eng::director().viewportFor(output));
-    const eng::Rect area = eng::director().designArea(output);
-    if (screen_) eng::setDesignViewport(screen_->renderer(), area);
+    const eng::Rect area = eng::director().shownArea(output);
+    eng::setDesignViewport(renderer(), area);
     if (fresh_) eng::setDesignViewport(fresh_->renderer(), area);
   }
 
@@ -194,11 +196,14 @@ constexpr int kCompareEvery = 20;
 constexpr int kTidyRoomGame = 10;
 // From this window width the sharp picture set is drawn.
 constexpr float kSharpWidth = 1920.f;
+// The box the launch shows the design in: 1024 points squeezed by 0.8 over 768.
+constexpr float kBoxAspect = 1280.f / 768.f;
 
 TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) {
   const ScreenRun& run = GetParam();
   // The picture set a launch at this size would choose (the sharp one from 1.5 pixels
-  // per point), also for a screen booted on its own.
+  // per point), also for a screen booted on its own, in the launch's box.
+  eng::director().setLetterboxAspect(kBoxAspect);
   eng::textures().choosePictureSet(eng::director().pixelsPerPoint());
   registerScreens();
   registerGames();

@@ -71,16 +71,6 @@ class DressupFixture : public GameFixture {
   }
   void tapNode(const eng::Node& n) { headless.tap(screenOf(n)); }
   void tapEntry(int i) { tapNode(*game().listEntry(i)); }
-  // The list opens at its top; a finger drags it up to its bottom end, where the first
-  // entries are, and the bounce settles.
-  void scrollListToItsBottom() {
-    const eng::Vec2 from = listPoint({77.5f, 1900});
-    headless.down(from);
-    for (int s = 1; s <= 30; ++s) headless.move(from + eng::Vec2(0, 70.f * s));
-    headless.up(from + eng::Vec2(0, 2100));
-    headless.advance(0.5);
-    ASSERT_FLOAT_EQ(game().listView()->contentOffset(), game().listView()->maxOffset());
-  }
 
   // Waits for the Menu gate to open again.
   void waitForGate() {
@@ -309,14 +299,16 @@ TEST_F(DressupFixture, AnIndexOutsideTheTableResetsScaleAndRotationAndMovesNothi
 
 using DressupList = DressupFixture;
 
-// The list opens at its top: the top entry whole, the next ones below it, the bottom
-// edge cutting the fourth; the first entries wait below.
-TEST_F(DressupList, OpensAtItsTopWithTheTopEntryWhole) {
+// The list opens at content offset 0, its bottom end: entry 0, the selected figure
+// (greyed), whole at the bottom of the view with the next two above it, the top edge
+// cutting entry 3; the later entries wait above.
+TEST_F(DressupList, OpensAtOffsetZeroWithTheSelectedFigureAtTheBottom) {
   boot();
   Dressup& g = game();
-  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), g.listView()->minOffset());
+  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), 0);
+  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), g.listView()->maxOffset());
   headless.advanceTo(2.0 + kFrame);  // the panel has arrived
-  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), g.listView()->minOffset());
+  EXPECT_FLOAT_EQ(g.listView()->contentOffset(), 0);
   const eng::Rect view{0, 0, 155, 610};
   auto inView = [&](int i, float dy) {
     const eng::Sprite* e = g.listEntry(i);
@@ -324,18 +316,21 @@ TEST_F(DressupList, OpensAtItsTopWithTheTopEntryWhole) {
     return view.contains(g.listView()->convertToNodeSpace(
         e->parent()->convertToWorldSpace({box.midX(), box.midY() + dy * box.size.height})));
   };
-  for (int i : {12, 13, 14}) {
+  for (int i : {0, 1, 2}) {
     EXPECT_TRUE(inView(i, 0.5f) && inView(i, -0.5f)) << "entry " << i << " whole";
   }
-  EXPECT_TRUE(inView(11, 0.5f) && !inView(11, -0.5f)) << "entry 11 cut by the bottom edge";
-  EXPECT_FALSE(inView(0, 0)) << "the first entries are below";
-  tapEntry(13);
-  EXPECT_EQ(g.figure()->pictureName(), "SZ_Items11.png");
+  EXPECT_TRUE(inView(3, -0.5f) && !inView(3, 0.5f)) << "entry 3 cut by the top edge";
+  EXPECT_FALSE(inView(14, 0)) << "the last entries are above";
+  const auto lowest = [&](int i) {
+    const eng::Sprite* e = g.listEntry(i);
+    return g.listView()->convertToNodeSpace(e->parent()->convertToWorldSpace(e->position())).y;
+  };
+  EXPECT_LT(lowest(0), lowest(1)) << "entry 0 is the bottom one";
+  EXPECT_EQ(g.listEntry(0)->color(), (eng::Color3{150, 150, 150})) << "the selected figure";
 }
 
 TEST_F(DressupList, ATapSelectsTheFigureAndKeepsTheClothesOn) {
   bootPlayable();
-  scrollListToItsBottom();
   wear(0, 2);
   wear(3, 4);
   headless.audio().clear();
@@ -359,8 +354,6 @@ TEST_F(DressupList, ATapSelectsTheFigureAndKeepsTheClothesOn) {
 
 TEST_F(DressupList, TappingTheSelectedFigureDoesNothing) {
   bootPlayable();
-  scrollListToItsBottom();
-  headless.audio().clear();
   const std::size_t childrenBefore = game().children().size();
   tapEntry(0);
   EXPECT_TRUE(headless.audio().effectsPlayed().empty());
@@ -374,16 +367,16 @@ TEST_F(DressupList, TappingTheSelectedFigureDoesNothing) {
 TEST_F(DressupList, TouchesInTheFirstTwoSecondsDoNothing) {
   boot();
   headless.advanceTo(1.9);
-  tapEntry(13);  // in view at the top of the list
+  tapEntry(1);
   headless.advanceTo(1.95);
-  tapEntry(13);
+  tapEntry(1);
   tapNode(*game().panelButton(0));  // the last frame before 2 s
   EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png");
   EXPECT_EQ(game().rightPanel()->tag(), Dressup::kCategoryMode);
   EXPECT_TRUE(headless.audio().effectsPlayed().empty());
   headless.advanceTo(2.0 + kFrame);
-  tapEntry(13);
-  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items11.png");
+  tapEntry(1);
+  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items6.png");
 }
 
 struct MoveCase {
@@ -414,8 +407,6 @@ class DressupListMoves : public DressupFixture, public ::testing::WithParamInter
 TEST_P(DressupListMoves, AFingerThatMovedTwentyOrMoreScrolledInsteadOfSelecting) {
   const MoveCase& c = GetParam();
   bootPlayable();
-  scrollListToItsBottom();
-  headless.audio().clear();
   Dressup& g = game();
   const eng::Vec2 start = g.convertToNodeSpace(screenOf(*g.listEntry(1)));
   headless.down(g.convertToWorldSpace(start));
@@ -430,10 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Dressup, DressupListMoves, ::testing::ValuesIn(kMoves),
 
 TEST_F(DressupList, ScrollingBringsTheLaterFiguresUnderTheFinger) {
   bootPlayable();
-  scrollListToItsBottom();
-  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png") << "a scroll selects nothing";
   Dressup& g = game();
-  // The last entry is out of the viewport at the bottom end; drag the list down to its top.
+  // The last entry is out of the viewport at first; drag the list down to its end.
   const eng::Vec2 from = listPoint({77.5f, 500});
   headless.down(from);
   for (int s = 1; s <= 30; ++s) headless.move(from + eng::Vec2(0, -70.f * s));
@@ -448,16 +437,9 @@ TEST_F(DressupList, ScrollingBringsTheLaterFiguresUnderTheFinger) {
 
 TEST_F(DressupList, APartOfAnEntryOutsideTheViewportIsNotTheList) {
   bootPlayable();
-  // At the top, the viewport shows 1830 to 2440 of the container; entry 11 spans 1790 to
-  // 1930.
-  headless.tap(listPoint({77.5f, 1810}));
-  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png");
-  headless.tap(listPoint({77.5f, 1850}));
-  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items5.png");
-  // At the bottom end, entry 3 spans 510 to 650; the viewport ends at 610.
-  scrollListToItsBottom();
+  // Entry 3 spans 510 to 650 of the container; the viewport ends at 610.
   headless.tap(listPoint({77.5f, 630}));
-  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items5.png");
+  EXPECT_EQ(game().figure()->pictureName(), "SZ_Items3.png");
   headless.tap(listPoint({77.5f, 600}));
   EXPECT_EQ(game().figure()->pictureName(), "SZ_Items16.png");
 }
@@ -466,7 +448,6 @@ TEST_F(DressupList, APartOfAnEntryOutsideTheViewportIsNotTheList) {
 // after a panel tap still selects.
 TEST_F(DressupList, SelectionIsNotSubjectToTheMenuGate) {
   bootPlayable();
-  scrollListToItsBottom();
   Dressup& g = game();
   tapNode(*g.panelButton(2));
   ASSERT_EQ(g.menuButton->opacity(), 254);
@@ -747,10 +728,11 @@ TEST_F(DressupCamera, TheSnapshotLeavesOutBothPanelsAndTheTopBar) {
     const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
     return std::array<int, 3>{p[0], p[1], p[2]};
   };
-  // The background is wider than the design (it reaches the squeezed layer's edges)
-  // and stands at the design centre.
+  // The background is larger than the design (it reaches the frame's edges around the
+  // design's box) and stands at the design centre.
   const int bgLeft = (bg->w - shot->w) / 2;
-  auto bgPx = [&](int x, int y) { return px(bg, x + bgLeft, y); };
+  const int bgTop = (bg->h - shot->h) / 2;
+  auto bgPx = [&](int x, int y) { return px(bg, x + bgLeft, y + bgTop); };
   // Unsqueezed, the left panel covers x up to 70 and the right one from 954; the
   // list entries ride on the left one. Only the background shows there, and where the
   // Menu and Camera stand.

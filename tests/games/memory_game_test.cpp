@@ -153,7 +153,7 @@ TEST(MemoryGameContent, FourDistinctPicturesEachOnExactlyTwoCardsDealtOnEveryPla
       ASSERT_EQ(face->children().size(), 1u);
       const auto* object = dynamic_cast<const eng::Sprite*>(face->children().front().get());
       ASSERT_NE(object, nullptr);
-      EXPECT_EQ(object->pictureName(), "SZ_Items" + std::to_string(n) + ".png");
+      EXPECT_EQ(object->pictureName(), "Memory_Item" + std::to_string(n) + ".png");
       places.insert(placeIndex(g->backs()[c]->position(), true));
     }
     EXPECT_EQ(cardsPerPicture.size(), 4u);

@@ -140,16 +140,10 @@ TEST_F(Program, BadScriptLinesStopTheProgramBeforeAnythingRuns) {
 
 TEST_F(Program, BadCommandLinesExitWithStatusTwoAndTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},
-      {"--headless", "--seconds"},
-      {"--seconds", "-1"},
-      {"--window", "0x5"},
-      {"--window", "big"},
-      {"--ads", "maybe"},
-      {"--popup", "later"},
-      {"--seed", "-3"},
-      {"--autoplay-views", "0"},
-      {"--trace=yes"},
+      {"--bogus"},          {"--headless", "--seconds"}, {"--seconds", "-1"},
+      {"--window", "0x5"},  {"--window", "big"},         {"--ads", "maybe"},
+      {"--popup", "later"}, {"--fit", "stretch"},        {"--fit"},
+      {"--seed", "-3"},     {"--autoplay-views", "0"},   {"--trace=yes"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
@@ -414,15 +408,19 @@ TEST_F(Program, ScriptedVisitFromTheTitleThroughThePickerIntoAGame) {
   EXPECT_NEAR(timeOf(r.lines, "scene ColorMatch"), loadingGame + 3, 0.02) << r.out;
 }
 
-// A tall or square window shows the landscape design letterboxed and keeps landscape
-// script points: the same tap on Play reaches the picker.
-TEST_F(Program, InATallOrSquareWindowATapOnPlayReachesThePicker) {
-  for (const char* window : {"720x1280", "800x800"}) {
-    SCOPED_TRACE(window);
-    const Outcome r =
-        run({"--headless", "--trace", "--window", window, "--seconds", "10.5"}, "6 tap 836 150\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NEAR(pp_e2e::timeOf(r.lines, "scene LevelScreen"), 9.6, 0.02) << r.out;
+// A tall or square window shows the landscape design letterboxed, a wide one in its box
+// (or stretched with --fit window), and script points stay landscape design points: the
+// same tap on Play reaches the picker in every window and either fit.
+TEST_F(Program, InEveryWindowShapeATapOnPlayReachesThePicker) {
+  for (const char* window : {"720x1280", "800x800", "2048x1536", "2400x1080", "844x390"}) {
+    for (const char* fit : {"box", "window"}) {
+      SCOPED_TRACE(std::string(window) + " " + fit);
+      const Outcome r =
+          run({"--headless", "--trace", "--window", window, "--fit", fit, "--seconds", "10.5"},
+              "6 tap 836 150\n");
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_NEAR(pp_e2e::timeOf(r.lines, "scene LevelScreen"), 9.6, 0.02) << r.out;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -377,6 +378,35 @@ TEST_F(ParentGatePortrait, TheHeadingFitsItsBox) {
   EXPECT_EQ(s->heading->contentSize(), (eng::Size{668, 100}));
   EXPECT_LE(s->heading->textSize().height, 100.f);
   EXPECT_LE(s->heading->renderedFontSize(), 50.f);
+}
+
+// Width and height in pixels from a PNG file's header; {0, 0} when it is not a PNG.
+std::pair<int, int> pngSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[24] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[1] != 'P' || h[12] != 'I') return {0, 0};
+  const auto be = [&](int at) {
+    return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+  };
+  return {be(16), be(20)};
+}
+
+// The bubbles behind the digits (100 across) and the words (180 wide) are drawn from a
+// picture with at least as many pixels as they are shown wide, so they stay sharp.
+TEST_F(ParentGate, BubblesAreDrawnFromAPictureAsLargeAsTheyAreShown) {
+  ParentScreen* g = open();
+  std::vector<const eng::Sprite*> dots(g->digitDots.begin(), g->digitDots.end());
+  for (const eng::Label* word : g->promptWords)
+    for (const auto& child : word->children())
+      if (const auto* s = dynamic_cast<const eng::Sprite*>(child.get())) dots.push_back(s);
+  ASSERT_EQ(dots.size(), 13u);
+  for (const eng::Sprite* dot : dots) {
+    const auto [w, h] = pngSize(std::string(PP_TEST_ASSETS_DIR) + "/" + dot->pictureName());
+    const float shown = dot->contentSize().width * dot->scaleX();
+    EXPECT_GE(shown, 99.f);
+    EXPECT_GE(static_cast<float>(std::min(w, h)), shown)
+        << dot->pictureName() << " is " << w << " pixels, shown " << shown;
+  }
 }
 
 }  // namespace

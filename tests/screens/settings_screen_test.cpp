@@ -11,6 +11,7 @@
 
 #include "aid_fixture.hpp"
 #include "app/aids.hpp"
+#include "contrast.hpp"
 #include "engine/label.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
@@ -69,8 +70,8 @@ TEST_F(Settings, EveryAidIsOffUntilChosenAndAChoiceIsStoredAtOnceAndSurvivesARes
   headless.boot(SettingsScreen::scene());
   for (const AidInfo& info : aidTable()) EXPECT_EQ(aidChoice(info.aid), "off") << info.key;
   // One chip is lit per row: the one in force.
-  EXPECT_EQ(chip(Aid::HintHand, "off").sprite->color(), (eng::Color3{92, 199, 92}));
-  EXPECT_NE(chip(Aid::HintHand, "8").sprite->color(), (eng::Color3{92, 199, 92}));
+  EXPECT_EQ(chip(Aid::HintHand, "off").sprite->color(), (eng::Color3{46, 125, 50}));
+  EXPECT_NE(chip(Aid::HintHand, "8").sprite->color(), (eng::Color3{46, 125, 50}));
 
   const std::pair<Aid, const char*> presses[] = {{Aid::HintHand, "15"},
                                                  {Aid::PlayLimit, "20"},
@@ -81,8 +82,8 @@ TEST_F(Settings, EveryAidIsOffUntilChosenAndAChoiceIsStoredAtOnceAndSurvivesARes
     headless.tap(centreOf(chip(aid, choice).sprite));
     headless.advance(0.4);
     EXPECT_EQ(aidChoice(aid), choice);
-    EXPECT_EQ(chip(aid, choice).sprite->color(), (eng::Color3{92, 199, 92}));
-    EXPECT_NE(chip(aid, "off").sprite->color(), (eng::Color3{92, 199, 92}));
+    EXPECT_EQ(chip(aid, choice).sprite->color(), (eng::Color3{46, 125, 50}));
+    EXPECT_NE(chip(aid, "off").sprite->color(), (eng::Color3{46, 125, 50}));
   }
   EXPECT_EQ(hintHandSeconds(), 15);
   EXPECT_EQ(playLimitMinutes(), 20);
@@ -142,11 +143,29 @@ TEST_F(Settings, CommandLineChoicesHoldForTheRunUntilAParentChoosesAgain) {
   EXPECT_FALSE(eng::settings().has("aid-hint-hand"));  // nothing is stored by the flag
 
   headless.boot(SettingsScreen::scene());
-  EXPECT_EQ(chip(Aid::HintHand, "8").sprite->color(), (eng::Color3{92, 199, 92}));
+  EXPECT_EQ(chip(Aid::HintHand, "8").sprite->color(), (eng::Color3{46, 125, 50}));
   headless.tap(centreOf(chip(Aid::HintHand, "off").sprite));
   headless.step();
   EXPECT_EQ(hintHandSeconds(), 0);
   EXPECT_TRUE(eng::settings().has("aid-hint-hand"));
+}
+
+// Every chip's word reads on its chip, chosen or not: the white chip picture takes
+// the chip's colour, and the word keeps 3:1 contrast or better against it.
+TEST_F(Settings, EveryChipsWordStandsOutFromItsChip) {
+  headless.boot(SettingsScreen::scene());
+  const auto& chips = top<SettingsScreen>()->chips;
+  ASSERT_FALSE(chips.empty());
+  bool sawChosen = false, sawOther = false;
+  for (const auto& c : chips) {
+    const eng::Color3 fill = c.sprite->color(), word = c.label->textColor();
+    (aidChoice(c.aid) == c.choice ? sawChosen : sawOther) = true;
+    EXPECT_GE(testing::contrastRatio(testing::fromBytes(fill.r, fill.g, fill.b),
+                                     testing::fromBytes(word.r, word.g, word.b)),
+              3.0)
+        << c.choice << " of aid " << static_cast<int>(c.aid);
+  }
+  EXPECT_TRUE(sawChosen && sawOther) << "both kinds of chip are measured";
 }
 
 }  // namespace

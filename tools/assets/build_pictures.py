@@ -1,7 +1,10 @@
 """Draws every picture, writes it as an optimised PNG into the assets
 folder, writes the contact sheet and the README's size table.
 
-Usage: build_pictures.py ASSETS_DIR WORK_DIR README"""
+Usage: build_pictures.py ASSETS_DIR WORK_DIR README [--only NAME...]
+
+With --only, every picture is still drawn (the contact sheet and the size
+table stay whole) but only the named pictures are written, in both sets."""
 
 import importlib
 import os
@@ -139,7 +142,8 @@ def family(name):
     fam = re.sub(r"\d+", "N", name)
     if fam in ("SZ_ItemsN.png", "S_ShadowN.png", "S_PanelToolN.png",
                "Sort_StickerN.png", "P_ItemN.png", "P_ItemN_PartN.png",
-               "LevelN.png", "Count_N.png", "DV_panel_N_N.png"):
+               "LevelN.png", "Count_N.png", "DV_panel_N_N.png",
+               "Count_ItemN.png", "Memory_ItemN.png"):
         return fam.replace("N", "%d")
     m = re.match(r"DV_item_(\d)_\d\.png", name)
     if m:
@@ -166,6 +170,7 @@ def draw_all():
 
 def main():
     assets, work, readme = sys.argv[1:4]
+    only = set(sys.argv[5:]) if sys.argv[4:5] == ["--only"] else None
     art.set_render_dir(os.path.join(work, "emoji"))
     # The 2x set: every picture drawn again at twice its size, from the same
     # vector sources, under the same name in assets/2x/.
@@ -175,8 +180,12 @@ def main():
         out, raw = os.path.join(assets, folder), os.path.join(work, folder)
         os.makedirs(out, exist_ok=True)
         os.makedirs(raw, exist_ok=True)
+        if only is not None:
+            unknown = only - {n for n, _, _ in entries}
+            assert not unknown, "no such picture: %s" % sorted(unknown)
         for name, surf, _ in entries:
-            save_png(surf, os.path.join(out, name), raw)
+            if only is None or name in only:
+                save_png(surf, os.path.join(out, name), raw)
     contact_sheet(entries, os.path.join(work, "contact_sheet.png"))
     with open(readme) as f:
         text = f.read()

@@ -214,8 +214,8 @@ def counting(sc):
             sx, sy = slots[k]
             if mirror:
                 sx = 390 - sx
-            p = img("SZ_Items%d.png" % item)
-            sc.put("SZ_Items%d.png" % item, sx, sy, anchor=(0.5, 0),
+            p = img("Count_Item%d.png" % item)
+            sc.put("Count_Item%d.png" % item, sx, sy, anchor=(0.5, 0),
                    scale=100 / p.get_width(), parent=g)
     bslots = [(246.61, 87.6), (183.51, 86.4), (110.27, 86.4), (221.82, 62.4),
               (151.96, 58.8), (78.73, 64.8), (254.5, 36), (189.15, 37.2),
@@ -314,7 +314,8 @@ def memory(sc):
         sc.put("Memory_frame.png", x, y - 100)
         if i in (1, 4):
             face = (x, y, 150, 240, (0.5, 0.5), 1, 0)
-            sc.put("SZ_Items13.png", 75, 120 - 30, scale=0.6, parent=face)
+            sc.put("Memory_Item%d.png" % (13 if i == 1 else 7), 75,
+                   120 - 30, scale=0.6, parent=face)
         else:
             sc.put("CardBG_1.png", x, y)
     sc.top_bar()

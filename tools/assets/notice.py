@@ -27,13 +27,14 @@ def npm_version(name):
 
 
 EMOJI_USERS = (
-    "SZ_Items1-16, S_Shadow1-16, S_PanelTool1-16, Sort_Sticker1-16, "
+    "SZ_Items1-16, Count_Item1-16, Memory_Item1-16, S_Shadow1-16, "
+    "S_PanelTool1-16, Sort_Sticker1-16, "
     "P_Item1-16 and their parts (the sixteen things: apple, strawberry, "
     "pear, carrot, corn, egg, cupcake, mushroom, balloon, rocket, crayon, "
     "orange, lemon, cactus, pencil, ball); DV_item_1_1/2/4/5 (crown, top "
     "hat, cap, sun hat), DV_item_2_2/3 (glasses, sunglasses), DV_item_3_4 "
     "(ribbon), DV_item_4_1-5 (the shoes) and their DV_panel icons; "
-    "Level1/2/4/5/6/7/8/9/10/11 badge pictures; the trees of "
+    "Level1/2/4/5/6/7/8/9/10 badge pictures; the trees of "
     "MS_background and Comp_bg")
 
 MIT = """Copyright (c) Microsoft Corporation.

@@ -14,9 +14,9 @@ import os
 
 import cairo
 
-from art import (PAL, canvas, circle, draw_emoji, ellipse, mask_picture, rgb,
-                 rrect, rounded_star, set_source_picture, shade, size,
-                 star_path)
+from art import (PAL, canvas, circle, draw_emoji, ellipse, mask_picture,
+                 picture_box, rgb, rrect, rounded_star, set_source_picture,
+                 shade, size, star_path)
 
 PICTURES = []  # (file name, surface, sized for)
 PLACEMENT_CSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -97,7 +97,7 @@ def draw_item(c, n, cx, cy, size, upright=False, sx=1.0, sy=1.0):
 
 def item_picture(n):
     """Item n drawn between its dress-up lines (see item_fit)."""
-    from art import EMOJI_BASE, content_box, emoji, emoji_raster
+    from art import EMOJI_BASE, content_box, emoji
     top, bottom, rot = item_fit(n)
     x0, y0, x1, y1 = content_box(emoji(ITEMS[n], EMOJI_BASE))
     bw, bh = x1 - x0, y1 - y0
@@ -113,10 +113,60 @@ def item_picture(n):
     ox, oy = mid * math.sin(a), mid * math.cos(a)
     s, c = canvas(ITEM_SIZE, ITEM_SIZE)
     c.translate(ITEM_SIZE / 2 + ox, ITEM_SIZE / 2 + oy)
+    paint_emoji(c, n, k, (x0, y0, x1, y1))
+    return s
+
+
+def paint_emoji(c, n, k, box):
+    """Item n's emoji scaled by k, the middle of its content box (emoji
+    pixels) at the current origin."""
+    from art import emoji_raster
+    x0, y0, x1, y1 = box
     c.scale(k, k)
-    c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
+    c.translate(-(x0 + (x1 - x0) / 2), -(y0 + (y1 - y0) / 2))
     set_source_picture(c, emoji_raster(ITEMS[n]))
     c.get_source().set_filter(cairo.FILTER_BEST)
+    c.paint()
+
+
+def outlined_item(n, w, h, box_w, box_h, cx, bottom=None, cy=None,
+                  rim=4.0, colour=PAL["ink"]):
+    """Item n standing upright on a w x h canvas, fitted with its outline
+    into box_w x box_h, centred on x = cx and either standing on `bottom`
+    or centred on `cy` (picture pixels): the outline keeps a small thing
+    readable on any shelf or card."""
+    from art import EMOJI_BASE, content_box, emoji
+    rot = math.radians(UPRIGHT.get(n, 0))
+    x0, y0, x1, y1 = content_box(emoji(ITEMS[n], EMOJI_BASE))
+    bw, bh = x1 - x0, y1 - y0
+    rw = abs(bw * math.cos(rot)) + abs(bh * math.sin(rot))
+    rh = abs(bw * math.sin(rot)) + abs(bh * math.cos(rot))
+    fit_w, fit_h = box_w - 2 * rim, box_h - 2 * rim
+    k = min(fit_w / rw, fit_h / rh)
+
+    def draw(x, y):
+        thing, c = canvas(w, h)
+        c.translate(x, y)
+        c.rotate(rot)
+        paint_emoji(c, n, k, (x0, y0, x1, y1))
+        return thing
+    # Drawn at the canvas centre and measured (a turned thing's box is
+    # smaller than its emoji's box turned), enlarged to fill the box, then
+    # drawn where its box belongs.
+    bx0, by0, bx1, by1 = picture_box(draw(w / 2, h / 2))
+    k *= min(fit_w / (bx1 - bx0), fit_h / (by1 - by0))
+    bx0, by0, bx1, by1 = picture_box(draw(w / 2, h / 2))
+    ty = (cy if cy is not None else bottom - rim - (by1 - by0) / 2)
+    thing = draw(w / 2 + cx - (bx0 + bx1) / 2, h / 2 + ty - (by0 + by1) / 2)
+    if rim <= 0:
+        return thing
+    # The outline: the thing's shape stamped around a circle of radius rim.
+    s, c = canvas(w, h)
+    rgb(c, colour)
+    for i in range(24):
+        a = 2 * math.pi * i / 24
+        mask_picture(c, thing, rim * math.cos(a), rim * math.sin(a))
+    set_source_picture(c, thing)
     c.paint()
     return s
 
@@ -330,8 +380,10 @@ def make_buttons():
 # ---------------------------------------------------------------- star
 def make_star():
     s, c = canvas(64, 64)
-    # A gold star with a deeper rim and a faint glow: drawn normally (the big
-    # burst) it reads on light skies, added (the small bursts) it glows.
+    # A gold star with a dark brown rim and a faint glow. The bursts tint
+    # every particle with a random colour, which only ever darkens the
+    # picture: the dark rim keeps the star's shape against a light sky at
+    # every tint, and the gold inside shows against the rim.
     g = cairo.RadialGradient(32, 32, 4, 32, 32, 32)
     g.add_color_stop_rgba(0, 1, 0.9, 0.4, 0.35)
     g.add_color_stop_rgba(1, 1, 0.85, 0.3, 0)
@@ -339,7 +391,7 @@ def make_star():
     c.paint()
     star_path(c, 32, 33, 26, 11)
     c.set_line_width(6)
-    rgb(c, (0.93, 0.52, 0.08))
+    rgb(c, (0.30, 0.14, 0.02))
     c.stroke_preserve()
     rgb(c, (1, 0.78, 0.16))
     c.fill()

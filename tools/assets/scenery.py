@@ -2,13 +2,15 @@
 meadow, a room, a window, bunting, a rug and a pebble path. Each screen's
 and game's background is drawn in its own script with these.
 
-A landscape screen shows 1280 x 768 design points of every layer (the
-layers are squeezed to 0.8 across), centred on the 1024 x 768 design, so
-every background is 1280 wide: the scene is drawn in design coordinates
-(x 0..1024 is the design area) and continues over the margins X0..0 and
-W..X1. Important things stay in the middle 768 columns and rows so a
-portrait layer, which shows the centre of the picture, still looks
-right."""
+A landscape screen shows the 1024 x 768 design in the largest centred box
+of 1280:768 shape (1280 x 768 points of every layer, which the screens
+squeeze to 0.8 across), and the frame around the box shows more of each
+layer: up to 1792 x 768 of it on a 21:9 frame, 1280 x 960 on a 4:3 one. So
+every background is 1792 x 960: the scene is drawn in design coordinates
+(x 0..1024, y 0..768 with y down, is the design area) and continues over
+the margins X0..0 and W..X1 and the bands Y0..0 above and H..Y1 below.
+Important things stay in the middle 768 columns and rows so a portrait
+layer, which shows the centre of the picture, still looks right."""
 
 import math
 
@@ -17,16 +19,18 @@ import cairo
 from art import PAL, canvas, circle, cloud, ellipse, rgb, rng, rrect, shade
 
 W, H = 1024, 768
-# The visible extent in landscape: 128 design points beyond each side.
-X0, X1 = -128, W + 128
-BG_W = X1 - X0
+# The extent any frame from 4:3 to 21:9 shows: 384 design points beyond
+# each side (21:9) and 96 above and below (4:3).
+X0, X1 = -384, W + 384
+Y0, Y1 = -96, H + 96
+BG_W, BG_H = X1 - X0, Y1 - Y0
 
 
 def bg_canvas():
-    """A 1280 x 768 background canvas whose coordinates are design
-    coordinates: x 0 is the design area's left edge."""
-    s, c = canvas(BG_W, H)
-    c.translate(-X0, 0)
+    """A 1792 x 960 background canvas whose coordinates are design
+    coordinates: (0, 0) is the design area's top-left corner."""
+    s, c = canvas(BG_W, BG_H)
+    c.translate(-X0, -Y0)
     return s, c
 
 
@@ -59,23 +63,27 @@ def sun(c, x, y, r):
 
 
 def hill(c, y, amp, colour, phase=0.0, waves=1.5):
-    c.move_to(X0, H)
+    c.move_to(X0, Y1)
     for x in range(X0, X1 + 17, 16):
         c.line_to(x, y - amp * math.sin(phase + x / W * math.pi * waves))
-    c.line_to(X1, H)
+    c.line_to(X1, Y1)
     c.close_path()
     rgb(c, colour)
     c.fill()
 
 
 def flowers(c, name, n, y0, y1):
-    """n flowers over the design width, and as densely over the margins."""
+    """n flowers over the design width, and as densely over the margins
+    and the band below the design (from y1 to the canvas's bottom)."""
     r = rng(name + "flowers")
     for _ in range(n):
         flower(c, r, r.uniform(0, W), r.uniform(y0, y1))
     r = rng(name + "flowers-edges")
     for x in edge_xs(r, round(n * (X1 - W) / W)):
         flower(c, r, x, r.uniform(y0, y1))
+    r = rng(name + "flowers-below")
+    for _ in range(round(n * BG_W * (Y1 - y1) / (W * (y1 - y0)))):
+        flower(c, r, r.uniform(X0, X1), r.uniform(y1, Y1 - 8))
 
 
 def flower(c, r, x, y):
@@ -99,7 +107,7 @@ def clouds(c, name, n, y0, y1):
         cloud(c, (i + r.uniform(0.1, 0.9)) * W / n, r.uniform(y0, y1),
               r.uniform(34, 52), 0.92)
     r = rng(name + "clouds-edges")
-    for x in edge_xs(r, 1, 40):
+    for x in edge_xs(r, 2, 40):
         cloud(c, x, r.uniform(y0, y1), r.uniform(34, 52), 0.92)
 
 
@@ -122,17 +130,19 @@ def room(name, wall, floor, floor_y=330):
     c.paint()
     # Wallpaper dots.
     r = rng(name + "wall")
-    for y in range(30, floor_y, 60):
-        for x in range(30 + (y // 60 % 2) * 30 - 180, X1, 60):
+    for y in range(30 - 120, floor_y, 60):
+        for x in range(30 + (y // 60 % 2) * 30 - 420, X1, 60):
             circle(c, x, y, 6)
     rgb(c, shade(wall, 1.3))
     c.fill()
-    c.rectangle(X0, floor_y, BG_W, H - floor_y)
+    c.rectangle(X0, floor_y, BG_W, Y1 - floor_y)
     rgb(c, floor)
     c.fill()
-    for x in range(-400, W + 400, 90):
+    # Floor boards fan out from the middle, on to the canvas's bottom.
+    for x in range(-400 - 450, W + 400 + 450, 90):
+        spread = (x - W / 2) * 0.9 / (H - floor_y)
         c.move_to(x, floor_y)
-        c.line_to(x + (x - W / 2) * 0.9, H)
+        c.line_to(x + spread * (Y1 - floor_y), Y1)
     c.set_line_width(3)
     rgb(c, shade(floor, 0.88))
     c.stroke()
@@ -163,7 +173,7 @@ def bunting(c, y, sag=26):
     """A string of little flags across the top of a room, edge to edge."""
     cols = [PAL["red"], PAL["yellow"], PAL["teal"], PAL["pink"],
             PAL["orange"], PAL["purple"], PAL["green"], PAL["blue"]]
-    x0, span, flags = X0 - 10, BG_W + 20, 21
+    x0, span, flags = X0 - 10, BG_W + 20, 29
     c.move_to(x0, y)
     c.curve_to(x0 + 0.297 * span, y + sag * 2, x0 + 0.703 * span,
                y + sag * 2, x0 + span, y)

@@ -85,7 +85,7 @@ LEVEL_ICONS = {
     5: ("balance-scale", PAL["blue"]), 6: ("locomotive", PAL["green"]),
     7: (None, PAL["yellow"]), 8: (None, PAL["red"]),
     9: (None, PAL["teal"]), 10: ("basket", PAL["pink"]),
-    11: ("test-tube", PAL["purple"]),
+    11: (None, PAL["purple"]),
 }
 
 
@@ -152,6 +152,23 @@ def make_levels():
             c.set_line_width(2)
             rgb(c, PAL["white"])
             c.stroke()
+        elif k == 11:  # sorting tubes: three outlined tubes of colours
+            tubes = ((PAL["red"], PAL["yellow"], PAL["blue"]),
+                     (PAL["blue"], PAL["red"], PAL["yellow"]),
+                     (PAL["yellow"], PAL["blue"], PAL["red"]))
+            for i, layers in enumerate(tubes):
+                x = 65 + (i - 1) * 24
+                rrect(c, x - 10, 36, 20, 60, 10)
+                rgb(c, PAL["white"])
+                c.fill()
+                for j, col in enumerate(layers):
+                    circle(c, x, 84 - j * 17, 7.5)
+                    rgb(c, col)
+                    c.fill()
+                rrect(c, x - 10, 36, 20, 60, 10)
+                c.set_line_width(3.5)
+                rgb(c, PAL["ink"])
+                c.stroke()
         register("Level%d.png" % k, s,
                  "130x130 badge; the icons stand at least 130 apart and icon"
                  " 8 at x = 67 from the edge")
@@ -166,8 +183,23 @@ def make_loading():
     rgb(c, PAL["white"], 0.6)
     c.fill()
     register("LoadingTextDot.png", s,
-             "14x14; loading dots 15 apart at (597/612/627, 247); scaled to "
-             "100 and 180 across behind the parents' digits and words")
+             "14x14; loading dots 15 apart at (597/612/627, 247)")
+
+    # The parents' gate shows its bubbles 100 and 180 across: drawn at 200
+    # they stay sharp there.
+    s, c = canvas(200, 200)
+    circle(c, 100, 100, 96)
+    rgb(c, shade(PAL["yellow"], 0.93))
+    c.fill()
+    circle(c, 100, 96, 88)
+    rgb(c, PAL["yellow"])
+    c.fill()
+    circle(c, 72, 68, 26)
+    rgb(c, PAL["white"], 0.6)
+    c.fill()
+    register("Parent_Dot.png", s,
+             "200x200 bubble; scaled to 100 and 180 across behind the "
+             "parents' digits and words")
 
     s, c = canvas(200, 80)
     outlined_text(c, "Loading", 50, 100, 38, PAL["purple"])
@@ -185,26 +217,28 @@ def backgrounds():
     for _ in range(40):
         pebble(c, r, r.uniform(0, W))
     r = rng("pebbles-edges")
-    for x in edge_xs(r, 5):
+    for x in edge_xs(r, 15):
         pebble(c, r, x)
     draw_emoji(c, "deciduous-tree", 120, 400, 200)
     draw_emoji(c, "evergreen-tree", 920, 420, 180)
-    register("MS_background.png", s, "1280x768 at the design centre")
+    register("MS_background.png", s, "1792x960 at the design centre")
 
     # Loading: sky with a rainbow.
     s, c = bg_canvas()
     sky(c)
     for i, col in enumerate((PAL["red"], PAL["orange"], PAL["yellow"],
                              PAL["green"], PAL["blue"], PAL["purple"])):
-        c.arc(512, 620, 400 - i * 26, math.pi, 2 * math.pi)
+        c.arc(512, RAINBOW_Y, 400 - i * 26, math.pi, 2 * math.pi)
         c.set_line_width(26)
         rgb(c, col)
         c.stroke()
-    cloud(c, 150, 610, 80)
-    cloud(c, 880, 610, 80)
+    # Each end of the rainbow (x 99..255 and 769..925) sinks into a bank of
+    # clouds that hides it whole.
+    for mid, inward in ((512 - 335, 1), (512 + 335, -1)):
+        cloud_bank(c, mid, RAINBOW_Y, inward)
     clouds(c, "LoadingScreen", 3, 90, 200)
     hill(c, 700, 20, PAL["grass"], 0.3, 1.2)
-    register("LoadingScreen.png", s, "1280x768 at the design centre; the "
+    register("LoadingScreen.png", s, "1792x960 at the design centre; the "
              "loading text at (487, 256) sits on the open sky")
 
     # Level picker: a winding path linking icons 1..11 (y up -> pixels).
@@ -213,8 +247,25 @@ def backgrounds():
              (633, 438), (318, 442), (67, 554), (252, 686), (523, 685),
              (820, 659)]
     pebble_path(c, [(x, H - y) for x, y in icons], 56)
-    register("Level_bg.png", s, "1280x768; its path runs through the "
+    register("Level_bg.png", s, "1792x960; its path runs through the "
              "eleven icon positions")
+
+
+# Where the loading screen's rainbow meets its clouds.
+RAINBOW_Y = 620
+
+
+def cloud_bank(c, mid, y, inward):
+    """Clouds across a rainbow's end (its bands 156 wide about mid), covering
+    it from 40 above its end down; the inner band curves up highest, so a
+    puff sits higher on the side towards the rainbow's middle (inward)."""
+    cloud(c, mid - 95, y + 14, 92)
+    cloud(c, mid + 40, y + 18, 100)
+    cloud(c, mid - 20, y - 12, 110)
+    circle(c, mid + inward * 82, y - 26, 42)
+    circle(c, mid - inward * 82, y - 26, 42)
+    rgb(c, PAL["white"])
+    c.fill()
 
 
 def pebble(c, r, x):

@@ -29,7 +29,10 @@ PRAISE = {
 VOICE = ("(begin (voice_cmu_us_slt_arctic_hts) (set! hts_engine_params "
          "(append hts_engine_params '((\"-r\" 0.82)))))")
 VOICE_PITCH_CENTS = 350
-VOICE_RMS_DB = -17.0
+# The voices' level sets the mix: played on both channels at the effects
+# volume 1.0 they measure about -18 LUFS, 10 LU above the music at its
+# volume 0.1 (about -28 LUFS), so the music is heard under them.
+VOICE_RMS_DB = -20.0
 
 
 # ------------------------------------------------------------ file helpers
@@ -290,9 +293,11 @@ def music():
             both(bell(f * 2, 0.8, 0.3), t0 + pos * BEAT, 0.12, 0.35)
             pos += beats
     stereo = np.stack([left, right], axis=1)
-    # Master loud enough for the 0.1 music volume: soft-clip, then peak.
+    # Master loud enough for the 0.1 music volume: soft-clip, then peak at
+    # -1 dBFS. The clipper has no memory, so the loop stays seamless; the
+    # file measures about -8 LUFS.
     stereo /= np.max(np.abs(stereo))
-    drive = 2.2
+    drive = 2.6
     stereo = np.tanh(stereo * drive) / np.tanh(drive)
     stereo *= 10 ** (-1.0 / 20) / np.max(np.abs(stereo))
     return stereo

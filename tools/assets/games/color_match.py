@@ -3,7 +3,7 @@ all grey for the game to tint, and the kitchen table."""
 
 from art import PAL, canvas, circle, ellipse, jelly_shape, rgb
 from pictures import register
-from scenery import BG_W, H, X0, X1, room, window
+from scenery import BG_W, X0, X1, Y1, room, window
 
 
 def make():
@@ -89,14 +89,14 @@ def background():
     # Colour match: a kitchen table.
     s, c, r = room("CM_bg", (1.0, 0.93, 0.75), PAL["wood"], 300)
     window(c, 390, 40, 240, 180)
-    c.rectangle(X0, 300, BG_W, H - 300)
+    c.rectangle(X0, 300, BG_W, Y1 - 300)
     rgb(c, (1, 0.75, 0.8))
     c.fill()
     for x in range(X0, X1, 64):
-        for y in range(300, H, 64):
+        for y in range(300, Y1, 64):
             if (x // 64 + y // 64) % 2 == 0:
                 c.rectangle(x, y, 64, 64)
     rgb(c, PAL["white"], 0.6)
     c.fill()
-    register("CM_bg.png", s, "1280x768; a checked table cloth under the "
+    register("CM_bg.png", s, "1792x960; a checked table cloth under the "
              "cups (y 57..398)")

@@ -4,15 +4,54 @@ it and the playroom wall."""
 import math
 
 from art import (PAL, basket_front, canvas, circle, ellipse, fill_stroke,
-                 outlined_text, rgb, rrect, shade)
-from pictures import ITEM_COLOURS, register
+                 outlined_text, picture_box, rgb, rrect, shade)
+from pictures import ITEM_COLOURS, outlined_item, register
 from scenery import room
+
+# Where a group's ten pictures stand (their bottoms, in group points): the
+# things drawn on them must stay clear of each other. Places 2 and 4 stand
+# 19.2 apart across and 20.4 up, places 0 and 6 39.6 up, places 3 and 9 45
+# across, so a thing shown at 0.5 may be up to 45 wide and 20 high, or up
+# to 19 wide and 39 high: each thing takes the box it fills more of.
+ITEM_BOXES = ((86, 38), (36, 76))  # picture pixels, outline included
 
 
 def make():
+    make_items()
     make_badges()
     make_shelf_and_basket()
     background()
+
+
+def make_items():
+    for n in range(1, 17):
+        fits = [outlined_item(n, 200, 200, w, h, 100, bottom=198, rim=3)
+                for w, h in ITEM_BOXES]
+        register("Count_Item%d.png" % n, max(fits, key=box_area),
+                 "200x200 thing on a shelf, shown 100 wide like SZ_Items; "
+                 "it and its outline fit %dx%d or %dx%d standing on the bottom "
+                 "edge, so ten of a group on their shelf places never "
+                 "overlap" % (ITEM_BOXES[0] + ITEM_BOXES[1]))
+
+
+def box_area(surf):
+    x0, y0, x1, y1 = picture_box(surf)
+    return (x1 - x0) * (y1 - y0)
+
+
+def luminance(col):
+    def lin(v):
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    return 0.2126 * lin(col[0]) + 0.7152 * lin(col[1]) + 0.0722 * lin(col[2])
+
+
+def deep(col, most=0.04):
+    """col darkened until its luminance is at most `most`: greyed with its
+    badge (both multiplied by the same grey) it still stands out 3:1."""
+    f = 1.0
+    while luminance(shade(col, f)) > most:
+        f -= 0.02
+    return shade(col, f)
 
 
 def make_badges():
@@ -24,8 +63,8 @@ def make_badges():
         circle(c, 45, 44, 38)
         fill_stroke(c, PAL["white"], PAL["yellow"], 7)
         outlined_text(c, str(n), 56 if n < 10 else 46, 45, 46,
-                      ITEM_COLOURS[(n * 5) % 16 + 1] if n != 5 else PAL[
-                          "blue"], PAL["white"], 6, shadow=False)
+                      deep(ITEM_COLOURS[(n * 5) % 16 + 1] if n != 5 else PAL[
+                          "blue"]), PAL["white"], 6, shadow=False)
         register("Count_%d.png" % n, s,
                  "90x90 number badge at (190.7, 234) on the basket")
 
@@ -94,5 +133,5 @@ def background():
     # Counting: a playroom wall for the three shelves.
     s, c, r = room("Count_bg", (0.85, 0.93, 1.0), shade(PAL["wood"], 1.2),
                    640)
-    register("Count_bg.png", s, "1280x768; shelves hang on the wall at y "
+    register("Count_bg.png", s, "1792x960; shelves hang on the wall at y "
              "311..641, baskets stand on the floor")

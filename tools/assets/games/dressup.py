@@ -7,7 +7,7 @@ from art import (PAL, canvas, circle, draw_emoji, ellipse, fill_stroke,
                  heart_path, picture_box, rgb, rrect, set_source_picture,
                  shade, star_path)
 from pictures import FEET_Y, HAT_BRIM, LEG_TOP, register
-from scenery import BG_W, W, X0, X1, bg_canvas
+from scenery import BG_W, W, X0, X1, Y0, Y1, bg_canvas
 
 # Slot canvases (pixels). A hat's brim sits HAT_BRIM above the canvas
 # centre, the legs of a feet item start LEG_TOP above it.
@@ -320,11 +320,11 @@ def background():
     ellipse(c, 518, 660, 300, 60)
     rgb(c, (1, 0.97, 0.8))
     c.fill()
-    c.rectangle(X0, 620, BG_W, 148)
+    c.rectangle(X0, 620, BG_W, Y1 - 620)
     rgb(c, PAL["wood"])
     c.fill()
     for x in range(X0, X1, 64):
-        c.rectangle(x, 620, 3, 148)
+        c.rectangle(x, 620, 3, Y1 - 620)
     rgb(c, PAL["wood_dark"])
     c.fill()
     ellipse(c, 518, 672, 200, 30)
@@ -333,26 +333,26 @@ def background():
     for side in (-1, 1):
         # The curtain hangs from the screen's edge over the margin.
         x0, edge = (0, X0) if side < 0 else (W, X1)
-        c.move_to(edge, 0)
-        c.line_to(x0 - side * 300, 0)
+        c.move_to(edge, Y0)
+        c.line_to(x0 - side * 300, Y0)
         c.curve_to(x0 - side * 220, 250, x0 - side * 260, 400,
                    x0 - side * 210, 620)
         c.line_to(edge, 620)
         c.close_path()
         rgb(c, PAL["pink"])
         c.fill()
-        for k in (-1, 1, 2, 3):
-            c.move_to(x0 - side * (k * 70), 0)
+        for k in (-1, 1, 2, 3, 4, 5, 6):
+            c.move_to(x0 - side * (k * 70), Y0)
             c.curve_to(x0 - side * (k * 60), 300, x0 - side * (k * 55), 450,
                        x0 - side * (k * 50), 620)
         c.set_line_width(6)
         rgb(c, shade(PAL["pink"], 0.85))
         c.stroke()
-    c.rectangle(X0, 0, BG_W, 60)
+    c.rectangle(X0, Y0, BG_W, 60 - Y0)
     rgb(c, shade(PAL["pink"], 0.8))
     c.fill()
-    for x in range(-180, X1, 60):
+    for x in range(-420, X1, 60):
         circle(c, x + 30, 60, 22)
     c.fill()
-    register("DV_bg.png", s, "1280x768; stage under the figure at "
+    register("DV_bg.png", s, "1792x960; stage under the figure at "
              "(518.76, 342), curtains behind the side panels")

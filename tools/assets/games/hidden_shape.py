@@ -53,5 +53,5 @@ def make_panel():
 def background():
     # Hidden shapes: a meadow with room for the panel at the top.
     s, c = meadow("S_bg", horizon=360)
-    register("S_bg.png", s, "1280x768; shadows stand on the grass at y "
+    register("S_bg.png", s, "1792x960; shadows stand on the grass at y "
              "223..400")

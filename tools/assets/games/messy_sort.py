@@ -49,5 +49,5 @@ def background():
                    250)
     window(c, 700, 40, 200, 150)
     rug(c, 360, 340, 330, 95, PAL["purple"])
-    register("Sort_bg.png", s, "1280x768; the rug lies under the item "
+    register("Sort_bg.png", s, "1792x960; the rug lies under the item "
              "spots x 80..620, y 370..480")

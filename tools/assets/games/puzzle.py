@@ -5,9 +5,9 @@ import math
 
 import cairo
 
-from art import (PAL, canvas, circle, ellipse, fill_stroke, mouth,
-                 picture_box, rgb, rounded_star, set_source_picture, size)
-from pictures import draw_item, register
+from art import (PAL, canvas, circle, ellipse, fill_stroke, mouth, rgb,
+                 rounded_star, rrect, set_source_picture, shade, size)
+from pictures import outlined_item, register
 from scenery import bg_canvas
 
 
@@ -15,9 +15,10 @@ def make():
     for n in range(1, 17):
         whole = puzzle_item(n)
         register("P_Item%d.png" % n, whole,
-                 "300x450 whole figure at (512, 334); model scaled to 180 "
-                 "on its larger side; eyes at (150, 195), smile at (150, 95)"
-                 " from the bottom-left")
+                 "300x450 whole figure at (512, 334): the thing on each "
+                 "band of one body column; model scaled to 180 on its "
+                 "larger side; eyes at (150, 195), smile at (150, 95) from "
+                 "the bottom-left")
         for part in (1, 2, 3):
             register("P_Item%d_Part%d.png" % (n, part),
                      band(whole, part),
@@ -28,28 +29,31 @@ def make():
     background()
 
 
+# Every figure is one body column with the thing drawn whole on each of its
+# three bands, so a band reads on its own, and the column (x 90..210, a ring
+# at each cut) is the same in every figure: bands of any two things meet
+# cleanly. Each thing and its outline fit 210 x 124 in the middle of its
+# band, clear of the cuts by 13.
+BAND_H = 150
+COLUMN_X, COLUMN_W, RING_H = 90, 120, 12
+THING_W, THING_H = 210, 124
+
+
 def puzzle_item(n):
-    """The item stretched to a tall 300x450 figure (diagonal ones stood
-    upright) so three bands of different items still meet."""
-    w, h = 300, 450
+    """A 300x450 figure: the body column with thing n on each band."""
+    w, h = 300, 3 * BAND_H
     s, c = canvas(w, h)
-    # Upright content fits a square; stretch it into 270 x 420.
-    tmp, tc = canvas(512, 512)
-    draw_item(tc, n, 256, 256, 480, upright=True)
-    x0, y0, x1, y1 = picture_box(tmp)
-    bw, bh = x1 - x0, y1 - y0
-    kx, ky = 270 / bw, 420 / bh
-    # Keep the stretch within 1.7 : 1 either way so shapes stay friendly.
-    if ky / kx > 1.7:
-        ky = kx * 1.7
-    if kx / ky > 1.7:
-        kx = ky * 1.7
-    c.translate(w / 2, h / 2)
-    c.scale(kx, ky)
-    c.translate(-(x0 + bw / 2), -(y0 + bh / 2))
-    set_source_picture(c, tmp)
-    c.get_source().set_filter(cairo.FILTER_BEST)
-    c.paint()
+    rrect(c, COLUMN_X, 6, COLUMN_W, h - 12, 40)
+    fill_stroke(c, shade(PAL["cream"], 0.92), PAL["ink"], 4)
+    for cut in (BAND_H, 2 * BAND_H):
+        rrect(c, COLUMN_X - 8, cut - RING_H / 2, COLUMN_W + 16, RING_H,
+              RING_H / 2)
+        fill_stroke(c, PAL["orange"], PAL["ink"], 3)
+    for part in range(3):
+        thing = outlined_item(n, w, h, THING_W, THING_H, w / 2,
+                              cy=(part + 0.5) * BAND_H)
+        set_source_picture(c, thing)
+        c.paint()
     return s
 
 
@@ -85,22 +89,29 @@ def make_face():
              "120x64; at (width / 2, height / 2 - 130) of the 300x450 figure")
 
 
+# Picture rows (y down) where the tent's rays start to fade and where they end.
+RAYS_FADE_FROM, RAYS_END = 360, 560
+
+
 def background():
     # Puzzle: a circus tent.
     s, c = bg_canvas()
     rgb(c, (1.0, 0.97, 0.88))
     c.paint()
-    # Stripes 0..11 fan over the design width, the others over the margins.
-    for i in range(-2, 14):
+    # Stripes 0..11 fan over the design width, the others over the margins;
+    # each fades out over its last 200 points instead of ending in a line.
+    rays = cairo.LinearGradient(0, RAYS_FADE_FROM, 0, RAYS_END)
+    rays.add_color_stop_rgba(0, 1.0, 0.55, 0.55, 1)
+    rays.add_color_stop_rgba(1, 1.0, 0.55, 0.55, 0)
+    for i in range(-6, 18):
+        if i % 2:
+            continue
         c.move_to(512, -40)
-        c.line_to(i * 94 - 30, 560)
-        c.line_to(i * 94 + 17, 560)
+        c.line_to(i * 94 - 30, RAYS_END)
+        c.line_to(i * 94 + 17, RAYS_END)
         c.close_path()
-        if i % 2 == 0:
-            rgb(c, (1.0, 0.55, 0.55))
-            c.fill()
-        else:
-            c.new_path()
+        c.set_source(rays)
+        c.fill()
     ellipse(c, 512, 640, 460, 110)
     rgb(c, PAL["yellow"])
     c.fill()
@@ -112,5 +123,5 @@ def background():
         rgb(c, PAL["white"])
         rounded_star(c, 512 + 440 * math.cos(a), 640 + 100 * math.sin(a),
                      10, 5)
-    register("P_bg.png", s, "1280x768; the ring under the figure at "
+    register("P_bg.png", s, "1792x960; the ring under the figure at "
              "(512, 334)")

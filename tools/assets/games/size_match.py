@@ -4,7 +4,7 @@ import math
 
 from art import PAL, canvas, circle, ellipse, rgb, rng, shade
 from pictures import register
-from scenery import (BG_W, W, X0, X1, bg_canvas, clouds, edge_xs, hill, sky,
+from scenery import (BG_W, H, W, X0, X1, bg_canvas, clouds, edge_xs, hill, sky,
                      sun)
 
 
@@ -58,7 +58,7 @@ def background():
     c.rectangle(X0, 320, BG_W, 120)
     rgb(c, (0.30, 0.70, 0.95))
     c.fill()
-    for x in range(-160, X1, 80):
+    for x in range(-400, X1, 80):
         c.arc(x + 40, 330, 40, math.pi, 2 * math.pi)
     rgb(c, PAL["white"], 0.7)
     c.fill()
@@ -67,9 +67,12 @@ def background():
     for _ in range(18):
         shell(c, r.uniform(0, W), r.uniform(470, 740))
     r = rng("shells-edges")
-    for x in edge_xs(r, 2):
+    for x in edge_xs(r, 6):
         shell(c, x, r.uniform(470, 740))
-    register("SZ_bg.png", s, "1280x768; sand under the buckets (y 10..310)")
+    r = rng("shells-below")
+    for _ in range(10):
+        shell(c, r.uniform(X0, X1), r.uniform(H + 8, H + 88))
+    register("SZ_bg.png", s, "1792x960; sand under the buckets (y 10..310)")
 
 
 def shell(c, x, y):

@@ -121,18 +121,28 @@ def make_faces():
              "vertically it frowns")
 
 
+# Picture rows (y down) of the horizon and the sun's centre: the answers'
+# homes are (131, 396), (415, 557), (639, 395), (907, 560) in the game's
+# design points (y up), each answer 130 across and 130 high above its home.
+SKIP_HORIZON = 200
+SKIP_SUN = (190, 92)
+
+
 def background():
     # Skip number: hills with a railway along y = 40.
-    s, c = meadow("Skip_bg", horizon=420)
+    # The sun stands in the sky above the left answers, clear of every
+    # answer's home, and the hills rise high enough that the answers stand
+    # over the grass.
+    s, c = meadow("Skip_bg", horizon=SKIP_HORIZON, sun_at=SKIP_SUN)
     c.rectangle(X0, H - 60, BG_W, 60)
     rgb(c, shade(PAL["wood"], 1.15))
     c.fill()
-    for x in range(-160, X1, 40):
+    for x in range(-400, X1, 40):
         rrect(c, x, H - 50, 22, 30, 4)
     rgb(c, PAL["wood_dark"])
     c.fill()
     c.rectangle(X0, H - 44, BG_W, 8)
     rgb(c, (0.55, 0.55, 0.62))
     c.fill()
-    register("Skip_bg.png", s, "1280x768; the rail at y = 40 under the "
+    register("Skip_bg.png", s, "1792x960; the rail at y = 40 under the "
              "wheels at y about 73 (radius 30)")

@@ -44,5 +44,5 @@ def background():
         ellipse(c, x, H - 72, 90, 16)
         rgb(c, PAL["ink"], 0.15)
         c.fill()
-    register("StackSort_bg.png", s, "1280x768; floor shadows under the four"
+    register("StackSort_bg.png", s, "1792x960; floor shadows under the four"
              " tubes at x = 152 + 240t")

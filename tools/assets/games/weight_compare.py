@@ -91,82 +91,106 @@ def make_balance():
 
     # The pieces stand on the holder's bottom edge less 15 (the piece
     # table less 55.5); the holder is the front picture centred on the pan,
-    # so a front 30 shorter than the pan puts that edge on the bowl floor.
+    # 30 shorter than the pan. Scaled with the holder (0.85 for nine or
+    # ten), the pieces' bottoms lie 19 to 41 above the pan's bottom and
+    # their sides at x 38..195 (pan pixels): a shallow dish whose
+    # rim runs from 26 (front) to 50 (back) above the bottom, hides their
+    # feet, shows their "1"s and holds them all inside; 170 wide, the right
+    # pan still ends left of x = 1024.
     w, h = 232, 250
-    rim = h - 50
+    rim_y, rim_rx, rim_ry = h - 38, 85, 12   # picture pixels, y down
+    left, right = 116 - rim_rx, 116 + rim_rx
+
+    def bowl(c, dy):
+        c.move_to(right, rim_y - dy)
+        c.curve_to(right - 2, h + 10 - dy, left + 2, h + 10 - dy, left,
+                   rim_y - dy)
+        c.save()
+        c.translate(116, rim_y - dy)
+        c.scale(rim_rx, rim_ry)
+        c.arc_negative(0, 0, 1, math.pi, 0)
+        c.restore()
+        c.close_path()
+
     pan, c = canvas(w, h)
     c.set_line_width(4)
     rgb(c, PAL["ink"], 0.7)
-    for x in (40, 116, 192):
+    for x in (left + 8, 116, right - 8):
         c.move_to(116, 6)
-        c.line_to(x, rim)
+        c.line_to(x, rim_y)
     c.stroke()
     circle(c, 116, 6, 6)
     rgb(c, PAL["orange"])
     c.fill()
-    ellipse(c, 116, rim, 80, 13)
+    ellipse(c, 116, rim_y, rim_rx, rim_ry)
     rgb(c, shade(PAL["yellow"], 0.75))
     c.fill()
-    c.move_to(36, rim)
-    c.curve_to(40, h + 17, 192, h + 17, 196, rim)
-    c.close_path()
+    bowl(c, 0)
     rgb(c, shade(PAL["yellow"], 0.85))
     c.fill()
     register("Comp_Weight_4.png", pan,
              "232x250 pan, anchor (0.497, 0.98) under the beam ends; the "
-             "bowl (160 wide, rim 50 above its floor) keeps the right pan "
-             "inside x <= 1024")
+             "dish (170 wide, rim 26..50 above its bottom) keeps the right "
+             "pan inside x <= 1024")
     fh = h - 30
     front, c = canvas(w, fh)
-    frim = rim - 15
-    c.move_to(36, frim)
-    c.curve_to(40, fh + 18, 192, fh + 18, 196, frim)
-    c.curve_to(150, frim + 12, 82, frim + 12, 36, frim)
-    c.close_path()
+    bowl(c, 15)
     rgb(c, PAL["yellow"])
     c.fill()
-    ellipse(c, 116, frim + 2, 78, 4)
+    c.save()
+    c.translate(116, rim_y - 15)
+    c.scale(rim_rx, rim_ry)
+    c.arc_negative(0, 0, 1, math.pi * 0.95, math.pi * 0.05)
+    c.restore()
+    c.set_line_width(3)
     rgb(c, shade(PAL["yellow"], 1.4))
-    c.fill()
+    c.stroke()
     register("Comp_Weight_5.png", front,
-             "232x220, centred on the pan: the bowl's front wall; as the "
-             "holder its bottom edge less 15 is the bowl floor, where the "
-             "pieces (x 52..180) stand")
+             "232x220, centred on the pan: the dish's front wall; as the "
+             "holder its bottom edge less 15 is the floor, where the pieces "
+             "(x 38..195) stand")
 
     s, c = canvas(48, 48)
-    c.move_to(8, 46)
-    c.line_to(14, 14)
-    c.line_to(34, 14)
-    c.line_to(40, 46)
+    c.move_to(10, 46)
+    c.line_to(15, 14)
+    c.line_to(33, 14)
+    c.line_to(38, 46)
     c.close_path()
     rgb(c, shade(PAL["purple"], 0.9))
     c.fill()
     rrect(c, 17, 2, 14, 14, 5)
     c.set_line_width(5)
     c.stroke()
-    outlined_text(c, "1", 22, 24, 31, PAL["white"], PAL["white"], 0.1,
+    # The "1" high on the weight, where the dish's front leaves it in sight.
+    outlined_text(c, "1", 20, 24, 25, PAL["white"], PAL["white"], 0.1,
                   shadow=False)
     register("Comp_baat.png", s,
-             "48x48 unit weight; ten fit the bowl at x 52..180")
+             "48x48 unit weight (28 wide at its foot, its \"1\" 23 above "
+             "it); ten fit the dish at x 38..195")
 
+    # The shelf's top is deep: the pictures' rows stand 38 to 86 above its
+    # bottom, and each thing is drawn up to 27 above its picture's bottom,
+    # so the top face runs from 30 (front edge) to 122 above the bottom.
     w, h = 530, 170
     s, c = canvas(w, h)
-    rrect(c, -30, 100, w + 10, 40, 16)
+    top_back, top_front = h - 122, h - 30
+    rrect(c, -30, top_front - 4, w + 10, 24, 10)
     rgb(c, PAL["wood"])
     c.fill()
-    rrect(c, -30, 130, w + 10, 16, 8)
+    rrect(c, -30, top_front + 12, w + 10, 14, 7)
     rgb(c, PAL["wood_dark"])
     c.fill()
-    c.move_to(-30, 100)
-    c.line_to(w - 30, 100)
-    c.line_to(w - 20, 80)
-    c.line_to(-30, 80)
+    c.move_to(-30, top_front)
+    c.line_to(w - 30, top_front)
+    c.line_to(w - 10, top_back)
+    c.line_to(-30, top_back)
     c.close_path()
     rgb(c, shade(PAL["wood"], 1.25))
     c.fill()
     register("Comp_panel.png", s,
              "530x170 shelf, anchor (0, 0.5) at x = 0, y = 240/420/600; "
-             "pictures stand 38..86 from its bottom at x 126..455")
+             "pictures stand 38..86 from its bottom at x 126..455, their "
+             "things up to 27 higher: the top face runs 30..122")
 
     w, h = 320, 180
     back, c = canvas(w, h)
@@ -186,5 +210,5 @@ def background():
     # Weight compare: a market garden.
     s, c = meadow("Comp_bg", horizon=420, sun_at=(520, 90))
     draw_emoji(c, "deciduous-tree", 110, 360, 170)
-    register("Comp_bg.png", s, "1280x768; the balance stands at x 695..823"
+    register("Comp_bg.png", s, "1792x960; the balance stands at x 695..823"
              " on the grass")
