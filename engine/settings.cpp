@@ -14,6 +14,7 @@
 
 #include "engine/atomic_file.hpp"
 #include "engine/files.hpp"
+#include "engine/folder_lock.hpp"
 #include "engine/number_text.hpp"
 
 namespace eng {
@@ -193,7 +194,26 @@ std::optional<std::string> keepAside(const std::string& path, std::string& why) 
   return std::nullopt;
 }
 
+// Removes the temporary files a copy killed mid-write left beside `path`.
+void removeLeftovers(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string name = file.filename().string();
+  std::error_code error;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    std::error_code ignored;
+    if (isTemporaryOf(name, entry) && !it->is_directory(ignored)) fs::remove(it->path(), ignored);
+  }
+}
+
 }  // namespace
+
+Settings::Settings() = default;
+Settings::~Settings() = default;
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
 
 std::string formatFloat(float value) {
   return shortestText(value);
@@ -203,6 +223,9 @@ void Settings::setFile(std::string path) {
   file_ = std::move(path);
   warnedWrite_ = false;
   protectsDamaged_ = false;
+  ownedElsewhere_ = false;
+  lock_.reset();
+  claimProblem_.clear();
   values_.clear();
   std::error_code error;
   if (!std::filesystem::exists(file_, error)) return;  // first run: nothing stored yet
@@ -226,6 +249,26 @@ void Settings::setFile(std::string path) {
                "warning: settings file %s is damaged and could not be kept aside (%s); starting "
                "with no settings, which are not saved over it\n",
                file_.c_str(), why.c_str());
+}
+
+Settings::Claim Settings::claimFolder() {
+  if (file_.empty()) return Claim::Unlocked;
+  if (lock_) return Claim::Owned;
+  auto lock = std::make_unique<FolderLock>(file_ + ".lock");
+  claimProblem_ = lock->problem();
+  switch (lock->outcome()) {
+    case FolderLock::Outcome::Held:
+      lock_ = std::move(lock);
+      ownedElsewhere_ = false;
+      removeLeftovers(file_);
+      return Claim::Owned;
+    case FolderLock::Outcome::HeldElsewhere:
+      ownedElsewhere_ = true;
+      return Claim::InUse;
+    case FolderLock::Outcome::Unavailable:
+      break;
+  }
+  return Claim::Unlocked;
 }
 
 void Settings::useDefaultFile() {
@@ -264,7 +307,7 @@ bool Settings::has(const std::string& key) const {
 }
 
 bool Settings::flush() {
-  if (file_.empty() || protectsDamaged_) return false;
+  if (file_.empty() || protectsDamaged_ || ownedElsewhere_) return false;
   std::string problem = writeFileAtomically(file_, serialise(values_), durable_);
   if (problem.empty()) return true;
   if (!warnedWrite_) {

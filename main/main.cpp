@@ -63,6 +63,26 @@ bool assetsPresent() {
   return true;
 }
 
+// One copy owns the settings folder. A second window would lose the first one's saves (or
+// its own), so it does not open; a headless run beside an open copy plays on and saves
+// nothing. False when the run must not go on.
+bool claimSettings(bool windowed) {
+  eng::Settings& s = eng::settings();
+  if (s.claimFolder() != eng::Settings::Claim::InUse) return true;
+  const std::string folder = std::filesystem::path(s.file()).parent_path().string();
+  if (windowed) {
+    std::fprintf(stderr,
+                 "pebblepark: error: %s is already open (another copy owns its settings in %s); "
+                 "only one copy runs at a time\n",
+                 kWindowTitle, folder.c_str());
+    return false;
+  }
+  std::fprintf(stderr,
+               "warning: another copy of the app owns the settings in %s; this run saves none\n",
+               folder.c_str());
+  return true;
+}
+
 // The frame as the window shows it, drawn again on a software canvas.
 bool windowScreenshot(const std::string& path) {
   return eng::savePng(eng::captureFrame(), path);
@@ -149,6 +169,7 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
                  headless.dataDirProblem().c_str());
     return kStartError;
   }
+  claimSettings(false);
   DesktopHost host(hostOptions(o, false));
   Observers observers(o, host);
   host.install();
@@ -185,6 +206,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   } else {
     eng::settings().setFile(eng::files().userSettingsFile());
   }
+  if (!claimSettings(true)) return kStartError;
   WindowHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();

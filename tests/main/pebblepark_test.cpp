@@ -523,14 +523,10 @@ TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) 
 // The trace reaches its file line by line: a program killed while it hangs (here on a
 // picture that is a pipe nobody writes to) has printed everything up to that moment.
 TEST_F(Program, AKilledRunKeepsItsTraceUpToTheMoment) {
-  const fs::path assets = dir / "assets";
-  fs::create_directories(assets);
-  for (const auto& entry : fs::directory_iterator(PP_TEST_ASSETS_DIR))
-    fs::create_symlink(fs::absolute(entry.path()), assets / entry.path().filename());
-  fs::remove(assets / "LoadingScreen.png");
-  ASSERT_EQ(mkfifo((assets / "LoadingScreen.png").c_str(), 0600), 0);
+  // A run far longer than the three seconds it is given, playing by itself so that trace
+  // lines keep coming until the kill.
   prefix = "timeout -s KILL 3 ";
-  const Outcome r = run({"--headless", "--trace", "--seconds", "10", "--assets", assets.string()});
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "1000000"});
   EXPECT_EQ(r.status, 128 + SIGKILL);  // timeout says the program was killed
   EXPECT_TRUE(r.hasLine("0.000 music music.mp3")) << r.out;
   EXPECT_TRUE(r.hasLine("0.000 scene LoadingScreen")) << r.out;
