@@ -60,7 +60,8 @@ class Label : public Node {
   Size textSize() const { return textSize_; }
   // Where the rendered text sits in the label's own space.
   Rect textRect() const;
-  // False when the font could not be opened; such a label draws nothing.
+  // False when neither the font nor the fallback font that stands in for a missing or
+  // damaged one could be opened; such a label draws nothing.
   bool fontAvailable() const { return fontOk_; }
   // The rendered glyphs (nothing when none could be drawn). Sizes and positions come
   // from the text at its design size; on a frame with the sharp picture set the glyphs

@@ -46,6 +46,7 @@ export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 "$PY" "$HERE/sounds.py" "$ASSETS" "$WORK/sound"
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$ASSETS/DejaVuSans.ttf"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
 "$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons"
 "$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"
