@@ -93,8 +93,11 @@ void closeAsTheWindowWould(ProgramApp& app) {
   if (app.onQuitRequest()) eng::director().end();
 }
 
-DesktopHost::Options hostOptions(const Options& o, bool windowed) {
+DesktopHost::Options hostOptions(const Options& o, bool windowed,
+                                 const std::string& headlessDataDir = {}) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
+  if (std::string folder = picturesFolder(o, windowed, headlessDataDir); !folder.empty())
+    h.picturesDir = std::move(folder);
   h.ads = o.ads;
   h.popup = o.popup;
   // The self-player answers the leave popup itself, so it must not be a blocking dialog.
@@ -170,7 +173,7 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
     return kStartError;
   }
   claimSettings(false);
-  DesktopHost host(hostOptions(o, false));
+  DesktopHost host(hostOptions(o, false, headless.dataDir()));
   Observers observers(o, host);
   host.install();
   ProgramApp app(host);

@@ -6,8 +6,11 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -498,6 +501,103 @@ TEST_F(Program, ADamagedSettingsFileIsKeptAsideUnderANameTheWarningGives) {
   EXPECT_EQ(readFile(aside), "pebblepark-settings 1\nMusic=bool:tr");
   EXPECT_NE(r.err.find(aside.string()), std::string::npos) << r.err;
   EXPECT_TRUE(readFile(dir / "data" / "settings.txt").starts_with("pebblepark-settings 1\n"));
+}
+
+// Whether some process holds a lock on the file (as the system's lock table lists it).
+bool lockedBySomeone(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+      return true;
+  return false;
+}
+
+TEST_F(Program, ASecondWindowSaysTheAppIsAlreadyOpenAndAHeadlessRunBesideItSavesNothing) {
+  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
+  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const fs::path settingsDir = dir / "home/.config/pebblepark";
+  // The first copy, in a window for a few seconds.
+  const std::string first = "cd " + quoted(dir.string()) + " && { " + quoted(PEBBLEPARK_BIN) +
+                            " --seconds 4 >first-out.txt 2>first-err.txt & echo $! >first.pid; }";
+  ASSERT_EQ(std::system(first.c_str()), 0);
+  bool locked = false;
+  for (int i = 0; i < 100 && !locked; ++i) {
+    locked = lockedBySomeone(settingsDir / "settings.txt.lock");
+    if (!locked) ::usleep(50 * 1000);
+  }
+  ASSERT_TRUE(locked) << "the first copy never took its lock: " << readFile(dir / "first-err.txt");
+  const std::string before = readFile(settingsDir / "settings.txt");
+
+  const Outcome second = run({"--seconds", "1"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("already open"), std::string::npos) << second.err;
+  EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+
+  const Outcome beside = run({"--headless", "--seconds", "1", "--data-dir", settingsDir.string()},
+                             "0.5 tap 512 384\n");
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.err.find("saves none"), std::string::npos) << beside.err;
+  EXPECT_EQ(readFile(settingsDir / "settings.txt"), before);
+
+  // Once the first copy has ended, a window opens again.
+  std::string pid = readFile(dir / "first.pid");
+  pid = pid.substr(0, pid.find('\n'));
+  ASSERT_FALSE(pid.empty());
+  for (int i = 0; i < 200 && fs::exists("/proc/" + pid); ++i) ::usleep(50 * 1000);
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << "the first copy did not end";
+  EXPECT_EQ(readFile(dir / "first-err.txt").find("error"), std::string::npos);
+  const Outcome later = run({"--seconds", "0.5"});
+  EXPECT_EQ(later.status, 0) << later.err;
+}
+
+TEST_F(Program, AScreenshotOntoADeviceAPipeOrALinkLeavesItAsItWas) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const bool device = ::mknod((dir / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+  fs::create_directories(dir / "real");
+  std::ofstream(dir / "real" / "shot.png") << "an older picture";
+  fs::create_symlink("real/shot.png", dir / "link.png");
+  const Outcome r = run({"--headless", "--seconds", "1.5"},
+                        "1 screenshot pipe\n1 screenshot full\n1 screenshot link.png\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("not writing pipe"), std::string::npos) << r.err;
+  EXPECT_EQ(fs::symlink_status(dir / "pipe").type(), fs::file_type::fifo);
+  if (device) {
+    EXPECT_NE(r.err.find("not writing full"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::symlink_status(dir / "full").type(), fs::file_type::character);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_TRUE(readFile(dir / "real" / "shot.png").starts_with("\x89PNG"));
+}
+
+TEST_F(Program, TemporarySettingsFilesAKilledRunLeftGoAtTheNextStartAndLinksAreNotFollowed) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(dir / "victim") << "precious";
+  fs::create_symlink(dir / "victim", data / "settings.txt.tmp");
+  std::ofstream(data / "settings.txt.tmp-k1ll3d00") << "pebblepark-settings 1\n";
+  const Outcome r = run({"--headless", "--seconds", "1", "--data-dir", data.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "settings.txt.tmp")));
+  EXPECT_FALSE(fs::exists(data / "settings.txt.tmp-k1ll3d00"));
+  EXPECT_EQ(readFile(dir / "victim"), "precious");
+  EXPECT_TRUE(readFile(data / "settings.txt").starts_with("pebblepark-settings 1\n"));
+}
+
+TEST_F(Program, AScriptMayStartWithAByteOrderMarkAndALongBadValueIsCut) {
+  const Outcome bom = run({"--headless", "--trace", "--seconds", "1"},
+                          "\xEF\xBB\xBF"
+                          "0.5 back\n");
+  EXPECT_EQ(bom.status, 0) << bom.err;
+  const Outcome bad = run({"--headless", "--seconds", std::string(100000, '9') + "x"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_LT(bad.err.size(), 300u) << bad.err.size() << " bytes";
+  EXPECT_NE(bad.err.find("100001 bytes"), std::string::npos) << bad.err.substr(0, 300);
 }
 
 TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) {
