@@ -246,7 +246,9 @@ Environment:
 
 Exit status:
   0  the time is up, the window was closed or the app ended through its exit popup
-  1  the asset directory is missing or holds no music.mp3, or no window can be opened
+  1  the asset directory is missing or holds no music.mp3, no window can be opened, or
+     the app is already open: one copy at a time owns its settings, so a second window
+     for the same settings exits 1 (a headless run beside it plays on and saves none)
   2  a bad command line or script (nothing runs)
 )";
 }
