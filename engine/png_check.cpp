@@ -1,5 +1,6 @@
 #include "engine/png_check.hpp"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -215,8 +216,10 @@ std::optional<CheckedPng> checkPng(std::string_view file, std::string& problem) 
 std::optional<CheckedPng> readCheckedPng(const std::string& path, std::string& problem) {
   std::error_code error;
   // A device or a pipe under a picture's name could block or never end.
-  if (!std::filesystem::is_regular_file(path, error)) {
-    problem = error ? "cannot open it" : "it is not a regular file";
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::is_regular_file(status)) {
+    problem =
+        std::filesystem::exists(status) ? "it is not a regular file" : "there is no such file";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -227,6 +230,11 @@ std::optional<CheckedPng> readCheckedPng(const std::string& path, std::string& p
   // One byte over the limit is enough to tell a file that is too large.
   std::string bytes;
   std::array<char, 64 * 1024> block{};
+  // Room for what will be read, so that the bytes are never copied as they grow.
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error)
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxPictureFileBytes)) +
+                  block.size());
   while (bytes.size() <= kMaxPictureFileBytes &&
          in.read(block.data(), static_cast<std::streamsize>(block.size())).gcount() > 0)
     bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
