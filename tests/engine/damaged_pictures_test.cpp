@@ -17,31 +17,16 @@
 #include "engine/files.hpp"
 #include "engine/png_check.hpp"
 #include "engine/texture.hpp"
+#include "tests/engine/picture_files.hpp"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t crc32(const std::string& bytes) {
-  std::uint32_t c = 0xffffffffu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-  return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc32(type + data));
-}
-
-const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+using test::be32;
+using test::chunk;
+const std::string& kSignature = test::kPngSignature;
 
 // The rows as one stored (uncompressed) zlib stream.
 std::string storedZlib(const std::string& raw) {
@@ -94,29 +79,8 @@ std::string rleBmp() {
   return "BM" + le32(offset + 4) + le32(0) + le32(offset) + info + palette + pixels;
 }
 
-class DamagedPictures : public ::testing::Test {
+class DamagedPictures : public test::PictureFolder {
  protected:
-  DamagedPictures() {
-    dir = fs::temp_directory_path() /
-          ("pp_damaged_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir);
-    previousAssets = files().assetsDir();
-    files().setAssetsDir(dir.string());
-    textures().clear();
-  }
-  ~DamagedPictures() override {
-    textures().clear();
-    files().setAssetsDir(previousAssets);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    // A new file each time: rewriting one in place makes some file systems flush it.
-    std::error_code ec;
-    fs::remove(dir / name, ec);
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
   // Loads `name` afresh; what it printed on stderr.
   std::string load(const std::string& name, const Texture*& picture) {
     textures().clear();
@@ -124,9 +88,6 @@ class DamagedPictures : public ::testing::Test {
     picture = textures().get(name);
     return ::testing::internal::GetCapturedStderr();
   }
-
-  fs::path dir;
-  std::string previousAssets;
 };
 
 std::size_t lines(const std::string& text) {

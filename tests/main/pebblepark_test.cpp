@@ -253,13 +253,18 @@ TEST_F(Program, TheWindowsCloseButtonAsksFirst) {
   EXPECT_NE(bad.err.find("script.txt:1: expected 'T close'"), std::string::npos) << bad.err;
 }
 
+// A fixture home, and SDL's dummy window so a window opens without a display.
+struct WindowedInAFixtureHome {
+  explicit WindowedInAFixtureHome(const fs::path& folder) : home("HOME", folder.string()) {}
+  pp::testing::ScopedEnv home;
+  pp::testing::ScopedEnv config{"XDG_CONFIG_HOME", std::nullopt};
+  pp::testing::ScopedEnv data{"XDG_DATA_HOME", std::nullopt};
+  pp::testing::ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+  pp::testing::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+};
+
 TEST_F(Program, InAWindowTheSettingsMoveOnceToTheConfigFolder) {
-  // A fixture home, and SDL's dummy window so a window opens without a display.
-  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
-  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
-  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const WindowedInAFixtureHome windowed(dir / "home");
   const fs::path oldPlace = dir / "home/.local/share/pebblepark";
   const fs::path newFile = dir / "home/.config/pebblepark/settings.txt";
   // An earlier version kept its settings in the data folder.
@@ -516,11 +521,7 @@ bool lockedBySomeone(const fs::path& file) {
 }
 
 TEST_F(Program, ASecondWindowSaysTheAppIsAlreadyOpenAndAHeadlessRunBesideItSavesNothing) {
-  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
-  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
-  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const WindowedInAFixtureHome windowed(dir / "home");
   const fs::path settingsDir = dir / "home/.config/pebblepark";
   // The first copy, in a window for a few seconds.
   const std::string first = "cd " + quoted(dir.string()) + " && { " + quoted(PEBBLEPARK_BIN) +
