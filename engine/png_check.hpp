@@ -1,8 +1,8 @@
 #pragma once
 // A picture file is read whole and its structure checked before any decoder sees it: a
 // file cut short, damaged on disk or of another kind never reaches the PNG decoder, and
-// what does reach it is bounded in size, so one picture cannot cost more than
-// kMaxPictureFileBytes + about 8 bytes a pixel of kMaxPicturePixels while it loads.
+// what does reach it is bounded in size, so one picture costs at most
+// kMaxPictureLoadBytes while it loads.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,11 @@ inline constexpr std::uint32_t kMaxPictureSide = 8192;
 inline constexpr std::uint64_t kMaxPicturePixels = 4096ull * 4096ull;
 // And a file larger than this.
 inline constexpr std::size_t kMaxPictureFileBytes = 32u << 20;
+// What loading one picture may cost at its peak, whatever the file holds: while it is
+// checked, the file and its checked copy (2 x 32 MiB); while it is decoded, that copy and
+// the pixels; while the pixels are prepared, two copies of them as RGBA (2 x 64 MiB),
+// the checked copy gone by then. The rest is room for the decoder's own buffers.
+inline constexpr std::size_t kMaxPictureLoadBytes = 160u << 20;
 
 struct CheckedPng {
   std::uint32_t width = 0, height = 0;

@@ -109,6 +109,21 @@ std::optional<Texture::PixelBox> visibleBox(SDL_Surface* s) {
   return Texture::PixelBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// The picture at `path` decoded as PNG whatever its bytes look like, from the checked copy
+// only; that copy is gone before the pixels are prepared, so it never adds to their cost.
+SDL_Surface* decodeCheckedPng(const std::string& path) {
+  std::string problem;
+  const std::optional<CheckedPng> png = readCheckedPng(path, problem);
+  if (!png) {
+    SDL_SetError("%s", problem.c_str());
+    return nullptr;
+  }
+  SDL_RWops* bytes = SDL_RWFromConstMem(png->bytes.data(), static_cast<int>(png->bytes.size()));
+  SDL_Surface* s = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+  if (bytes) SDL_RWclose(bytes);
+  return s;
+}
+
 SDL_Surface* copyOfBox(SDL_Surface* s, const Texture::PixelBox& box) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
@@ -162,16 +177,7 @@ void Texture::dropAlpha() {
 }
 
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins margins) {
-  std::string problem;
-  const std::optional<CheckedPng> png = readCheckedPng(path, problem);
-  if (!png) {
-    SDL_SetError("%s", problem.c_str());
-    return nullptr;
-  }
-  // Decoded as PNG whatever the bytes look like, from the checked copy only.
-  SDL_RWops* bytes = SDL_RWFromConstMem(png->bytes.data(), static_cast<int>(png->bytes.size()));
-  SDL_Surface* s = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
-  if (bytes) SDL_RWclose(bytes);
+  SDL_Surface* s = decodeCheckedPng(path);
   if (!s) return nullptr;
   auto t = std::make_unique<Texture>(s);
   bleedIntoTransparent(t->surface_);

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,18 +34,28 @@ using test::be32;
 using test::chunk;
 const std::string& kSignature = test::kPngSignature;
 
-// The rows as one stored (uncompressed) zlib stream.
+// The rows as a zlib stream of stored (uncompressed) blocks.
 std::string storedZlib(const std::string& raw) {
+  constexpr std::size_t kBlock = 65535;  // the most one stored block holds
   std::uint32_t a = 1, b = 0;
   for (unsigned char c : raw) {
     a = (a + c) % 65521;
     b = (b + a) % 65521;
   }
-  const auto n = static_cast<std::uint16_t>(raw.size());
-  std::string z("\x78\x01\x01", 3);
-  z += {static_cast<char>(n & 0xff), static_cast<char>(n >> 8), static_cast<char>(~n & 0xff),
-        static_cast<char>((~n >> 8) & 0xff)};
-  return z + raw + be32(b << 16 | a);
+  std::string z("\x78\x01", 2);
+  z.reserve(raw.size() + raw.size() / kBlock * 5 + 16);
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min(kBlock, raw.size() - at);
+    const bool last = at + n == raw.size();
+    const auto len = static_cast<std::uint16_t>(n);
+    z += {static_cast<char>(last ? 1 : 0), static_cast<char>(len & 0xff),
+          static_cast<char>(len >> 8), static_cast<char>(~len & 0xff),
+          static_cast<char>((~len >> 8) & 0xff)};
+    z.append(raw, at, n);
+    at += n;
+  } while (at < raw.size());
+  return z + be32(b << 16 | a);
 }
 
 // A 2x2 palette picture: red, green, blue and a transparent pixel (its tRNS chunk), with
@@ -251,6 +267,98 @@ TEST_F(DamagedPictures, EveryShippedPictureCutShortIsThePlaceholderWithOneWarnin
   }
   EXPECT_GT(cuts, shipped.size() * 4);
   EXPECT_GT(insideTransparency, 100u);
+}
+
+// The sanitizers keep freed memory aside and add their own, so peaks mean nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Peak {
+  long growthKiB = -1;  // the highest resident size while loading, less the size before
+  bool decoded = false;
+};
+
+// Loads the file in a child process, whose resident peak starts at its size when forked,
+// so the peak's growth is what the load cost and nothing the test process held before.
+Peak peakOfLoading(const fs::path& file) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::unique_ptr<Texture> picture = Texture::loadFile(file.string());
+    ::getrusage(RUSAGE_SELF, &after);
+    const Peak peak{after.ru_maxrss - before.ru_maxrss, picture != nullptr};
+    const bool sent = ::write(pipeEnds[1], &peak, sizeof peak) == sizeof peak;
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  Peak peak;
+  if (child < 0 || ::read(pipeEnds[0], &peak, sizeof peak) != sizeof peak) peak = {};
+  ::close(pipeEnds[0]);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return peak;
+}
+
+// The costliest picture the limits let through: 4096 x 4095 grey and alpha pixels (as
+// many as allowed, 64 MiB as RGBA), stored uncompressed so that the file is within a few
+// kilobytes of the largest allowed.
+std::string largestAllowedPicture() {
+  constexpr std::uint32_t kW = 4096, kH = 4095;
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>(kH) * (1 + 2 * kW));
+  for (std::uint32_t y = 0; y < kH; ++y) {
+    rows.push_back('\0');  // no filter
+    for (std::uint32_t x = 0; x < kW; ++x) {
+      rows.push_back(static_cast<char>(x ^ y));
+      rows.push_back((x + y) % 3 == 0 ? '\0' : '\xff');  // transparent pixels to bleed into
+    }
+  }
+  return kSignature + chunk("IHDR", be32(kW) + be32(kH) + std::string{8, 4, 0, 0, 0}) +
+         chunk("IDAT", storedZlib(rows)) + chunk("IEND", "");
+}
+
+TEST_F(DamagedPictures, LoadingOnePictureCostsAtMostTheStatedPeak) {
+  if (kSanitized) GTEST_SKIP() << "peak memory is not measured under the sanitizers";
+  const std::string largest = largestAllowedPicture();
+  ASSERT_GT(largest.size(), kMaxPictureFileBytes - (64u << 10));
+  ASSERT_LE(largest.size(), kMaxPictureFileBytes);
+  std::string tooLarge = largest;
+  tooLarge.insert(tooLarge.size() - 12, chunk("zzzz", std::string(8u << 20, 'z')));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"the largest picture allowed", largest, true},
+      {"the same with 8 MiB more, over the file limit", tooLarge, false},
+      {"40 MB of another kind", "GIF89a" + std::string(40'000'000, '\x55'), false},
+      {"a 35-byte GIF declaring 16000x16000", kGif, false},
+      {"an RLE BMP declaring 30000x30000", rleBmp(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("costly.png", c.bytes);
+    const Peak peak = peakOfLoading(dir / "costly.png");
+    ASSERT_GE(peak.growthKiB, 0) << "the child process did not report";
+    EXPECT_EQ(peak.decoded, c.decodes);
+    EXPECT_LE(static_cast<std::size_t>(peak.growthKiB) * 1024, kMaxPictureLoadBytes)
+        << peak.growthKiB / 1024 << " MiB";
+    std::printf("%s: %ld MiB\n", c.what, peak.growthKiB / 1024);
+  }
 }
 
 }  // namespace

@@ -621,8 +621,8 @@ TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) 
   }
 }
 
-// The trace reaches its file line by line: a program killed while it hangs (here on a
-// picture that is a pipe nobody writes to) has printed everything up to that moment.
+// The trace reaches its file line by line: a program killed mid-run has printed
+// everything up to that moment.
 TEST_F(Program, AKilledRunKeepsItsTraceUpToTheMoment) {
   // A run far longer than the three seconds it is given, playing by itself so that trace
   // lines keep coming until the kill.
