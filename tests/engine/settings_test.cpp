@@ -287,6 +287,26 @@ TEST_F(SettingsTest, TheOwnerRemovesTemporaryFilesAKilledCopyLeft) {
   EXPECT_EQ(readBytes(dir_ + "victim"), "not ours");
 }
 
+TEST_F(SettingsTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsWritten) {
+  fs::create_directories(dir_ + "kept");
+  eng::Settings original;
+  original.setFile(dir_ + "kept/settings.txt");
+  original.setFloat("AdScaleRatio", 0.25f);
+  ASSERT_TRUE(original.flush());
+  fs::create_symlink("kept/settings.txt", path_);
+
+  eng::Settings linked;
+  linked.setFile(path_);
+  EXPECT_EQ(linked.getFloat("AdScaleRatio"), 0.25f);
+  ASSERT_EQ(linked.claimFolder(), eng::Settings::Claim::Owned) << linked.claimProblem();
+  linked.setFloat("AdScaleRatio", 0.5f);
+  ASSERT_TRUE(linked.flush());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
+  eng::Settings reader;
+  reader.setFile(dir_ + "kept/settings.txt");
+  EXPECT_EQ(reader.getFloat("AdScaleRatio"), 0.5f);
+}
+
 TEST_F(SettingsTest, UnwritableDirectoryWarnsOnceAndKeepsValues) {
   writeBytes(dir_ + "blocker", "a file, not a directory");
   eng::Settings settings;
