@@ -117,7 +117,8 @@ constexpr const char* kFixedNames[] = {
     "excellent.mp3",
     "awesome.mp3",
     "Marker Felt.ttf",
-    "DejaVuSans.ttf",  // the engine's stand-in for a missing or damaged font
+    // The engine's stand-in for a missing or damaged font.
+    "DejaVuSans.ttf",
 };
 
 std::string formatName(const char* pattern, int a, int b) {
