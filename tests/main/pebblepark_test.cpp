@@ -576,6 +576,56 @@ TEST_F(Program, AScreenshotOntoADeviceAPipeOrALinkLeavesItAsItWas) {
   EXPECT_TRUE(readFile(dir / "real" / "shot.png").starts_with("\x89PNG"));
 }
 
+// From the picker into the dress-up game (icon 1 at (116, 120), squeezed 0.8 about
+// x = 512); each of its four categories opened, its first piece worn and the panel closed;
+// then its camera, which saves the picture to the gallery at 27.75 s.
+constexpr const char* kDressUpAndSave =
+    "6.008 tap 836 150\n12.508 tap 195 120\n"
+    "18.042 tap 945.6 134\n18.558 tap 945.6 129\n19.075 tap 837.6 594\n"
+    "19.592 tap 945.6 264\n20.108 tap 945.6 229\n20.625 tap 837.6 594\n"
+    "21.142 tap 945.6 394\n21.658 tap 945.6 329\n22.175 tap 837.6 594\n"
+    "22.692 tap 945.6 524\n23.208 tap 945.6 429\n23.725 tap 837.6 594\n"
+    "27.742 tap 126.4 713\n";
+
+TEST_F(Program, AHeadlessRunKeepsItsPicturesInItsDataFolderUnlessAFolderIsGiven) {
+  const pp::testing::ScopedEnv home("HOME", (dir / "home").string());
+  const pp::testing::ScopedEnv pictures("XDG_PICTURES_DIR", std::nullopt);
+  const pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  const pp::testing::ScopedEnv tmp("TMPDIR", (dir / "tmp").string());
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "tmp");
+  struct Case {
+    std::vector<std::string> flags;
+    std::string savedUnder;  // the start of the path the run says it saved to
+    fs::path kept;           // where the picture stays after the run (empty: nowhere)
+  };
+  const Case cases[] = {
+      {{}, (dir / "tmp").string() + "/pebblepark-", {}},
+      {{"--data-dir", (dir / "data").string()},
+       (dir / "data" / "Pictures" / "Pebble Park").string() + "/",
+       dir / "data" / "Pictures" / "Pebble Park"},
+      {{"--pictures-dir", (dir / "shots").string()},
+       (dir / "shots" / "Pebble Park").string() + "/",
+       dir / "shots" / "Pebble Park"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.empty() ? "no folder given" : c.flags[0]);
+    std::vector<std::string> args{"--headless", "--seconds", "28.5"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome r = run(args, kDressUpAndSave);
+    ASSERT_EQ(r.status, 0) << r.err;
+    constexpr std::string_view kSaved = "saved to the gallery: ";
+    ASSERT_TRUE(r.out.starts_with(kSaved)) << r.out << r.err;
+    EXPECT_EQ(r.out.substr(kSaved.size(), c.savedUnder.size()), c.savedUnder) << r.out;
+    if (!c.kept.empty()) {
+      ASSERT_TRUE(fs::is_directory(c.kept));
+      EXPECT_EQ(std::distance(fs::directory_iterator(c.kept), fs::directory_iterator()), 1);
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "home")) << "nothing goes into the user's pictures";
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the throw-away data folder goes with its run";
+}
+
 TEST_F(Program, TemporarySettingsFilesAKilledRunLeftGoAtTheNextStartAndLinksAreNotFollowed) {
   const fs::path data = dir / "data";
   fs::create_directories(data);
