@@ -208,6 +208,15 @@ void removeLeftovers(const std::string& path) {
   }
 }
 
+// The file a save to `path` replaces: the one a symbolic link leads to (as the atomic
+// writer resolves it), else `path` itself.
+std::string fileWrittenFor(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 }  // namespace
 
 Settings::Settings() = default;
@@ -254,13 +263,16 @@ void Settings::setFile(std::string path) {
 Settings::Claim Settings::claimFolder() {
   if (file_.empty()) return Claim::Unlocked;
   if (lock_) return Claim::Owned;
-  auto lock = std::make_unique<FolderLock>(file_ + ".lock");
+  // A linked settings file is written where the link leads, so that is the folder to own:
+  // a copy given the link and one given its target then share one lock.
+  const std::string written = fileWrittenFor(file_);
+  auto lock = std::make_unique<FolderLock>(written + ".lock");
   claimProblem_ = lock->problem();
   switch (lock->outcome()) {
     case FolderLock::Outcome::Held:
       lock_ = std::move(lock);
       ownedElsewhere_ = false;
-      removeLeftovers(file_);
+      removeLeftovers(written);
       return Claim::Owned;
     case FolderLock::Outcome::HeldElsewhere:
       ownedElsewhere_ = true;

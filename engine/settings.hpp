@@ -47,7 +47,8 @@ class Settings {
 
   // Who writes the backing file. Two copies of the program writing one settings file
   // lose each other's saves, so the one that claims its folder first owns it (a lock on
-  // "<file>.lock" beside it, held until setFile or the end of the process).
+  // "<file>.lock" beside it, held until setFile or the end of the process; for a linked
+  // file, beside the file the link leads to, where it is written).
   enum class Claim {
     Owned,     // this store writes the file; temporary files a killed copy left are removed
     InUse,     // another copy owns it: this store reads it but never writes it

@@ -294,17 +294,21 @@ TEST_F(SettingsTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsWritten) {
   original.setFloat("AdScaleRatio", 0.25f);
   ASSERT_TRUE(original.flush());
   fs::create_symlink("kept/settings.txt", path_);
+  writeBytes(dir_ + "kept/settings.txt.tmp-ab12cd34", "half a save, beside the target");
 
   eng::Settings linked;
   linked.setFile(path_);
   EXPECT_EQ(linked.getFloat("AdScaleRatio"), 0.25f);
   ASSERT_EQ(linked.claimFolder(), eng::Settings::Claim::Owned) << linked.claimProblem();
+  EXPECT_FALSE(fs::exists(dir_ + "kept/settings.txt.tmp-ab12cd34"));
   linked.setFloat("AdScaleRatio", 0.5f);
   ASSERT_TRUE(linked.flush());
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
-  eng::Settings reader;
-  reader.setFile(dir_ + "kept/settings.txt");
-  EXPECT_EQ(reader.getFloat("AdScaleRatio"), 0.5f);
+  // A store given the target itself shares the link's lock, so it never writes.
+  eng::Settings direct;
+  direct.setFile(dir_ + "kept/settings.txt");
+  EXPECT_EQ(direct.getFloat("AdScaleRatio"), 0.5f);
+  EXPECT_EQ(direct.claimFolder(), eng::Settings::Claim::InUse);
 }
 
 TEST_F(SettingsTest, UnwritableDirectoryWarnsOnceAndKeepsValues) {
