@@ -73,7 +73,8 @@ std::string headerOnly(std::uint32_t w, std::uint32_t h, const std::string& rest
   return kSignature + chunk("IHDR", be32(w) + be32(h) + std::string{8, 6, 0, 0, 0}) + rest;
 }
 
-// The 122-byte SVG that crashed a content-sniffing loader.
+// A small SVG (110 bytes) declaring a huge canvas, like the 122-byte one that crashed a
+// content-sniffing loader.
 const std::string kSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"99999999\" height=\"99999999\">"
     "<rect width=\"1\" height=\"1\"/></svg>\n";
