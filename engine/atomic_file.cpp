@@ -1,14 +1,22 @@
 #include "engine/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace eng {
 namespace {
+
+constexpr int kTempNameAttempts = 100;
+constexpr int kTempSuffixLength = 8;
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -29,25 +37,100 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+std::string randomSuffix() {
+  thread_local std::mt19937_64 source = [] {
+    std::random_device device;
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ now ^
+                           static_cast<std::uint64_t>(::getpid()));
+  }();
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+  std::string suffix;
+  for (int i = 0; i < kTempSuffixLength; ++i) suffix.push_back(kChars[pick(source)]);
+  return suffix;
+}
+
+// A new temporary file beside `target`, made here and now (never one that was there,
+// never through a link); -1 with errno set when none can be.
+int createTemporary(const std::string& target, std::string& name) {
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    name = target + kTemporarySuffix + randomSuffix();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The file to replace for `path`: `path` itself when it is a regular file or nothing is
+// there yet; the file a link leads to when that is a regular file (so the link stays).
+// Nothing, with why, for anything else: a device, a pipe, a folder, a dangling link.
+bool resolveTarget(const std::string& path, std::string& target, struct stat& existing,
+                   bool& exists, std::string& problem) {
+  target = path;
+  exists = false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;
+    problem = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved) || ::stat(resolved, &st) != 0) {
+      problem = "not writing " + path + ": it is a link to nothing that can be written";
+      return false;
+    }
+    target = resolved;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    problem = "not writing " + path +
+              ": it is not a regular file (a device, a pipe or a folder is never replaced)";
+    return false;
+  }
+  existing = st;
+  exists = true;
+  return true;
+}
+
 }  // namespace
 
 std::string writeFileAtomically(const std::string& path, std::string_view bytes, bool durable) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
+  std::string target, problem;
+  struct stat existing {};
+  bool exists = false;
+  if (!resolveTarget(path, target, existing, exists, problem)) return problem;
+  std::string tmp;
+  int fd = createTemporary(target, tmp);
+  if (fd < 0)
+    return "cannot create a temporary file beside " + target + ": " + std::strerror(errno);
+  // A replaced file keeps its permissions.
+  if (exists) ::fchmod(fd, existing.st_mode & 07777);
   bool ok = writeAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
   int failure = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) {
-    if (durable) syncDirectoryOf(path);
+  if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) {
+    if (durable) syncDirectoryOf(target);
     return {};
   }
   if (ok) failure = errno;
   ::unlink(tmp.c_str());
   return "cannot write " + path + ": " + std::strerror(failure);
+}
+
+bool isTemporaryOf(std::string_view fileName, std::string_view name) {
+  if (!name.starts_with(fileName)) return false;
+  name.remove_prefix(fileName.size());
+  // ".tmp" alone is what earlier versions used.
+  constexpr std::string_view kOld = ".tmp";
+  if (name == kOld) return true;
+  if (!name.starts_with(kTemporarySuffix)) return false;
+  name.remove_prefix(std::string_view(kTemporarySuffix).size());
+  return name.size() == kTempSuffixLength;
 }
 
 }  // namespace eng

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include <SDL.h>
@@ -24,7 +30,13 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Open fonts by (path, size in points); a path that failed once is not tried again.
+// The font that stands in for one that is missing or damaged, so text is never blank
+// (the parents' gate is all words and digits): a plain, freely licensed font the app
+// ships beside its own.
+constexpr const char* kFallbackFont = "DejaVuSans.ttf";
+
+// Open fonts by (path, size in points); a path that failed once is not tried again, and
+// its text is drawn in the fallback font.
 class FontCache {
  public:
   ~FontCache() {
@@ -34,17 +46,23 @@ class FontCache {
   }
 
   TTF_Font* get(const std::string& path, int size) {
-    if (failed_.count(path) || !init()) return nullptr;
+    if (!init()) return nullptr;
     const auto key = std::make_pair(path, size);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (!font) {
-      std::fprintf(stderr, "label: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
+    if (auto it = standIns_.find(key); it != standIns_.end()) return it->second;
+    if (!failed_.count(path)) {
+      std::string problem;
+      if (TTF_Font* font = openUsable(path, size, problem)) {
+        fonts_.emplace(key, font);
+        return font;
+      }
       failed_.insert(path);
-      return nullptr;
+      warnUnusable(path, problem);
     }
-    fonts_.emplace(key, font);
-    return font;
+    const std::string fallback = files().assetPath(kFallbackFont);
+    TTF_Font* standIn = fallback == path ? nullptr : get(fallback, size);
+    if (standIn) standIns_.emplace(key, standIn);
+    return standIn;
   }
 
  private:
@@ -59,7 +77,74 @@ class FontCache {
     return true;
   }
 
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  // The font at `path`, only when it is a regular file that opens and draws letters and
+  // digits: a truncated or damaged file can open and still draw nothing.
+  static TTF_Font* openUsable(const std::string& path, int size, std::string& problem) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {  // a pipe would never end
+      problem = std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
+      return nullptr;
+    }
+    if (!tablesWithinFile(path, problem)) return nullptr;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) {
+      problem = TTF_GetError();
+      return nullptr;
+    }
+    SDL_Surface* probe = TTF_RenderUTF8_Blended(font, "Aa09", SDL_Color{255, 255, 255, 255});
+    const bool draws = probe && probe->w > 0 && TTF_GlyphIsProvided32(font, 'A') &&
+                       TTF_GlyphIsProvided32(font, '0');
+    if (probe) SDL_FreeSurface(probe);
+    if (draws) return font;
+    problem = "it draws no letters or digits";
+    TTF_CloseFont(font);
+    return nullptr;
+  }
+
+  // A font file cut short still opens, and draws nothing for the glyphs past the cut:
+  // every table its directory lists must lie within the file.
+  static bool tablesWithinFile(const std::string& path, std::string& problem) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[12] = {};
+    if (error || !in.read(reinterpret_cast<char*>(head), sizeof head)) {
+      problem = "it is cut short";
+      return false;
+    }
+    const auto be = [](const unsigned char* p, int n) {
+      std::uint32_t v = 0;
+      for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+      return v;
+    };
+    if (std::memcmp(head, "ttcf", 4) == 0) return true;  // a collection: left to the library
+    const unsigned tables = be(head + 4, 2);
+    for (unsigned i = 0; i < tables; ++i) {
+      unsigned char entry[16] = {};
+      if (!in.read(reinterpret_cast<char*>(entry), sizeof entry)) {
+        problem = "it is cut short in its table directory";
+        return false;
+      }
+      const std::uint64_t end = std::uint64_t{be(entry + 8, 4)} + be(entry + 12, 4);
+      if (end > size) {
+        problem = "it is cut short (its tables run past its end)";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  static void warnUnusable(const std::string& path, const std::string& problem) {
+    const bool isFallback = std::filesystem::path(path).filename() == kFallbackFont;
+    std::fprintf(stderr, "warning: font %s cannot be used (%s); %s\n", path.c_str(),
+                 problem.c_str(),
+                 isFallback ? "its text is not drawn"
+                            : (std::string("drawing its text in ") + kFallbackFont).c_str());
+  }
+
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // owned
+  // The fallback font's copies standing in for a failed path (owned in fonts_).
+  std::map<std::pair<std::string, int>, TTF_Font*> standIns_;
   std::set<std::string> failed_;
   bool initialised_ = false;
   bool warnedInit_ = false;

@@ -66,7 +66,8 @@ class Label : public Node {
   Size textSize() const { return textSize_; }
   // Where the rendered text sits in the label's own space.
   Rect textRect() const;
-  // False when the font could not be opened; such a label draws nothing.
+  // False when neither the font nor the fallback font that stands in for a missing or
+  // damaged one could be opened; such a label draws nothing.
   bool fontAvailable() const { return fontOk_; }
   // The font the text is drawn in: its own, or the fallback that has every letter of it.
   const std::string& drawnFont() const { return drawnFont_; }

@@ -14,6 +14,7 @@
 
 #include "engine/atomic_file.hpp"
 #include "engine/files.hpp"
+#include "engine/folder_lock.hpp"
 #include "engine/number_text.hpp"
 
 namespace eng {
@@ -193,7 +194,35 @@ std::optional<std::string> keepAside(const std::string& path, std::string& why) 
   return std::nullopt;
 }
 
+// Removes the temporary files a copy killed mid-write left beside `path`.
+void removeLeftovers(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path file(path);
+  const std::string name = file.filename().string();
+  std::error_code error;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    std::error_code ignored;
+    if (isTemporaryOf(name, entry) && !it->is_directory(ignored)) fs::remove(it->path(), ignored);
+  }
+}
+
+// The file a save to `path` replaces: the one a symbolic link leads to (as the atomic
+// writer resolves it), else `path` itself.
+std::string fileWrittenFor(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
 }  // namespace
+
+Settings::Settings() = default;
+Settings::~Settings() = default;
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
 
 std::string formatFloat(float value) {
   return shortestText(value);
@@ -203,6 +232,9 @@ void Settings::setFile(std::string path) {
   file_ = std::move(path);
   warnedWrite_ = false;
   protectsDamaged_ = false;
+  ownedElsewhere_ = false;
+  lock_.reset();
+  claimProblem_.clear();
   values_.clear();
   std::error_code error;
   if (!std::filesystem::exists(file_, error)) return;  // first run: nothing stored yet
@@ -226,6 +258,29 @@ void Settings::setFile(std::string path) {
                "warning: settings file %s is damaged and could not be kept aside (%s); starting "
                "with no settings, which are not saved over it\n",
                file_.c_str(), why.c_str());
+}
+
+Settings::Claim Settings::claimFolder() {
+  if (file_.empty()) return Claim::Unlocked;
+  if (lock_) return Claim::Owned;
+  // A linked settings file is written where the link leads, so that is the folder to own:
+  // a copy given the link and one given its target then share one lock.
+  const std::string written = fileWrittenFor(file_);
+  auto lock = std::make_unique<FolderLock>(written + ".lock");
+  claimProblem_ = lock->problem();
+  switch (lock->outcome()) {
+    case FolderLock::Outcome::Held:
+      lock_ = std::move(lock);
+      ownedElsewhere_ = false;
+      removeLeftovers(written);
+      return Claim::Owned;
+    case FolderLock::Outcome::HeldElsewhere:
+      ownedElsewhere_ = true;
+      return Claim::InUse;
+    case FolderLock::Outcome::Unavailable:
+      break;
+  }
+  return Claim::Unlocked;
 }
 
 void Settings::useDefaultFile() {
@@ -275,7 +330,7 @@ void Settings::clear() {
 }
 
 bool Settings::flush() {
-  if (file_.empty() || protectsDamaged_) return false;
+  if (file_.empty() || protectsDamaged_ || ownedElsewhere_) return false;
   std::string problem = writeFileAtomically(file_, serialise(values_), durable_);
   if (problem.empty()) return true;
   if (!warnedWrite_) {

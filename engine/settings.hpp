@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace eng {
+
+class FolderLock;
 
 // The shortest text that reads back to exactly `value` ("0.1", "1", "1.1754944e-38").
 std::string formatFloat(float value);
@@ -27,16 +30,34 @@ class Settings {
   using Observer = std::function<void(const std::string& key, const std::string& value)>;
 
   // No backing file until setFile: values live in memory and flush writes nothing.
-  Settings() = default;
+
+  Settings();
+  ~Settings();
+  Settings(Settings&&) noexcept;
+  Settings& operator=(Settings&&) noexcept;
 
   // Chooses the backing file and reads it at once; what it holds replaces every value in
-  // memory. A missing file is an empty store. A damaged one (truncated, garbage, a wrong
-  // checksum, a hand edit) is too: it is first moved to "<file>.damaged-N" beside it, and
-  // the warning names that copy; when it cannot be moved, nothing is ever written over it.
+  // memory. A claim on the previous file's folder is given up. A missing file is an empty store. A
+  // damaged one (truncated, garbage, a wrong checksum, a hand edit) is too: it is first moved to
+  // "<file>.damaged-N" beside it, and the warning names that copy; when it cannot be moved, nothing
+  // is ever written over it.
   void setFile(std::string path);
   // setFile(files().writablePath() + "settings.txt"), the app's normal store.
   void useDefaultFile();
   const std::string& file() const { return file_; }
+
+  // Who writes the backing file. Two copies of the program writing one settings file
+  // lose each other's saves, so the one that claims its folder first owns it (a lock on
+  // "<file>.lock" beside it, held until setFile or the end of the process; for a linked
+  // file, beside the file the link leads to, where it is written).
+  enum class Claim {
+    Owned,     // this store writes the file; temporary files a killed copy left are removed
+    InUse,     // another copy owns it: this store reads it but never writes it
+    Unlocked,  // no lock could be made (say, an unwritable folder): written as before
+  };
+  Claim claimFolder();
+  // What stopped a claim (empty when owned).
+  const std::string& claimProblem() const { return claimProblem_; }
 
   // A set replaces the key whatever type it had.
   void setBool(const std::string& key, bool value);
@@ -75,6 +96,9 @@ class Settings {
   bool warnedWrite_ = false;
   bool durable_ = true;
   bool protectsDamaged_ = false;  // a damaged file that could not be kept aside
+  bool ownedElsewhere_ = false;   // another copy owns the file
+  std::unique_ptr<FolderLock> lock_;
+  std::string claimProblem_;
 };
 
 // The process-wide instance.

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/png_check.hpp"
 
 namespace eng {
 
@@ -40,29 +40,6 @@ bool everyPixelOpaque(SDL_Surface* s) {
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   return opaque;
-}
-
-// Larger pictures are refused before decoding: a small damaged file can declare an
-// image of many gigabytes.
-constexpr std::uint32_t kMaxPictureSide = 8192;
-
-struct DeclaredSize {
-  std::uint32_t width = 0, height = 0;
-};
-
-// The size a PNG file declares in its header chunk; nothing for other files.
-std::optional<DeclaredSize> declaredPngSize(const std::string& path) {
-  constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  unsigned char head[24] = {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-  if (!std::equal(std::begin(kSignature), std::end(kSignature), head)) return std::nullopt;
-  auto be32 = [&](int at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | head[at + i];
-    return v;
-  };
-  return DeclaredSize{be32(16), be32(20)};
 }
 
 SDL_Surface* toRgba(SDL_Surface* s) {
@@ -132,6 +109,21 @@ std::optional<Texture::PixelBox> visibleBox(SDL_Surface* s) {
   return Texture::PixelBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// The picture at `path` decoded as PNG whatever its bytes look like, from the checked copy
+// only; that copy is gone before the pixels are prepared, so it never adds to their cost.
+SDL_Surface* decodeCheckedPng(const std::string& path) {
+  std::string problem;
+  const std::optional<CheckedPng> png = readCheckedPng(path, problem);
+  if (!png) {
+    SDL_SetError("%s", problem.c_str());
+    return nullptr;
+  }
+  SDL_RWops* bytes = SDL_RWFromConstMem(png->bytes.data(), static_cast<int>(png->bytes.size()));
+  SDL_Surface* s = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+  if (bytes) SDL_RWclose(bytes);
+  return s;
+}
+
 SDL_Surface* copyOfBox(SDL_Surface* s, const Texture::PixelBox& box) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!out) return nullptr;
@@ -185,14 +177,7 @@ void Texture::dropAlpha() {
 }
 
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins margins) {
-  if (const auto size = declaredPngSize(path);
-      size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) {
-    SDL_SetError("it declares %ux%u pixels, more than the %ux%u a picture may have",
-                 static_cast<unsigned>(size->width), static_cast<unsigned>(size->height),
-                 static_cast<unsigned>(kMaxPictureSide), static_cast<unsigned>(kMaxPictureSide));
-    return nullptr;
-  }
-  SDL_Surface* s = IMG_Load(path.c_str());
+  SDL_Surface* s = decodeCheckedPng(path);
   if (!s) return nullptr;
   auto t = std::make_unique<Texture>(s);
   bleedIntoTransparent(t->surface_);

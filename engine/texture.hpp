@@ -34,8 +34,8 @@ class Texture {
     // Every pixel.
     Whole,
   };
-  // nullptr on failure, and for a PNG declaring more than 8192 pixels a side (checked in
-  // its header, before decoding).
+  // nullptr on failure (SDL's error says why). Only a PNG file whose structure passes
+  // readCheckedPng (whole, undamaged, within its size limits) is decoded, as PNG.
   static std::unique_ptr<Texture> loadFile(const std::string& path,
                                            Margins margins = Margins::Trimmed);
   static std::unique_ptr<Texture> placeholder();  // magenta checker 64x64

@@ -65,6 +65,26 @@ bool assetsPresent() {
   return true;
 }
 
+// One copy owns the settings folder. A second window would lose the first one's saves (or
+// its own), so it does not open; a headless run beside an open copy plays on and saves
+// nothing. False when the run must not go on.
+bool claimSettings(bool windowed) {
+  eng::Settings& s = eng::settings();
+  if (s.claimFolder() != eng::Settings::Claim::InUse) return true;
+  const std::string folder = std::filesystem::path(s.file()).parent_path().string();
+  if (windowed) {
+    std::fprintf(stderr,
+                 "pebblepark: error: %s is already open (another copy owns its settings in %s); "
+                 "only one copy runs at a time\n",
+                 kWindowTitle, folder.c_str());
+    return false;
+  }
+  std::fprintf(stderr,
+               "warning: another copy of the app owns the settings in %s; this run saves none\n",
+               folder.c_str());
+  return true;
+}
+
 // The frame as the window shows it, drawn again on a software canvas.
 bool windowScreenshot(const std::string& path) {
   return eng::savePng(eng::captureFrame(), path);
@@ -75,8 +95,11 @@ void closeAsTheWindowWould(ProgramApp& app) {
   if (app.onQuitRequest()) eng::director().end();
 }
 
-DesktopHost::Options hostOptions(const Options& o, bool windowed) {
+DesktopHost::Options hostOptions(const Options& o, bool windowed,
+                                 const std::string& headlessDataDir = {}) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
+  if (std::string folder = picturesFolder(o, windowed, headlessDataDir); !folder.empty())
+    h.picturesDir = std::move(folder);
   h.ads = o.ads;
   h.popup = o.popup;
   // The self-player answers the leave popup itself, so it must not be a blocking dialog.
@@ -152,7 +175,8 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
                  headless.dataDirProblem().c_str());
     return kStartError;
   }
-  DesktopHost host(hostOptions(o, false));
+  claimSettings(false);
+  DesktopHost host(hostOptions(o, false, headless.dataDir()));
   Observers observers(o, host);
   host.install();
   ProgramApp app(host);
@@ -189,6 +213,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   } else {
     eng::settings().setFile(eng::files().userSettingsFile());
   }
+  if (!claimSettings(true)) return kStartError;
   WindowHost host(hostOptions(o, true));
   Observers observers(o, host);
   observers.setWindowed();

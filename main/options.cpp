@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -125,6 +126,12 @@ const std::map<std::string, Flag>& flags() {
           o.assetsDir = v;
           return !v.empty();
         }}},
+      {"--pictures-dir",
+       {true,
+        [](Options& o, const std::string& v) {
+          o.picturesDir = v;
+          return !v.empty();
+        }}},
       {"--autoplay-views",
        {true,
         [](Options& o, const std::string& v) {
@@ -172,6 +179,16 @@ const std::map<std::string, Flag>& flags() {
   return table;
 }
 
+// A value as an error message shows it: a long one (a pasted file, say) is cut.
+constexpr std::size_t kShownValueBytes = 60;
+std::string shown(const std::string& text) {
+  if (text.size() <= kShownValueBytes) return text;
+  std::size_t cut = kShownValueBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    --cut;  // whole characters
+  return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace
 
 Parsed parseOptions(const std::vector<std::string>& args) {
@@ -184,7 +201,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
       name.resize(eq);
     }
     const auto it = flags().find(name);
-    if (it == flags().end()) return {std::nullopt, "unknown option '" + args[i] + "'"};
+    if (it == flags().end()) return {std::nullopt, "unknown option '" + shown(args[i]) + "'"};
     const Flag& flag = it->second;
     if (!flag.takesValue && value) return {std::nullopt, name + " takes no value"};
     if (flag.takesValue && !value) {
@@ -192,7 +209,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     }
     if (!flag.apply(o, value.value_or(""))) {
-      std::string error = "bad value '" + *value + "' for " + name;
+      std::string error = "bad value '" + shown(*value) + "' for " + name;
       if (flag.allowed) error += std::string(" (") + flag.allowed + ")";
       return {std::nullopt, error};
     }
@@ -204,6 +221,12 @@ Parsed parseOptions(const std::vector<std::string>& args) {
                               " is larger than the " + limit + "x" + limit + " that can be drawn"};
   }
   return {o, {}};
+}
+
+std::string picturesFolder(const Options& o, bool windowed, const std::string& dataDir) {
+  if (!o.picturesDir.empty()) return o.picturesDir;
+  if (windowed || dataDir.empty()) return {};
+  return (std::filesystem::path(dataDir) / "Pictures").string();
 }
 
 const char* usageText() {
@@ -224,6 +247,10 @@ const char* usageText() {
                           how the leave/exit popup is answered (default ask)
   --data-dir DIR          writable directory
   --assets DIR            asset directory
+  --pictures-dir DIR      where saved and shared pictures go, under "Pebble Park"
+                          (default: the desktop's pictures folder; headless: the
+                          data directory's Pictures folder, so a test run's pictures
+                          go with it)
   --autoplay              the app plays itself
   --autoplay-views N      leave a game after N completed views (default 3)
   --help                  this text
@@ -273,7 +300,9 @@ Environment:
 
 Exit status:
   0  the time is up, the window was closed or the app ended through its exit popup
-  1  the asset directory is missing or holds no music.mp3, or no window can be opened
+  1  the asset directory is missing or holds no music.mp3, no window can be opened, or
+     the app is already open: one copy at a time owns its settings, so a second window
+     for the same settings exits 1 (a headless run beside it plays on and saves none)
   2  a bad command line or script (nothing runs)
 )";
 }

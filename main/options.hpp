@@ -26,6 +26,7 @@ struct Options {
   PopupMode popup = PopupMode::Ask;
   std::string dataDir;
   std::string assetsDir;
+  std::string picturesDir;  // saved and shared pictures; headless default: the data folder's
   bool autoplay = false;
   int autoplayViews = 3;
   bool help = false;
@@ -50,6 +51,11 @@ struct Parsed {
 
 // Flags take their value as the next argument or after '=' ("--seconds=4").
 Parsed parseOptions(const std::vector<std::string>& args);
+
+// Where a run's saved and shared pictures go: --pictures-dir; else, headless, the
+// "Pictures" folder in the run's data folder (a test run must not fill the user's
+// pictures folder); else empty, for the desktop's own pictures folder.
+std::string picturesFolder(const Options& o, bool windowed, const std::string& dataDir);
 
 const char* usageText();
 // The one line after a bad command line's error, instead of the whole usage.

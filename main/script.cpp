@@ -168,6 +168,9 @@ std::string parseLine(std::string_view text, ScriptLine& line) {
 std::optional<std::vector<ScriptLine>> parseScript(std::string_view text,
                                                    const std::string& fileName,
                                                    std::string& error) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is no command.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptLine> lines;
   int number = 0;
   std::istringstream in{std::string(text)};

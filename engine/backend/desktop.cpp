@@ -270,7 +270,8 @@ class DesktopLoop {
     if (options_.icon.empty()) return;
     SDL_RWops* bytes =
         SDL_RWFromConstMem(options_.icon.data(), static_cast<int>(options_.icon.size()));
-    SDL_Surface* picture = bytes ? IMG_Load_RW(bytes, 1) : nullptr;
+    SDL_Surface* picture = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+    if (bytes) SDL_RWclose(bytes);
     if (!picture) {
       std::fprintf(stderr, "warning: cannot read the window icon: %s\n", SDL_GetError());
       return;

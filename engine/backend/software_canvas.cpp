@@ -145,8 +145,10 @@ bool savePng(const Image& image, const std::string& path) {
   // like a snapshot, and an older picture under the name must not pass for this one.
   if (problem.empty()) problem = writeFileAtomically(path, png);
   if (problem.empty()) return true;
+  // Only a regular file is removed: a refused target (a device, a pipe) stays as it was.
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+    std::filesystem::remove(path, ec);
   std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), problem.c_str());
   return false;
 }

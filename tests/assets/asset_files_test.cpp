@@ -219,9 +219,10 @@ TEST(AssetFiles, BrokenFilesAreRejected) {
 TEST(AssetFiles, NoticeNamesEverySource) {
   std::ifstream in(assetPath("NOTICE"));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const char* source : {"@iconify-json/fluent-emoji-flat", "MIT", "fonts-leckerli-one",
-                             "Open Font License", "festvox-us-slt-hts", "festival", "lame", "sox",
-                             "Marker Felt.ttf", "fonts-comfortaa", "Comfortaa-Bold.ttf"}) {
+  for (const char* source :
+       {"@iconify-json/fluent-emoji-flat", "MIT", "fonts-leckerli-one", "Open Font License",
+        "festvox-us-slt-hts", "festival", "lame", "sox", "Marker Felt.ttf", "fonts-comfortaa",
+        "Comfortaa-Bold.ttf", "fonts-dejavu-core", "DejaVuSans.ttf"}) {
     EXPECT_NE(text.find(source), std::string::npos) << "NOTICE does not mention " << source;
   }
 }

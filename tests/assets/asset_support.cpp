@@ -125,6 +125,8 @@ constexpr const char* kFixedNames[] = {
     "excellent.mp3",
     "awesome.mp3",
     "Marker Felt.ttf",
+    // The engine's stand-in for a missing or damaged font.
+    "DejaVuSans.ttf",
 };
 
 std::string formatName(const char* pattern, int a, int b) {

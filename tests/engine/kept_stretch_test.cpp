@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstdint>
 #include <cstring>
@@ -37,8 +38,8 @@ std::string savePicture(const std::string& name, bool hole, bool margins = false
       p[3] = (hole && x == 3 && y == 3) || outside ? 0 : 255;
     }
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("kept_stretch_" + name + ".bmp")).string();
-  const bool saved = SDL_SaveBMP(s, path.c_str()) == 0;
+      (std::filesystem::temp_directory_path() / ("kept_stretch_" + name + ".png")).string();
+  const bool saved = IMG_SavePNG(s, path.c_str()) == 0;
   SDL_FreeSurface(s);
   return saved ? path : "";
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/files.hpp"
 #include "engine/label.hpp"
 #include "engine/render_target.hpp"
 #include "tests/engine/draw_recorder.hpp"
@@ -192,7 +193,13 @@ TEST_F(LabelLetters, ATextTheFontCannotDrawWholeIsDrawnInTheFirstFallbackThatCan
   EXPECT_EQ(english.drawnFont(), own);
 }
 
+// With neither the font nor the fallback font there (an asset folder holding no font).
 TEST(LabelMissingFont, DrawsNothingAndDoesNotCrash) {
+  const std::string before = files().assetsDir();
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "pp_label_no_fonts";
+  std::filesystem::create_directories(empty);
+  files().setAssetsDir(empty.string());
+  ::testing::internal::CaptureStderr();
   Label label("Hello", "no such font.ttf", 30);
   EXPECT_FALSE(label.fontAvailable());
   EXPECT_EQ(label.contentSize(), Size());
@@ -200,6 +207,8 @@ TEST(LabelMissingFont, DrawsNothingAndDoesNotCrash) {
   label.setOverflow(TextOverflow::Shrink);
   EXPECT_EQ(label.contentSize(), Size(100, 40));
   label.setText("Still nothing");
+  ::testing::internal::GetCapturedStderr();
+  files().setAssetsDir(before);
 
   RenderQueue q;
   const Viewport vp;

@@ -3,8 +3,12 @@
 #include "engine/backend/headless.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -230,23 +234,102 @@ TEST_F(SettingsTest, FailedWriteLeavesTheOldFileIntactAndKeepsValues) {
   settings.setFloat("AdScaleRatio", 1.f);
   ASSERT_TRUE(settings.flush());
   const std::string before = readBytes(path_);
-  // A directory where the temporary file goes: the write fails even for root.
-  fs::create_directory(path_ + ".tmp");
+  // A file-size limit below the file's size: the write fails even for root (with EFBIG,
+  // instead of the signal the limit otherwise sends).
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = saved;
+  tight.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
 
   settings.setFloat("AdScaleRatio", 0.5f);
-  testing::internal::CaptureStderr();
   bool written = settings.flush();
-  testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
 
   EXPECT_FALSE(written);
   EXPECT_EQ(readBytes(path_), before);
   EXPECT_EQ(settings.getFloat("AdScaleRatio"), 0.5f);
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.txt"}) << "no temporary file left";
 
-  fs::remove(path_ + ".tmp");
   EXPECT_TRUE(settings.flush());
   eng::Settings reader;
   reader.setFile(path_);
   EXPECT_EQ(reader.getFloat("AdScaleRatio"), 0.5f);
+}
+
+// ---- one owner ----
+
+TEST_F(SettingsTest, TheFirstStoreToClaimTheFolderOwnsItAndASecondNeverWrites) {
+  eng::Settings first;
+  first.setFile(path_);
+  ASSERT_EQ(first.claimFolder(), eng::Settings::Claim::Owned) << first.claimProblem();
+  first.setFloat("AdScaleRatio", 0.75f);
+  ASSERT_TRUE(first.flush());
+  const std::string saved = readBytes(path_);
+
+  eng::Settings second;
+  second.setFile(path_);
+  EXPECT_EQ(second.claimFolder(), eng::Settings::Claim::InUse);
+  EXPECT_EQ(second.getFloat("AdScaleRatio"), 0.75f) << "it still reads what is stored";
+  second.setFloat("AdScaleRatio", 0.5f);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(second.flush());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(readBytes(path_), saved);
+
+  // Once the owner lets go, the next claim owns it.
+  first.setFile(dir_ + "elsewhere.txt");
+  eng::Settings third;
+  third.setFile(path_);
+  EXPECT_EQ(third.claimFolder(), eng::Settings::Claim::Owned);
+  EXPECT_TRUE(third.flush());
+}
+
+TEST_F(SettingsTest, TheOwnerRemovesTemporaryFilesAKilledCopyLeft) {
+  eng::Settings owner;
+  owner.setFloat("AdScaleRatio", 1.f);
+  owner.setFile(path_);
+  ASSERT_TRUE(owner.flush());
+  writeBytes(dir_ + "victim", "not ours");
+  fs::create_symlink(dir_ + "victim", path_ + ".tmp");
+  writeBytes(path_ + ".tmp-ab12cd34", "half a save");
+  writeBytes(dir_ + "notes.txt.tmp", "another program's");
+  eng::Settings reader;  // a store that does not own the folder touches nothing
+  reader.setFile(path_);
+  EXPECT_EQ(filesInDir().size(), 5u);
+
+  ASSERT_EQ(owner.claimFolder(), eng::Settings::Claim::Owned);
+  std::vector<std::string> left = filesInDir();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt.tmp", "settings.txt", "settings.txt.lock",
+                                            "victim"}));
+  EXPECT_EQ(readBytes(dir_ + "victim"), "not ours");
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsWritten) {
+  fs::create_directories(dir_ + "kept");
+  eng::Settings original;
+  original.setFile(dir_ + "kept/settings.txt");
+  original.setFloat("AdScaleRatio", 0.25f);
+  ASSERT_TRUE(original.flush());
+  fs::create_symlink("kept/settings.txt", path_);
+  writeBytes(dir_ + "kept/settings.txt.tmp-ab12cd34", "half a save, beside the target");
+
+  eng::Settings linked;
+  linked.setFile(path_);
+  EXPECT_EQ(linked.getFloat("AdScaleRatio"), 0.25f);
+  ASSERT_EQ(linked.claimFolder(), eng::Settings::Claim::Owned) << linked.claimProblem();
+  EXPECT_FALSE(fs::exists(dir_ + "kept/settings.txt.tmp-ab12cd34"));
+  linked.setFloat("AdScaleRatio", 0.5f);
+  ASSERT_TRUE(linked.flush());
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
+  // A store given the target itself shares the link's lock, so it never writes.
+  eng::Settings direct;
+  direct.setFile(dir_ + "kept/settings.txt");
+  EXPECT_EQ(direct.getFloat("AdScaleRatio"), 0.5f);
+  EXPECT_EQ(direct.claimFolder(), eng::Settings::Claim::InUse);
 }
 
 TEST_F(SettingsTest, UnwritableDirectoryWarnsOnceAndKeepsValues) {

@@ -14,67 +14,32 @@
 
 #include "engine/files.hpp"
 #include "engine/texture.hpp"
+#include "tests/engine/picture_files.hpp"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t crc32(const std::string& bytes) {
-  std::uint32_t c = 0xffffffffu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-  return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc32(type + data));
-}
+using test::be32;
+using test::chunk;
 
 // A few kilobytes that declare a w x h RGBA picture: a valid header, then a stretch of
 // compressed-looking data (which a decoder would only reach after allocating the whole
 // picture).
 std::string declaringPng(std::uint32_t w, std::uint32_t h) {
   const std::string ihdr = be32(w) + be32(h) + std::string{8, 6, 0, 0, 0};
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+  return test::kPngSignature + chunk("IHDR", ihdr) +
          chunk("IDAT", std::string("\x78\x9c", 2) + std::string(3800, '\0')) + chunk("IEND", "");
 }
 
-class Pictures : public ::testing::Test {
+class Pictures : public test::PictureFolder {
  protected:
-  Pictures() {
-    dir = fs::temp_directory_path() /
-          ("pp_pictures_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir);
-    previousAssets = files().assetsDir();
-    files().setAssetsDir(dir.string());
-    textures().clear();
-  }
-  ~Pictures() override {
-    textures().clear();
-    files().setAssetsDir(previousAssets);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
   // A real PNG of w x h opaque pixels.
   void writeReal(const std::string& name, int w, int h) {
     auto t = Texture::solid(w, h, 0x00ff00ff);
     ASSERT_EQ(IMG_SavePNG(t->surface(), (dir / name).string().c_str()), 0);
   }
-
-  fs::path dir;
-  std::string previousAssets;
 };
 
 TEST_F(Pictures, ASizeBeyondTheLimitIsRefusedFromItsHeaderAndReportedOnce) {

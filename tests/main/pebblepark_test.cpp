@@ -6,8 +6,11 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -244,13 +247,18 @@ TEST_F(Program, TheWindowsCloseButtonAsksFirst) {
   EXPECT_NE(bad.err.find("script.txt:1: expected 'T close'"), std::string::npos) << bad.err;
 }
 
+// A fixture home, and SDL's dummy window so a window opens without a display.
+struct WindowedInAFixtureHome {
+  explicit WindowedInAFixtureHome(const fs::path& folder) : home("HOME", folder.string()) {}
+  pp::testing::ScopedEnv home;
+  pp::testing::ScopedEnv config{"XDG_CONFIG_HOME", std::nullopt};
+  pp::testing::ScopedEnv data{"XDG_DATA_HOME", std::nullopt};
+  pp::testing::ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+  pp::testing::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+};
+
 TEST_F(Program, InAWindowTheSettingsMoveOnceToTheConfigFolder) {
-  // A fixture home, and SDL's dummy window so a window opens without a display.
-  pp::testing::ScopedEnv home("HOME", (dir / "home").string());
-  pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-  pp::testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
-  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const WindowedInAFixtureHome windowed(dir / "home");
   const fs::path oldPlace = dir / "home/.local/share/pebblepark";
   const fs::path newFile = dir / "home/.config/pebblepark/settings.txt";
   // An earlier version kept its settings in the data folder.
@@ -537,6 +545,149 @@ TEST_F(Program, ADamagedSettingsFileIsKeptAsideUnderANameTheWarningGives) {
   EXPECT_TRUE(readFile(dir / "data" / "settings.txt").starts_with("pebblepark-settings 1\n"));
 }
 
+// Whether some process holds a lock on the file (as the system's lock table lists it).
+bool lockedBySomeone(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+      return true;
+  return false;
+}
+
+TEST_F(Program, ASecondWindowSaysTheAppIsAlreadyOpenAndAHeadlessRunBesideItSavesNothing) {
+  const WindowedInAFixtureHome windowed(dir / "home");
+  const fs::path settingsDir = dir / "home/.config/pebblepark";
+  // The first copy, in a window for a few seconds.
+  const std::string first = "cd " + quoted(dir.string()) + " && { " + quoted(PEBBLEPARK_BIN) +
+                            " --seconds 4 >first-out.txt 2>first-err.txt & echo $! >first.pid; }";
+  ASSERT_EQ(std::system(first.c_str()), 0);
+  bool locked = false;
+  for (int i = 0; i < 100 && !locked; ++i) {
+    locked = lockedBySomeone(settingsDir / "settings.txt.lock");
+    if (!locked) ::usleep(50 * 1000);
+  }
+  ASSERT_TRUE(locked) << "the first copy never took its lock: " << readFile(dir / "first-err.txt");
+  const std::string before = readFile(settingsDir / "settings.txt");
+
+  const Outcome second = run({"--seconds", "1"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.err.find("already open"), std::string::npos) << second.err;
+  EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+
+  const Outcome beside = run({"--headless", "--seconds", "1", "--data-dir", settingsDir.string()},
+                             "0.5 tap 512 384\n");
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.err.find("saves none"), std::string::npos) << beside.err;
+  EXPECT_EQ(readFile(settingsDir / "settings.txt"), before);
+
+  // Once the first copy has ended, a window opens again.
+  std::string pid = readFile(dir / "first.pid");
+  pid = pid.substr(0, pid.find('\n'));
+  ASSERT_FALSE(pid.empty());
+  for (int i = 0; i < 200 && fs::exists("/proc/" + pid); ++i) ::usleep(50 * 1000);
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << "the first copy did not end";
+  EXPECT_EQ(readFile(dir / "first-err.txt").find("error"), std::string::npos);
+  const Outcome later = run({"--seconds", "0.5"});
+  EXPECT_EQ(later.status, 0) << later.err;
+}
+
+TEST_F(Program, AScreenshotOntoADeviceAPipeOrALinkLeavesItAsItWas) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const bool device = ::mknod((dir / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+  fs::create_directories(dir / "real");
+  std::ofstream(dir / "real" / "shot.png") << "an older picture";
+  fs::create_symlink("real/shot.png", dir / "link.png");
+  const Outcome r = run({"--headless", "--seconds", "1.5"},
+                        "1 screenshot pipe\n1 screenshot full\n1 screenshot link.png\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("not writing pipe"), std::string::npos) << r.err;
+  EXPECT_EQ(fs::symlink_status(dir / "pipe").type(), fs::file_type::fifo);
+  if (device) {
+    EXPECT_NE(r.err.find("not writing full"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::symlink_status(dir / "full").type(), fs::file_type::character);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_TRUE(readFile(dir / "real" / "shot.png").starts_with("\x89PNG"));
+}
+
+// From the picker into the dress-up game (icon 1 at (116, 120), squeezed 0.8 about
+// x = 512); each of its four categories opened, its first piece worn and the panel closed;
+// then its camera, which saves the picture to the gallery at 27.75 s.
+constexpr const char* kDressUpAndSave =
+    "6.008 tap 836 150\n12.508 tap 195 120\n"
+    "18.042 tap 945.6 134\n18.558 tap 945.6 129\n19.075 tap 837.6 594\n"
+    "19.592 tap 945.6 264\n20.108 tap 945.6 229\n20.625 tap 837.6 594\n"
+    "21.142 tap 945.6 394\n21.658 tap 945.6 329\n22.175 tap 837.6 594\n"
+    "22.692 tap 945.6 524\n23.208 tap 945.6 429\n23.725 tap 837.6 594\n"
+    "27.742 tap 126.4 713\n";
+
+TEST_F(Program, AHeadlessRunKeepsItsPicturesInItsDataFolderUnlessAFolderIsGiven) {
+  const pp::testing::ScopedEnv home("HOME", (dir / "home").string());
+  const pp::testing::ScopedEnv pictures("XDG_PICTURES_DIR", std::nullopt);
+  const pp::testing::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  const pp::testing::ScopedEnv tmp("TMPDIR", (dir / "tmp").string());
+  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "tmp");
+  struct Case {
+    std::vector<std::string> flags;
+    std::string savedUnder;  // the start of the path the run says it saved to
+    fs::path kept;           // where the picture stays after the run (empty: nowhere)
+  };
+  const Case cases[] = {
+      {{}, (dir / "tmp").string() + "/pebblepark-", {}},
+      {{"--data-dir", (dir / "data").string()},
+       (dir / "data" / "Pictures" / "Pebble Park").string() + "/",
+       dir / "data" / "Pictures" / "Pebble Park"},
+      {{"--pictures-dir", (dir / "shots").string()},
+       (dir / "shots" / "Pebble Park").string() + "/",
+       dir / "shots" / "Pebble Park"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.empty() ? "no folder given" : c.flags[0]);
+    std::vector<std::string> args{"--headless", "--seconds", "28.5"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome r = run(args, kDressUpAndSave);
+    ASSERT_EQ(r.status, 0) << r.err;
+    constexpr std::string_view kSaved = "saved to the gallery: ";
+    ASSERT_TRUE(r.out.starts_with(kSaved)) << r.out << r.err;
+    EXPECT_EQ(r.out.substr(kSaved.size(), c.savedUnder.size()), c.savedUnder) << r.out;
+    if (!c.kept.empty()) {
+      ASSERT_TRUE(fs::is_directory(c.kept));
+      EXPECT_EQ(std::distance(fs::directory_iterator(c.kept), fs::directory_iterator()), 1);
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "home")) << "nothing goes into the user's pictures";
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the throw-away data folder goes with its run";
+}
+
+TEST_F(Program, TemporarySettingsFilesAKilledRunLeftGoAtTheNextStartAndLinksAreNotFollowed) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  std::ofstream(dir / "victim") << "precious";
+  fs::create_symlink(dir / "victim", data / "settings.txt.tmp");
+  std::ofstream(data / "settings.txt.tmp-k1ll3d00") << "pebblepark-settings 1\n";
+  const Outcome r = run({"--headless", "--seconds", "1", "--data-dir", data.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data / "settings.txt.tmp")));
+  EXPECT_FALSE(fs::exists(data / "settings.txt.tmp-k1ll3d00"));
+  EXPECT_EQ(readFile(dir / "victim"), "precious");
+  EXPECT_TRUE(readFile(data / "settings.txt").starts_with("pebblepark-settings 1\n"));
+}
+
+TEST_F(Program, AScriptMayStartWithAByteOrderMarkAndALongBadValueIsCut) {
+  const Outcome bom = run({"--headless", "--trace", "--seconds", "1"},
+                          "\xEF\xBB\xBF"
+                          "0.5 back\n");
+  EXPECT_EQ(bom.status, 0) << bom.err;
+  const Outcome bad = run({"--headless", "--seconds", std::string(100000, '9') + "x"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_LT(bad.err.size(), 300u) << bad.err.size() << " bytes";
+  EXPECT_NE(bad.err.find("100001 bytes"), std::string::npos) << bad.err.substr(0, 300);
+}
+
 TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) {
   std::ofstream(dir / "a-file") << "not a folder";
   const bool rootHadSettings = fs::exists("/settings.txt") || fs::exists("/settings.txt.tmp");
@@ -557,17 +708,13 @@ TEST_F(Program, AnUnusableTemporaryFolderFallsBackAndNothingIsWrittenToTheRoot) 
   }
 }
 
-// The trace reaches its file line by line: a program killed while it hangs (here on a
-// picture that is a pipe nobody writes to) has printed everything up to that moment.
+// The trace reaches its file line by line: a program killed mid-run has printed
+// everything up to that moment.
 TEST_F(Program, AKilledRunKeepsItsTraceUpToTheMoment) {
-  const fs::path assets = dir / "assets";
-  fs::create_directories(assets);
-  for (const auto& entry : fs::directory_iterator(PP_TEST_ASSETS_DIR))
-    fs::create_symlink(fs::absolute(entry.path()), assets / entry.path().filename());
-  fs::remove(assets / "LoadingScreen.png");
-  ASSERT_EQ(mkfifo((assets / "LoadingScreen.png").c_str(), 0600), 0);
+  // A run far longer than the three seconds it is given, playing by itself so that trace
+  // lines keep coming until the kill.
   prefix = "timeout -s KILL 3 ";
-  const Outcome r = run({"--headless", "--trace", "--seconds", "10", "--assets", assets.string()});
+  const Outcome r = run({"--headless", "--trace", "--autoplay", "--seconds", "1000000"});
   EXPECT_EQ(r.status, 128 + SIGKILL);  // timeout says the program was killed
   EXPECT_TRUE(r.hasLine("0.000 music music.mp3")) << r.out;
   EXPECT_TRUE(r.hasLine("0.000 scene LoadingScreen")) << r.out;

@@ -47,6 +47,7 @@ export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
 cp /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf "$ASSETS/"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$ASSETS/DejaVuSans.ttf"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
 "$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons"
 "$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"

@@ -11,6 +11,8 @@ import sys
 import textwrap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The font the app draws its text in when its own font is missing or damaged.
+FALLBACK_FONT = "DejaVuSans.ttf"
 
 
 def deb_version(pkg):
@@ -145,6 +147,16 @@ twice the resolution; what is said here of a picture holds for both.
     for pkg, lic, what in tools:
         parts.append("   - %s %s (Debian, %s): %s\n" % (
             pkg, deb_version(pkg), lic, what))
+    parts.append("""
+7. Font "%s"
+   Package:  fonts-dejavu-core %s (Debian), file DejaVuSans.ttf, copied
+             unmodified.
+   Licence:  Bitstream Vera Fonts licence (free use, modification and
+             redistribution; Copyright (c) 2003 by Bitstream, Inc.), the
+             DejaVu changes in the public domain. Full text:
+             /usr/share/doc/fonts-dejavu-core/copyright
+   Used for: the app's text when "Marker Felt.ttf" is missing or damaged.
+""" % (FALLBACK_FONT, deb_version("fonts-dejavu-core")))
     parts.append("\n\nMIT licence of the Fluent Emoji artwork\n"
                  "---------------------------------------\n\n" + MIT)
     with open(os.path.join(assets, "NOTICE"), "w") as f:
@@ -154,7 +166,7 @@ twice the resolution; what is said here of a picture holds for both.
     for listing in ("pictures.txt", "sound/sounds.txt"):
         with open(os.path.join(work, listing)) as f:
             names += [n for n in f.read().split("\n") if n]
-    names += ["Marker Felt.ttf", "Comfortaa-Bold.ttf"]
+    names += ["Marker Felt.ttf", "Comfortaa-Bold.ttf", FALLBACK_FONT]
     with open(os.path.join(assets, "MANIFEST.txt"), "w") as f:
         f.write("\n".join(sorted(names)) + "\n")
     # The 2x set holds every picture, under the same names.
