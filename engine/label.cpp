@@ -45,11 +45,14 @@ class FontCache {
     if (initialised_) TTF_Quit();
   }
 
-  TTF_Font* get(const std::string& path, int size) {
+  // The font at `path`; when it cannot be used, the fallback font standing in for it,
+  // unless `standIn` is false.
+  TTF_Font* get(const std::string& path, int size, bool standIn = true) {
     if (!init()) return nullptr;
     const auto key = std::make_pair(path, size);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (auto it = standIns_.find(key); it != standIns_.end()) return it->second;
+    if (!standIn && failed_.count(path)) return nullptr;
+    if (auto it = standIns_.find(key); it != standIns_.end()) return standIn ? it->second : nullptr;
     if (!failed_.count(path)) {
       std::string problem;
       if (TTF_Font* font = openUsable(path, size, problem)) {
@@ -59,10 +62,11 @@ class FontCache {
       failed_.insert(path);
       warnUnusable(path, problem);
     }
+    if (!standIn) return nullptr;
     const std::string fallback = files().assetPath(kFallbackFont);
-    TTF_Font* standIn = fallback == path ? nullptr : get(fallback, size);
-    if (standIn) standIns_.emplace(key, standIn);
-    return standIn;
+    TTF_Font* fallbackFont = fallback == path ? nullptr : get(fallback, size);
+    if (fallbackFont) standIns_.emplace(key, fallbackFont);
+    return fallbackFont;
   }
 
  private:
@@ -311,7 +315,8 @@ FontChoice fontForLetters(const std::string& text, TTF_Font* own, int points) {
   const std::vector<Uint32> letters = codePoints(text);
   if (hasEveryLetter(own, letters)) return {};
   for (const std::string& name : fallbackFonts()) {
-    TTF_Font* f = fonts().get(files().assetPath(name), points);
+    // A fallback that cannot be used is passed over, not stood in for.
+    TTF_Font* f = fonts().get(files().assetPath(name), points, false);
     if (f && hasEveryLetter(f, letters)) return {f, name, true};
   }
   return {nullptr, {}, false};
