@@ -24,6 +24,7 @@
 #include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/script_runner.hpp"
+#include "main/stop_signals.hpp"
 #include "main/trace_printer.hpp"
 #include "screens/screens.hpp"
 #include "toolkit/random.hpp"
@@ -76,8 +77,9 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
   h.ads = o.ads;
   h.popup = o.popup;
-  // The self-player answers the leave popup itself, so it must not be a blocking dialog.
-  h.windowed = windowed && !o.autoplay;
+  // The app asks Stay / Leave over the scene, in a window and headless alike (a
+  // screenshot shows it); the self-player answers the popup itself instead.
+  h.showQuestion = !o.autoplay;
   // The trace owns stdout when it is on.
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.
@@ -137,6 +139,12 @@ class Observers {
   bool windowed_ = false;
 };
 
+// A stop signal ends the run between two frames; what the app stored is on disk
+// before the program goes (the writes flush already; this covers one still held).
+void flushAfterStopSignal() {
+  if (stopSignal() != 0) eng::settings().flush();
+}
+
 int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   eng::Headless::Options ho;
   ho.frame = o.window;
@@ -159,13 +167,15 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   if (!headless.launch(app)) return kStartError;
   runner.afterFrame(headless.now());
   const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
-  while (!eng::director().hasEnded() && headless.now() + eng::kTimeEpsilon < seconds) {
+  while (!eng::director().hasEnded() && headless.now() + eng::kTimeEpsilon < seconds &&
+         stopSignal() == 0) {
     const double next = headless.now() + eng::Headless::kFrame;
     runner.beforeFrame(next);
     observers.beforeFrame(next);
     headless.step();
     runner.afterFrame(headless.now());
   }
+  flushAfterStopSignal();
   observers.exit(0, headless.now());
   return 0;
 }
@@ -209,8 +219,10 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     observers.beforeFrame(now);
   };
   d.afterDraw = [&] { observers.afterDraw(); };
+  d.stopRequested = [] { return stopSignal() != 0; };
   d.endedInBrowser = [&](int status) { observers.exit(status, lastFrame); };
   const int status = eng::runDesktop(app, d);
+  flushAfterStopSignal();
   observers.exit(status, lastFrame);
   return status;
 }
@@ -250,6 +262,7 @@ int run(const std::vector<std::string>& args) {
   if (o.seed) seedPlatformRandom(*o.seed);
   setAidOverrides(o.settings);
   registerEverything();
+  catchStopSignals();
   return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));
 }
 

@@ -22,6 +22,10 @@ struct DesktopOptions {
   std::function<void(double now)> beforeFrame;
   // Called after every frame has been drawn (measured runs time the frame between the two).
   std::function<void()> afterDraw;
+  // Asked once a frame (also in the background and under an overlay): true ends the
+  // run as a closed window does. When set, the program owns the stop signals and SDL
+  // installs no handlers of its own.
+  std::function<bool()> stopRequested;
   // Print the renderer chosen, and why, on stderr.
   bool verbose = false;
 

@@ -35,6 +35,13 @@ constexpr const char* kFixedNames[] = {
     "setting_Gear.png",
     "settings_Chip.png",
     "hint_Hand.png",
+    // The Stay / Leave question.
+    "Question_Panel.png",
+    "Question_Stay.png",
+    "Question_Leave.png",
+    "Question_Fill.png",
+    "Question_LeaveMark.png",
+    "Question_HoldStep.png",
     // Backgrounds.
     "LoadingScreen.png",
     "MS_background.png",
