@@ -407,7 +407,7 @@ void Director::drawCurtain(RenderQueue& queue, const Viewport& viewport, float a
   if (alpha <= 0.f) return;
   const auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.f, 1.f) * 255.f);
   DrawContext ctx{queue, viewport.designToPixels()};
-  emitQuad(ctx, viewport.designToPixels(), nullptr, designSize_, kBlack, a, 1e30f,
+  emitQuad(ctx, viewport.designToPixels(), nullptr, designSize_, kBlack, a, kCurtainZ,
            BlendMode::Alpha);
 }
 

@@ -23,6 +23,9 @@ class Scene;
 
 enum class FitPolicy { ExactFit };
 
+// The global z the fade curtain draws at: nodes with a higher one draw above it.
+inline constexpr float kCurtainZ = 1e30f;
+
 class Director {
  public:
   Director();
@@ -64,7 +67,8 @@ class Director {
   // coordinates (a question the app asks over whatever is on screen). While one is up it
   // alone hears input and runs its timers, actions and ticks; the scenes beneath and any
   // fade hold still, as a scene under a pushed one does, and go on where they were once
-  // it goes. Shown inside a handler or not, it comes up at the start of the next frame,
+  // it goes. Its nodes draw above the curtain when their global z is above kCurtainZ.
+  // Shown inside a handler or not, it comes up at the start of the next frame,
   // when the touches in progress are cancelled; a newer one takes the place of the old.
   // Removing takes effect at once, also from the overlay's own handlers.
   void showOverlay(std::unique_ptr<Node> overlay);

@@ -41,6 +41,7 @@ constexpr Layout kPortrait{{224, 512}, {544, 512}, {384, 720}, {224, 340}, {544,
 // 260 across; a grown-up's thumb may land on the rim).
 constexpr float kButtonRadius = 150;
 constexpr float kQuestionSize = 54, kWordSize = 46, kHintSize = 28;
+constexpr float kQuestionWidth = 680, kWordWidth = 300;
 constexpr eng::Color3 kInk{60, 52, 44};
 constexpr eng::Color3 kHintInk{120, 110, 100};
 constexpr std::uint8_t kDim = 150;  // the scene shows through the backdrop, darker
@@ -56,9 +57,13 @@ T* addAbove(eng::Node& parent, std::unique_ptr<T> child) {
   return parent.addChild(std::move(child));
 }
 
+// Words in a box of their own, shrunk to fit it: a longer translation stays on the panel.
 eng::Label* addWords(eng::Node& parent, std::string_view text, float size, eng::Vec2 at,
-                     eng::Color3 ink) {
+                     eng::Color3 ink, float width) {
   auto label = eng::Label::create(std::string(text), kFont, size);
+  label->setAlignment(eng::TextHAlign::Centre, eng::TextVAlign::Centre);
+  label->setDimensions({width, size * 1.5f});
+  label->setOverflow(eng::TextOverflow::Shrink);
   label->setTextColor(ink);
   label->setPosition(at);
   return addAbove(parent, std::move(label));
@@ -110,10 +115,10 @@ void LeaveQuestion::build() {
     step->setVisible(false);
     steps_.push_back(step);
   }
-  question_ = addWords(*this, "", kQuestionSize, at.question, kInk);
-  addWords(*this, kQuestionWords.stay, kWordSize, at.stayWord, kInk);
-  leaveWord_ = addWords(*this, "", kWordSize, at.leaveWord, kInk);
-  hint_ = addWords(*this, kQuestionWords.holdHint, kHintSize, at.hint, kHintInk);
+  question_ = addWords(*this, "", kQuestionSize, at.question, kInk, kQuestionWidth);
+  addWords(*this, kQuestionWords.stay, kWordSize, at.stayWord, kInk, kWordWidth);
+  leaveWord_ = addWords(*this, "", kWordSize, at.leaveWord, kInk, kWordWidth);
+  hint_ = addWords(*this, kQuestionWords.holdHint, kHintSize, at.hint, kHintInk, kWordWidth);
 }
 
 void LeaveQuestion::setQuits(bool quits) {

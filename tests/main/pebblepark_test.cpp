@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "scoped_env.hpp"
@@ -80,6 +85,43 @@ class Program : public ::testing::Test {
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;
+  }
+
+  // Starts the program in `dir` in the background (the shell becomes the program, so
+  // the pid is the program's), its trace in out.txt.
+  pid_t start(std::vector<std::string> args, const std::string& script = {}) {
+    if (!script.empty()) {
+      std::ofstream(dir / "script.txt") << script;
+      args.push_back("--script");
+      args.push_back("script.txt");
+    }
+    std::string command = "cd " + quoted(dir.string()) + " && exec " + quoted(PEBBLEPARK_BIN);
+    for (const std::string& a : args) command += ' ' + quoted(a);
+    command += " >out.txt 2>err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+  // Waits up to `limit` seconds for the program to end: its exit status (-1 when it was
+  // killed by a signal, -2 when it did not end) and the seconds it took.
+  static std::pair<int, double> finish(pid_t pid, double limit) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+      if (seconds() > limit) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+        return {-2, seconds()};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, seconds()};
   }
 
   fs::path dir;
@@ -358,6 +400,81 @@ TEST_F(Program, TheLeavePopupOnTheTitleScreen) {
       EXPECT_EQ(r.lines.back(), "9.000 exit 0");
     }
   }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the run at the next frame in every state, as a closed
+// window does: status 0, the trace's exit line, the settings on disk. --seconds ends a
+// run with the question up too.
+TEST_F(Program, StopSignalsAndTheTimeLimitEndTheRunInEveryState) {
+  struct Case {
+    const char* state;
+    bool window;  // SDL's dummy window on the real clock, else headless
+    const char* script;
+    int signal;          // 0: none, the run's --seconds ends it
+    double waitSeconds;  // real time before the signal
+  };
+  const Case cases[] = {
+      {"headless, the question up", false, "0.5 close\n", SIGTERM, 1.0},
+      {"window, the question up", true, "0.5 close\n", SIGINT, 1.5},
+      {"window, in the background", true, "0.5 background\n", SIGHUP, 1.5},
+      {"window, the first loading screen waiting", true, "", SIGTERM, 1.0},
+      {"window, the question up until --seconds", true, "0.5 close\n", 0, 0},
+  };
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    const fs::path data = dir / "data";
+    fs::remove_all(data);
+    std::vector<std::string> args = {"--trace", "--data-dir", data.string(), "--seconds",
+                                     c.signal ? "100000" : "2"};
+    if (!c.window) args.insert(args.begin(), "--headless");
+    const pid_t pid = start(args, c.script);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(c.waitSeconds));
+    if (c.signal) kill(pid, c.signal);
+    // Generous: a hang shows as the limit; the time measured is printed for the record.
+    const auto [status, took] = finish(pid, c.signal ? 5 : 15);
+    std::printf("  %s: ended %.3f s after %s\n", c.state, took,
+                c.signal ? strsignal(c.signal) : "the start");
+    EXPECT_EQ(status, 0) << readFile(dir / "err.txt");
+    const std::string out = readFile(dir / "out.txt");
+    EXPECT_NE(out.rfind(" exit 0\n"), std::string::npos) << out.substr(out.size() - 200);
+    EXPECT_EQ(out.rfind(" exit 0\n") + 8, out.size()) << "the exit line comes last";
+    EXPECT_TRUE(fs::exists(data / "settings.txt"));
+  }
+}
+
+// Into a game and out through its Menu question: a press on Leave let go at 1.4 s
+// stays, one held to 1.5 s leaves for the picker.
+TEST_F(Program, AGamesLeaveQuestionNeedsAPressHeldForOneAndAHalfSeconds) {
+  const std::string visit =
+      "6 tap 836 150\n"
+      "12.5 tap 671 110\n"
+      "19 back\n"
+      "19.5 screenshot question.png\n";
+  struct Case {
+    const char* press;
+    const char* callback;  // nullptr: the game plays on
+  };
+  const Case cases[] = {
+      {"20 down 692 384\n21.4 up 692 384\n", nullptr},
+      {"20 down 692 384\n", "21.517 callback callBackOnKeyBack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    const Outcome r = run({"--headless", "--trace", "--seconds", "24"}, visit + c.press);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.hasLine("19.000 host exitGameAdPopup")) << r.out;
+    if (c.callback) {
+      EXPECT_TRUE(r.hasLine(c.callback)) << r.out;
+      EXPECT_TRUE(r.hasLine("21.517 scene LoadingScreen")) << r.out;  // on to the picker
+    } else {
+      EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
+    }
+  }
+  const std::string png = readFile(dir / "question.png");
+  EXPECT_EQ(png.substr(1, 3), "PNG");  // a screenshot shows the question (drawn by the app)
 }
 
 }  // namespace
