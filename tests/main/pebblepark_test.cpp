@@ -445,6 +445,21 @@ TEST_F(Program, StopSignalsAndTheTimeLimitEndTheRunInEveryState) {
   }
 }
 
+// Two stop signals at once: the first asks for the shutdown, the second, arriving before
+// the shutdown is over, ends the program there and then with 128 + its number. (Both are
+// held back while the program is stopped, then delivered together as it goes on.)
+TEST_F(Program, ASecondStopSignalDuringTheShutdownEndsTheProgramAtOnce) {
+  const pid_t pid = start({"--headless", "--seconds", "100000"}, "0.5 close\n");
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGSTOP);
+  kill(pid, SIGHUP);
+  kill(pid, SIGTERM);
+  kill(pid, SIGCONT);
+  const int status = finish(pid, 5).first;
+  EXPECT_TRUE(status == 128 + SIGHUP || status == 128 + SIGTERM) << status;
+}
+
 // Into a game and out through its Menu question: a press on Leave let go at 1.4 s
 // stays, one held to 1.5 s leaves for the picker.
 TEST_F(Program, AGamesLeaveQuestionNeedsAPressHeldForOneAndAHalfSeconds) {
