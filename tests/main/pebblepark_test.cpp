@@ -427,7 +427,7 @@ TEST_F(Program, StopSignalsAndTheTimeLimitEndTheRunInEveryState) {
     const fs::path data = dir / "data";
     fs::remove_all(data);
     std::vector<std::string> args = {"--trace", "--data-dir", data.string(), "--seconds",
-                                     c.signal ? "100000" : "2"};
+                                     c.signal ? "1000000000" : "2"};
     if (!c.window) args.insert(args.begin(), "--headless");
     const pid_t pid = start(args, c.script);
     ASSERT_GT(pid, 0);
@@ -449,7 +449,7 @@ TEST_F(Program, StopSignalsAndTheTimeLimitEndTheRunInEveryState) {
 // the shutdown is over, ends the program there and then with 128 + its number. (Both are
 // held back while the program is stopped, then delivered together as it goes on.)
 TEST_F(Program, ASecondStopSignalDuringTheShutdownEndsTheProgramAtOnce) {
-  const pid_t pid = start({"--headless", "--seconds", "100000"}, "0.5 close\n");
+  const pid_t pid = start({"--headless", "--seconds", "1000000000"}, "0.5 close\n");
   ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGSTOP);
