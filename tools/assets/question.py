@@ -9,10 +9,10 @@ pictures.txt, so the manifest lists them.
 Usage: question.py ASSETS_DIR WORK_DIR"""
 
 import math
-import os
 import sys
 
 import art
+import patterns
 from art import PAL, canvas, circle, rgb, rrect, ellipse, shade
 
 PANEL = (760, 540)
@@ -167,21 +167,7 @@ def all_pictures():
 
 def main():
     assets, work = sys.argv[1:3]
-    names = []
-    for scale, folder in ((2, "2x"), (1, "")):
-        art.set_scale(scale)
-        for name, surf in all_pictures():
-            surf.write_to_png(os.path.join(assets, folder, name))
-            if scale == 1:
-                names.append(name)
-    listing = os.path.join(work, "pictures.txt")
-    have = []
-    if os.path.exists(listing):
-        with open(listing) as f:
-            have = [n for n in f.read().split("\n") if n]
-    with open(listing, "w") as f:
-        f.write("\n".join(sorted(set(have + names))) + "\n")
-
+    patterns.write_pictures(assets, work, all_pictures)
 
 if __name__ == "__main__":
     main()
