@@ -1,6 +1,7 @@
 // The pebblepark program end to end: the real binary, run headless in a temporary
 // folder with a script, read back through its exit status, trace and files.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -48,6 +50,22 @@ std::string readFile(const fs::path& path) {
 }
 
 using pp::testing::quoted;
+
+// The red, green and blue of a PNG's pixel (x, y counted from the top left).
+std::optional<std::array<Uint8, 3>> pixelAt(const fs::path& png, int x, int y) {
+  SDL_Surface* raw = IMG_Load(png.string().c_str());
+  if (!raw) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return std::nullopt;
+  std::optional<std::array<Uint8, 3>> out;
+  if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    out = std::array<Uint8, 3>{p[0], p[1], p[2]};
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
 
 class Program : public ::testing::Test {
  protected:
@@ -488,8 +506,12 @@ TEST_F(Program, AGamesLeaveQuestionNeedsAPressHeldForOneAndAHalfSeconds) {
       EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
     }
   }
-  const std::string png = readFile(dir / "question.png");
-  EXPECT_EQ(png.substr(1, 3), "PNG");  // a screenshot shows the question (drawn by the app)
+  // The screenshot shows the question, drawn by the app: Stay's green disc, above its
+  // arrow, at design point (350, 464) of the 1280x720 frame.
+  const auto rgb = pixelAt(dir / "question.png", 437, 285);
+  ASSERT_TRUE(rgb);
+  const auto [r, g, b] = *rgb;
+  EXPECT_TRUE(g > 150 && r < 140 && b < 140) << int(r) << "," << int(g) << "," << int(b);
 }
 
 }  // namespace
