@@ -15,9 +15,9 @@ namespace pp {
 
 namespace {
 
-// Above everything a scene draws: the fade curtain (1e30), the simulated banner and ad
-// card (1e31, 2e31).
-constexpr float kZ = 3e31f;
+// Above everything a scene draws: the fade curtain, the simulated banner and ad card
+// (10 and 20 times the curtain's).
+constexpr float kZ = eng::kCurtainZ * 30;
 
 constexpr const char* kFont = "Marker Felt.ttf";
 constexpr const char* kPanel = "Question_Panel.png";
