@@ -77,9 +77,10 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed) {
   DesktopHost::Options h = DesktopHost::optionsFromEnvironment();
   h.ads = o.ads;
   h.popup = o.popup;
-  // The app asks Stay / Leave over the scene, in a window and headless alike (a
-  // screenshot shows it); the self-player answers the popup itself instead.
-  h.showQuestion = !o.autoplay;
+  // In a window the app asks Stay / Leave over the scene. Headless, an asked popup only
+  // waits for a script's confirm or cancel, the scene playing on and hearing every tap,
+  // as a test's script expects; the self-player answers the popup itself.
+  h.showQuestion = windowed && !o.autoplay;
   // The trace owns stdout when it is on.
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.

@@ -432,7 +432,7 @@ TEST_F(Program, StopSignalsAndTheTimeLimitEndTheRunInEveryState) {
     double waitSeconds;  // real time before the signal
   };
   const Case cases[] = {
-      {"headless, the question up", false, "0.5 close\n", SIGTERM, 1.0},
+      {"headless, a popup waiting", false, "0.5 close\n", SIGTERM, 1.0},
       {"window, the question up", true, "0.5 close\n", SIGINT, 1.5},
       {"window, in the background", true, "0.5 background\n", SIGHUP, 1.5},
       {"window, the first loading screen waiting", true, "", SIGTERM, 1.0},
@@ -478,37 +478,53 @@ TEST_F(Program, ASecondStopSignalDuringTheShutdownEndsTheProgramAtOnce) {
   EXPECT_TRUE(status == 128 + SIGHUP || status == 128 + SIGTERM) << status;
 }
 
-// Into a game and out through its Menu question: a press on Leave let go at 1.4 s
-// stays, one held to 1.5 s leaves for the picker.
-TEST_F(Program, AGamesLeaveQuestionNeedsAPressHeldForOneAndAHalfSeconds) {
-  const std::string visit =
-      "6 tap 836 150\n"
-      "12.5 tap 671 110\n"
-      "19 back\n"
-      "19.5 screenshot question.png\n";
+// Headless, an asked popup shows no question: it waits for the script's confirm or
+// cancel while the scene plays on and hears every tap (a tap on Play still leads on to
+// the picker).
+TEST_F(Program, HeadlessAnAskedPopupWaitsForTheScriptAndTheScenePlaysOn) {
+  const Outcome r = run({"--headless", "--trace", "--seconds", "12"},
+                        "6 back\n6.5 tap 692 384\n8 tap 836 150\n11 confirm\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.hasLine("6.000 host exitGameAdPopup")) << r.out;
+  // Play's fade-in (from the back key's press) goes on under the popup: tapped at 8 s.
+  EXPECT_TRUE(r.hasLine("8.500 scene LoadingScreen")) << r.out;
+  // The confirm answers the popup still pending (the title's: it ends the app).
+  EXPECT_TRUE(r.hasLine("11.000 callback callBackOnKeyBack")) << r.out;
+  EXPECT_EQ(r.lines.back(), "11.000 exit 0");
+}
+
+// In a window (SDL's dummy one, on the real clock) the title screen's back key asks the
+// app's own question: a screenshot shows it; a press on Quit let go after 1 s stays,
+// one held on quits 1.5 s after it began.
+TEST_F(Program, InAWindowTheQuestionIsDrawnAndQuitNeedsAPressHeldForOneAndAHalfSeconds) {
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const std::string ask = "6 back\n6.5 screenshot question.png\n7 down 692 384\n";
   struct Case {
     const char* press;
-    const char* callback;  // nullptr: the game plays on
+    bool quits;
   };
-  const Case cases[] = {
-      {"20 down 692 384\n21.4 up 692 384\n", nullptr},
-      {"20 down 692 384\n", "21.517 callback callBackOnKeyBack"},
-  };
+  const Case cases[] = {{"8 up 692 384\n", false}, {"", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.press);
-    const Outcome r = run({"--headless", "--trace", "--seconds", "24"}, visit + c.press);
+    SCOPED_TRACE(c.quits ? "held" : "let go after 1 s");
+    // A frame of 1280:768 shape: the 1024 x 768 design stretched 1.25 times across.
+    const Outcome r = run({"--trace", "--window", "1280x768", "--seconds", "10"}, ask + c.press);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.hasLine("19.000 host exitGameAdPopup")) << r.out;
-    if (c.callback) {
-      EXPECT_TRUE(r.hasLine(c.callback)) << r.out;
-      EXPECT_TRUE(r.hasLine("21.517 scene LoadingScreen")) << r.out;  // on to the picker
-    } else {
-      EXPECT_EQ(r.out.find("callBackOnKeyBack"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" host exitGameAdPopup"), std::string::npos) << r.out;
+    const std::size_t at = r.out.find(" callback callBackOnKeyBack");
+    if (!c.quits) {
+      EXPECT_EQ(at, std::string::npos) << r.out;
+      continue;
     }
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double when = std::stod(r.out.substr(r.out.rfind('\n', at) + 1));
+    // The press began at the first frame from 7 s on; the answer comes 1.5 s later.
+    EXPECT_GT(when, 8.5 - 1e-6);
+    EXPECT_LT(when, 8.6);
+    EXPECT_EQ(r.lines.back().substr(r.lines.back().find(' ')), " exit 0");
   }
-  // The screenshot shows the question, drawn by the app: Stay's green disc, above its
-  // arrow, at design point (350, 464) of the 1280x720 frame.
-  const auto rgb = pixelAt(dir / "question.png", 437, 285);
+  // Stay's green disc above its arrow, design point (350, 464).
+  const auto rgb = pixelAt(dir / "question.png", 437, 768 - 464);
   ASSERT_TRUE(rgb);
   const auto [r, g, b] = *rgb;
   EXPECT_TRUE(g > 150 && r < 140 && b < 140) << int(r) << "," << int(g) << "," << int(b);
