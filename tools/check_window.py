@@ -21,7 +21,8 @@ close requests, taking a screenshot at each step:
               SIGHUP with the window minimised, end the program within 2 s, status 0
 
 Needs the apt packages xvfb openbox x11-utils xdotool wmctrl imagemagick. Takes
-about a minute and a half; not part of the test suite (real time, real window manager).
+about a minute and a half; the test suite runs only `stop` (about 17 s), and only where
+those tools are installed (real time, real window manager).
 
     tools/check_window.py [--binary build/default/main/pebblepark] [--out DIR] [only ...]
 """
