@@ -15,6 +15,8 @@ Director::Director() = default;
 
 Director::~Director() {
   // Scenes go before the dispatcher so listener owners can still unregister.
+  overlay_.reset();
+  incomingOverlay_.reset();
   transition_.reset();
   stack_.clear();
   graveyard_.clear();
@@ -129,6 +131,50 @@ void Director::end() {
 
 void Director::retire(std::unique_ptr<Node> node) {
   graveyard_.push_back(std::move(node));
+}
+
+void Director::showOverlay(std::unique_ptr<Node> overlay) {
+  if (incomingOverlay_) retire(std::move(incomingOverlay_));
+  incomingOverlay_ = std::move(overlay);
+}
+
+void Director::removeOverlay() {
+  if (incomingOverlay_) retire(std::move(incomingOverlay_));
+  if (!overlay_) return;
+  overlay_->setRunningRecursive(false);
+  retire(std::move(overlay_));
+}
+
+Node* Director::overlay() const {
+  return incomingOverlay_ ? incomingOverlay_.get() : overlay_.get();
+}
+
+Node* Director::inputRoot() const {
+  if (overlay_) return overlay_.get();
+  return runningScene();
+}
+
+void Director::bringUpOverlay() {
+  if (!incomingOverlay_) return;
+  // Touches begun on the scene end here, as at a scene change: the scene hears no more.
+  events_.cancelAllTouches();
+  if (overlay_) {
+    overlay_->setRunningRecursive(false);
+    retire(std::move(overlay_));
+  }
+  overlay_ = std::move(incomingOverlay_);
+  overlay_->setRunningRecursive(true);
+}
+
+void Director::advanceOverlay(double dt) {
+  // A small tree, collected afresh each frame; removed nodes are retired, so the
+  // pointers stay valid through the loop.
+  overlayNodes_.clear();
+  overlay_->collectInDrawOrder(overlayNodes_);
+  for (Node* n : overlayNodes_) {
+    n->advance(dt, frames_);
+    if (n->wantsTick() && n->isRunning()) n->tick(static_cast<float>(dt));
+  }
 }
 
 void Director::runOnGameThread(std::function<void()> fn) {
@@ -263,6 +309,8 @@ void Director::releaseUnusedPictures() {
   for (const auto& s : stack_) live.push_back(s.get());
   if (transition_) live.push_back(transition_->outgoing.get());
   for (const Pending& p : pending_) live.push_back(p.scene.get());
+  if (overlay_) live.push_back(overlay_.get());
+  if (incomingOverlay_) live.push_back(incomingOverlay_.get());
   releasePicturesNotUsedBy(live);
 }
 
@@ -276,10 +324,16 @@ void Director::tick(double dt) {
   }
   for (auto& fn : work) fn();
   applyPending();
+  bringUpOverlay();
   deliverInput();
   if (!paused_ && !ended_) {
-    updateScenes(frames_ > 1 ? dt : 0.0);
-    advanceTransition(frames_ > 1 ? dt : 0.0);
+    const double step = frames_ > 1 ? dt : 0.0;
+    if (overlay_) {
+      advanceOverlay(step);
+    } else {
+      updateScenes(step);
+      advanceTransition(step);
+    }
   }
   graveyard_.clear();
   if (scenesChanged_) {
@@ -291,7 +345,8 @@ void Director::tick(double dt) {
 void Director::deliverInput() {
   std::vector<InputEvent> batch;
   batch.swap(input_);
-  actingScene_ = runningScene();
+  // The overlay's code is nobody's scene.
+  actingScene_ = overlay_ ? nullptr : runningScene();
   for (const InputEvent& e : batch) {
     // Ends and cancels still go through so a touch begun before a pause or a scene
     // change is closed; new touches and keys wait for a settled scene.
@@ -330,6 +385,9 @@ void Director::createView(const std::string& name) {
 
 void Director::reset() {
   events_.cancelAllTouches();
+  overlay_.reset();
+  incomingOverlay_.reset();
+  overlayNodes_.clear();
   transition_.reset();
   stack_.clear();
   pending_.clear();
@@ -370,7 +428,7 @@ void Director::drawCurtain(RenderQueue& queue, const Viewport& viewport, float a
   const Affine toPixels =
       viewport.designToPixels() * Affine::translation(shown.minX(), shown.minY());
   DrawContext ctx{queue, toPixels};
-  emitQuad(ctx, toPixels, nullptr, shown.size, kBlack, a, 1e30f, BlendMode::Alpha);
+  emitQuad(ctx, toPixels, nullptr, shown.size, kBlack, a, kCurtainZ, BlendMode::Alpha);
 }
 
 void Director::buildFrame(RenderQueue& queue, const Viewport& viewport) {
@@ -388,10 +446,11 @@ void Director::buildFrame(RenderQueue& queue, const Viewport& viewport) {
       if (Scene* s = runningScene()) s->visit(ctx, toPixels);
       drawCurtain(queue, viewport, static_cast<float>(1.0 - (e - half) / half));
     }
-    return;
+  } else {
+    // A pushed scene may be partly transparent, so the stack draws bottom-up.
+    for (const auto& s : stack_) s->visit(ctx, toPixels);
   }
-  // A pushed scene may be partly transparent, so the stack draws bottom-up.
-  for (const auto& s : stack_) s->visit(ctx, toPixels);
+  if (overlay_) overlay_->visit(ctx, toPixels);
 }
 
 }  // namespace eng

@@ -24,6 +24,9 @@ class Scene;
 
 enum class FitPolicy { ExactFit };
 
+// The global z the fade curtain draws at: nodes with a higher one draw above it.
+inline constexpr float kCurtainZ = 1e30f;
+
 class Director {
  public:
   Director();
@@ -59,6 +62,23 @@ class Director {
   [[nodiscard]] Subscription onScenePushed(std::function<void(Scene*)> fn) {
     return scenePushed_.add(std::move(fn));
   }
+
+  // --- overlay ------------------------------------------------------------
+  // A tree of its own drawn above every scene and the fade curtain, in design
+  // coordinates (a question the app asks over whatever is on screen). While one is up it
+  // alone hears input and runs its timers, actions and ticks; the scenes beneath and any
+  // fade hold still, as a scene under a pushed one does, and go on where they were once
+  // it goes. Its nodes draw above the curtain when their global z is above kCurtainZ.
+  // Shown inside a handler or not, it comes up at the start of the next frame,
+  // when the touches in progress are cancelled; a newer one takes the place of the old.
+  // Removing takes effect at once, also from the overlay's own handlers.
+  void showOverlay(std::unique_ptr<Node> overlay);
+  void removeOverlay();
+  // The overlay up or coming up, or null.
+  Node* overlay() const;
+  bool overlayUp() const { return overlay_ != nullptr; }
+  // Where input goes: the overlay while one is up, else the running scene.
+  Node* inputRoot() const;
 
   // --- view ---------------------------------------------------------------
   void setFrameSize(Size windowPixels) { frameSize_ = windowPixels; }
@@ -138,8 +158,9 @@ class Director {
   // Queued input is delivered in the next frame, after scene changes and before
   // timers and actions.
   void postInput(const InputEvent& e) { input_.push_back(e); }
-  // Input is dropped while a transition runs or the director is paused.
-  bool acceptsInput() const { return !transition_ && !paused_ && !ended_; }
+  // Input is dropped while the director is paused, and while a transition runs unless an
+  // overlay is up (it takes input over a fade that holds still beneath it).
+  bool acceptsInput() const { return (overlay_ || !transition_) && !paused_ && !ended_; }
 
   // --- drawing ------------------------------------------------------------
   // Builds the frame's render queue for the given viewport: scene(s), transition
@@ -178,6 +199,8 @@ class Director {
   void showScene(Scene* s);
   void drawCurtain(RenderQueue& queue, const Viewport& viewport, float alpha);
   void deliverInput();
+  void bringUpOverlay();
+  void advanceOverlay(double dt);
   // The pictures of scenes just gone give their memory back (see picture_release.hpp).
   void releaseUnusedPictures();
 
@@ -185,6 +208,9 @@ class Director {
   std::optional<Transition> transition_;
   std::deque<Pending> pending_;
   std::vector<std::unique_ptr<Node>> graveyard_;
+  std::unique_ptr<Node> overlay_;
+  std::unique_ptr<Node> incomingOverlay_;
+  std::vector<Node*> overlayNodes_;
   // The running nodes in update order, rebuilt only when a tree changed.
   std::vector<Node*> scratch_;
   std::uint64_t scratchVersion_ = 0;

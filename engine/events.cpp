@@ -102,11 +102,11 @@ bool EventDispatcher::deliverable(const ListenerState* s) const {
 
 std::vector<ListenerState*> EventDispatcher::inPriorityOrder(bool touch) {
   std::vector<ListenerState*> out;
-  Scene* scene = director().runningScene();
-  if (!scene) return out;
+  Node* root = director().inputRoot();
+  if (!root) return out;
   // Rank nodes by draw order, global z included: the last drawn hears first.
   std::vector<Node*> drawn;
-  scene->collectInDrawOrder(drawn);
+  root->collectInDrawOrder(drawn);
   std::stable_sort(drawn.begin(), drawn.end(),
                    [](Node* a, Node* b) { return a->globalZOrder() < b->globalZOrder(); });
   std::unordered_map<const Node*, std::size_t> rank;

@@ -21,7 +21,9 @@ struct Touch {
   Vec2 previousLocation;
 };
 
-enum class KeyCode : int { Unknown = 0, Back = 6, Enter = 35, Space = 59 };
+// Other: any key without a code of its own (a letter, an arrow); the app's screens heed
+// the back key only, a question over them any key.
+enum class KeyCode : int { Unknown = 0, Other = 1, Back = 6, Enter = 35, Space = 59 };
 
 struct TouchCallbacks {
   std::function<bool(const Touch&)> began;  // true claims the touch

@@ -17,6 +17,7 @@
 #include "engine/layers.hpp"
 #include "engine/number_text.hpp"
 #include "engine/translations.hpp"
+#include "host/leave_question.hpp"
 #include "host/overlays.hpp"
 #include "host/pictures.hpp"
 
@@ -25,13 +26,6 @@ namespace pp {
 namespace {
 
 constexpr const char* kGalleryFolder = "Pebble Park";
-constexpr int kLeaveButton = 1;
-constexpr int kStayButton = 0;
-constexpr const char* kStayText = eng::translatable("Stay");
-constexpr const char* kLeaveText = eng::translatable("Leave");
-constexpr const char* kQuitText = eng::translatable("Quit");
-constexpr const char* kLeaveQuestion = eng::translatable("Leave this game?");
-constexpr const char* kQuitQuestion = eng::translatable("Quit Pebble Park Playtime?");
 
 void warn(const std::string& text) {
   std::fprintf(stderr, "warning: %s\n", text.c_str());
@@ -128,33 +122,18 @@ void queueLeave(std::shared_ptr<State> state, bool quits) {
   });
 }
 
-// A modal dialog; true when the user chose to leave.
-bool askLeave(bool quits) {
-  const SDL_MessageBoxButtonData buttons[] = {
-      // A child pressing keys at random stays: both keys mean "Stay".
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-       kStayButton, eng::tr(kStayText)},
-      {0, kLeaveButton, eng::tr(quits ? kQuitText : kLeaveText)},
-  };
-  SDL_MessageBoxData box{};
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.window = SDL_GetKeyboardFocus();
-  box.title = "Pebble Park Playtime";
-  box.message = eng::tr(quits ? kQuitQuestion : kLeaveQuestion);
-  box.numbuttons = static_cast<int>(std::size(buttons));
-  box.buttons = buttons;
-  int chosen = kStayButton;
-  const int shown = SDL_ShowMessageBox(&box, &chosen);
-  // Keys pressed while the dialog was up were meant for it; a kiosk's grabbed keyboard
-  // queues them for the window instead, where an Escape would act after the answer
-  // (closing the parents' gate that Leave opens, or asking again after Stay).
-  SDL_PumpEvents();
-  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-  if (shown != 0) {
-    warn(std::string("cannot show the leave dialog: ") + SDL_GetError());
-    return false;
-  }
-  return chosen == kLeaveButton;
+// Leave ends the app: a close asked it, or the title screen did.
+bool quitsApp(const State& state) {
+  return state.popupQuits || keyBackPopupAction == kPopupQuitsApp;
+}
+
+// The pending popup's answer, from its question, a script or the self-player.
+bool answer(const std::shared_ptr<State>& state, bool leave) {
+  if (!state->popupPending) return false;
+  state->popupPending = false;
+  if (dynamic_cast<LeaveQuestion*>(eng::director().overlay())) eng::director().removeOverlay();
+  if (leave) queueLeave(state, state->popupQuits);
+  return true;
 }
 
 }  // namespace
@@ -217,6 +196,8 @@ DesktopHost::DesktopHost(Options options)
 
 DesktopHost::~DesktopHost() {
   state_->active = false;
+  if (state_->popupPending && dynamic_cast<LeaveQuestion*>(eng::director().overlay()))
+    eng::director().removeOverlay();
   if (installed_ && host() == this) setHost(nullptr);
 }
 
@@ -335,22 +316,28 @@ void DesktopHost::askPopup(bool quits) {
       if (state_->popupPending) {
         // The popup already open answers this one too; a close makes its Leave a quit.
         state_->popupQuits = state_->popupQuits || quits;
+        if (auto* q = dynamic_cast<LeaveQuestion*>(eng::director().overlay()))
+          q->setQuits(quitsApp(*state_));
         break;
       }
       state_->popupPending = true;
       state_->popupQuits = quits;
-      if (!options_.windowed) break;
-      // The dialog is modal; it opens at the start of the next frame, not inside the
-      // key or window handler that asked for it.
-      eng::director().runOnGameThread([state = state_] {
-        if (!state->active) return;
-        const bool quitting = state->popupQuits || keyBackPopupAction == kPopupQuitsApp;
-        const bool leave = askLeave(quitting);
-        state->popupPending = false;
-        if (leave) queueLeave(state, state->popupQuits);
-      });
+      if (options_.showQuestion) showQuestion();
       break;
   }
+}
+
+void DesktopHost::showQuestion() {
+  // The question answers through the host, as a script's confirm or cancel does; it
+  // holds the state, not the host, so a late answer after the host went is a no-op.
+  std::weak_ptr<State> weak = state_;
+  auto answerWith = [weak](bool leave) {
+    return [weak, leave] {
+      if (auto state = weak.lock(); state && state->active) answer(state, leave);
+    };
+  };
+  eng::director().showOverlay(
+      LeaveQuestion::create(quitsApp(*state_), {answerWith(false), answerWith(true)}));
 }
 
 bool DesktopHost::popupPending() const {
@@ -362,10 +349,7 @@ int DesktopHost::waitingAdRequests() const {
 }
 
 bool DesktopHost::answerPopup(bool leave) {
-  if (!state_->popupPending) return false;
-  state_->popupPending = false;
-  if (leave) queueLeave(state_, state_->popupQuits);
-  return true;
+  return answer(state_, leave);
 }
 
 void DesktopHost::copyToPictures(const std::string& fileName, const char* what) {

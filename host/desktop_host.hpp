@@ -33,7 +33,7 @@ struct AdSettings {
 std::optional<AdSettings> parseAdSettings(std::string_view text);
 
 enum class PopupMode {
-  Ask,      // a dialog in a window; headless, the popup waits for answerPopup
+  Ask,      // the app's Stay / Leave question, answered by a touch, a key or answerPopup
   Confirm,  // every popup is confirmed on the next frame
   Cancel,   // every popup is cancelled
 };
@@ -50,8 +50,9 @@ class DesktopHost : public Host {
   struct Options {
     AdSettings ads;
     PopupMode popup = PopupMode::Ask;
-    // A window exists: an asked popup is a native dialog.
-    bool windowed = false;
+    // An asked popup shows the Stay / Leave question over the scene (which holds still
+    // until it is answered). Without it the popup only waits for answerPopup.
+    bool showQuestion = false;
     // The folder the gallery and share copies go under (into "Pebble Park").
     std::string picturesDir;
     // Store pages; empty: the button does nothing.
@@ -83,10 +84,11 @@ class DesktopHost : public Host {
   bool callStaticVoid(std::string_view classPath, std::string_view method,
                       std::string_view signature, std::span<const std::string> args) override;
 
-  // An asked popup waiting for its answer (headless).
+  // An asked popup waiting for its answer.
   bool popupPending() const;
-  // Answers the pending popup: leave queues callBackOnKeyBack for the next frame.
-  // False when no popup was pending.
+  // Answers the pending popup (as its question's buttons do) and takes the question
+  // down: leave queues callBackOnKeyBack for the next frame. False when no popup was
+  // pending.
   bool answerPopup(bool leave);
   // Simulated ad requests still waiting for their time: at most one per kind (banner,
   // full-screen), as a newer request drops the one it supersedes.
@@ -109,6 +111,7 @@ class DesktopHost : public Host {
   void showFullScreenAd();
   void exitGameAdPopup();
   void askPopup(bool quits);
+  void showQuestion();
   void copyToPictures(const std::string& fileName, const char* what);
   void openStorePage(const std::string& url, const char* what);
 

@@ -9,9 +9,9 @@ namespace pp::overlays {
 
 namespace {
 
-// Above every node of the app and above the fade curtain (which draws at 1e30).
-constexpr float kBannerZ = 1e31f;
-constexpr float kAdCardZ = 2e31f;
+// Above every node of the app and above the fade curtain.
+constexpr float kBannerZ = eng::kCurtainZ * 10;
+constexpr float kAdCardZ = eng::kCurtainZ * 20;
 constexpr const char* kFont = "Marker Felt.ttf";
 
 void addLabel(eng::Node& parent, const char* text, float size, eng::Vec2 at, float z) {

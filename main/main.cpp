@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/app_shell.hpp"
-#include "app/play_diary.hpp"
 #include "app/language.hpp"
+#include "app/play_diary.hpp"
 #include "app/trace.hpp"
 #include "engine/actions.hpp"
 #include "engine/backend/desktop.hpp"
@@ -27,6 +27,7 @@
 #include "main/options.hpp"
 #include "main/presented_log.hpp"
 #include "main/script_runner.hpp"
+#include "main/stop_signals.hpp"
 #include "main/trace_printer.hpp"
 #include "screens/screens.hpp"
 #include "toolkit/random.hpp"
@@ -102,8 +103,10 @@ DesktopHost::Options hostOptions(const Options& o, bool windowed,
     h.picturesDir = std::move(folder);
   h.ads = o.ads;
   h.popup = o.popup;
-  // The self-player answers the leave popup itself, so it must not be a blocking dialog.
-  h.windowed = windowed && !o.autoplay;
+  // In a window the app asks Stay / Leave over the scene. Headless, an asked popup only
+  // waits for a script's confirm or cancel, the scene playing on and hearing every tap,
+  // as a test's script expects; the self-player answers the popup itself.
+  h.showQuestion = windowed && !o.autoplay;
   // The trace owns stdout when it is on.
   h.messages = o.trace ? stderr : stdout;
   // Headless, a store page is only reported: no browser opens from a test run.
@@ -163,6 +166,12 @@ class Observers {
   bool windowed_ = false;
 };
 
+// A stop signal ends the run between two frames; what the app stored is on disk
+// before the program goes (the writes flush already; this covers one still held).
+void flushAfterStopSignal() {
+  if (stopSignal() != 0) eng::settings().flush();
+}
+
 int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   eng::Headless::Options ho;
   ho.frame = o.window;
@@ -187,7 +196,8 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
   if (!headless.launch(app)) return kStartError;
   runner.afterFrame(headless.now());
   const double seconds = o.seconds.value_or(kDefaultHeadlessSeconds);
-  while (!eng::director().hasEnded() && headless.now() + eng::kTimeEpsilon < seconds) {
+  while (!eng::director().hasEnded() && headless.now() + eng::kTimeEpsilon < seconds &&
+         stopSignal() == 0) {
     const double next = headless.now() + eng::Headless::kFrame;
     runner.beforeFrame(next);
     observers.beforeFrame(next);
@@ -195,6 +205,7 @@ int runHeadless(const Options& o, std::vector<ScriptLine> script) {
     runner.afterFrame(headless.now());
   }
   savePlayDiary();
+  flushAfterStopSignal();
   observers.exit(0, headless.now());
   return 0;
 }
@@ -249,8 +260,10 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     savePlayDiary();
     observers.exit(status, lastFrame);
   };
+  d.stopRequested = [] { return stopSignal() != 0; };
   const int status = eng::runDesktop(app, d);
   savePlayDiary();
+  flushAfterStopSignal();
   observers.exit(status, lastFrame);
   return status;
 }
@@ -298,6 +311,7 @@ int run(const std::vector<std::string>& args) {
   if (o.localTime || o.headless) setLocalClockStart(o.localTime.value_or(systemLocalTime()));
   setAidOverrides(o.settings);
   registerEverything();
+  catchStopSignals();
   return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));
 }
 

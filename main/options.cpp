@@ -299,11 +299,15 @@ Environment:
                           else ~/Pictures), under "Pebble Park"
 
 Exit status:
-  0  the time is up, the window was closed or the app ended through its exit popup
+  0  the time is up, the window was closed, the app ended through its exit popup, or
+     SIGTERM, SIGINT or SIGHUP stopped it (within one frame, settings written, in
+     every state: the Stay / Leave question up, in the background, loading)
   1  the asset directory is missing or holds no music.mp3, no window can be opened, or
      the app is already open: one copy at a time owns its settings, so a second window
      for the same settings exits 1 (a headless run beside it plays on and saves none)
   2  a bad command line or script (nothing runs)
+  128+N  a second stop signal N came while the program was shutting down: it ended at
+     once
 )";
 }
 

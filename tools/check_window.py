@@ -7,16 +7,22 @@ close requests, taking a screenshot at each step:
 
   fullscreen  --fullscreen fills the screen with the scene; F11 leaves and re-enters
   window      title, WM_CLASS (the desktop entry's StartupWMClass) and window icon;
-              the close button and Ctrl+Q ask Stay / Quit; Stay stays, Quit quits
+              the close button and Ctrl+Q show the app's Stay / Quit question (drawn in
+              its own window, no window of its own); a key stays, Quit held quits
   popup       --popup confirm: the close button, Alt+F4 and Ctrl+Q quit at once;
               --popup cancel: none of them quits
   kiosk       --kiosk: full screen that F11 cannot leave; the close button, Alt+F4 and
               Ctrl+Q show the parents' gate; a wrong answer or Escape keeps playing;
               the right answer (read off the screen) quits with status 0;
-              the desktop's shortcuts (Alt+Tab, Super, ...) do not leave it
+              the desktop's shortcuts (Alt+Tab, Super, ...) do not leave it; the title
+              screen's question is drawn in the kiosk's window: nothing to minimise
+  stop        the window manager's close request shows the question (a screenshot);
+              a quick click on Quit does not quit; SIGTERM with the question up, and
+              SIGHUP with the window minimised, end the program within 2 s, status 0
 
 Needs the apt packages xvfb openbox x11-utils xdotool wmctrl imagemagick. Takes
-about a minute and a half; not part of the test suite (real time, real window manager).
+about a minute and a half; the test suite runs only `stop` (about 17 s), and only where
+those tools are installed (real time, real window manager).
 
     tools/check_window.py [--binary build/default/main/pebblepark] [--out DIR] [only ...]
 """
@@ -25,6 +31,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -41,6 +48,12 @@ NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "
 GATE_FONT = "Marker Felt.ttf"  # the gate's words, under assets/
 DIGIT_INK = "rgb(150,0,50)"  # the gate's keypad digits
 WORD_INK = "rgb(255,0,0)"  # the gate's words still to press
+# The app's Stay / Leave question, in design points (1024 x 768, y up): inside its Stay
+# and Leave buttons whether or not the layers are squeezed across, and a point of Stay's
+# green disc off its white arrow.
+QUESTION_STAY = (350, 384)
+QUESTION_LEAVE = (674, 384)
+QUESTION_GREEN = (350, 464)
 # The window manager's and SDL's own ways to switch away (openbox's defaults).
 # (Escape is the app's back key: on the title screen it asks Stay / Quit.)
 DESKTOP_SHORTCUTS = ["alt+Tab", "super", "super+d", "ctrl+alt+Right", "alt+space"]
@@ -102,6 +115,12 @@ class Screen:
     def click(self, point):
         self.x("xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1")
 
+    def hold(self, point, seconds):
+        """The left button pressed at the point for that long."""
+        self.x("xdotool", "mousemove", str(point[0]), str(point[1]), "mousedown", "1")
+        time.sleep(seconds)
+        self.x("xdotool", "mouseup", "1")
+
     def close_request(self, window):
         # The window manager's close (its title-bar button): WM_DELETE_WINDOW to the app.
         self.x("wmctrl", "-i", "-c", window)
@@ -137,6 +156,14 @@ def image_stats(path):
                            "%[fx:mean] %[fx:standard_deviation]", "info:"],
                           capture_output=True, text=True).stdout.split()
     return float(text[0]), float(text[1])
+
+
+def pixel(path, point):
+    """(r, g, b) of one pixel of a screenshot."""
+    text = subprocess.run(["convert", str(path), "-crop", f"1x1+{point[0]}+{point[1]}",
+                           "-depth", "8", "txt:-"], capture_output=True, text=True).stdout
+    m = re.search(r"\((\d+),(\d+),(\d+)", text.splitlines()[-1] if text else "")
+    return tuple(int(v) for v in m.groups()) if m else (0, 0, 0)
 
 
 def is_picture(path):
@@ -257,12 +284,23 @@ class Run:
     def dialogs(self):
         return [w for w in self.screen.windows() if w != self.window]
 
+    def point(self, design):
+        """A design point (1024 x 768, y up) on the screen, as the scripts' points map."""
+        x, y, w, h = self.screen.geometry(self.window)
+        return (round(x + design[0] * w / 1024), round(y + (768 - design[1]) * h / 768))
+
+    def question_up(self, shot="question-probe"):
+        """The app's question is on screen: Stay's green where it stands (the scene
+        beneath is dimmed; nothing of the title screen is that green)."""
+        r, g, b = pixel(self.screen.shot(shot), self.point(QUESTION_GREEN))
+        return g > 150 and r < 140 and b < 140 and g - r > 60
+
     def stop(self):
         if self.alive():
             self.proc.terminate()
             try:
                 self.proc.wait(5)
-            except subprocess.TimeoutExpired:  # blocked in a dialog
+            except subprocess.TimeoutExpired:  # stuck: a fault of its own
                 self.proc.kill()
                 self.proc.wait(5)
         self.trace_file.close()
@@ -273,7 +311,7 @@ class Run:
 
 
 def check_fullscreen_and_window(screen, binary):
-    print("fullscreen, F11, title, icon, Stay / Quit dialog")
+    print("fullscreen, F11, title, icon, Stay / Quit question")
     run = Run(screen, binary, ["--fullscreen", "--seconds", "120"], "fullscreen")
     try:
         if not check(run.start(), "window and title screen appear"):
@@ -301,19 +339,19 @@ def check_fullscreen_and_window(screen, binary):
         check(icon is not None, f"_NET_WM_ICON is set ({icon and icon.group(0)})")
 
         screen.key("ctrl+q")
-        check(wait_until(run.dialogs, 3), "Ctrl+Q opens the Stay / Quit dialog")
-        screen.shot("fullscreen-4-dialog")
-        screen.key("Return")  # Return and Escape both mean Stay
-        check(wait_until(lambda: not run.dialogs(), 3) and run.alive(), "Return: Stay, still playing")
-        check(screen.fullscreen(w), "still full screen after the dialog")
+        check(wait_until(run.question_up, 3) and not run.dialogs(),
+              "Ctrl+Q shows the Stay / Quit question, and no window of its own")
+        screen.shot("fullscreen-4-question")
+        screen.key("Return")  # any key means Stay
+        check(wait_until(lambda: not run.question_up(), 3) and run.alive(),
+              "Return: Stay, still playing")
+        check(screen.fullscreen(w), "still full screen after the question")
         screen.close_request(w)
-        dialog = wait_until(run.dialogs, 3)
-        if check(dialog, "the close button opens the dialog"):
-            x, y, dw, dh = screen.geometry(dialog[0])
-            screen.shot("fullscreen-5-dialog")
-            screen.click((x + dw * 7 // 10, y + dh * 7 // 10))  # the right-hand button: Quit
+        if check(wait_until(run.question_up, 3), "the close button shows the question"):
+            screen.shot("fullscreen-5-question")
+            screen.hold(run.point(QUESTION_LEAVE), 2.0)  # Quit, held
             status, took = run.exit_status(5)
-            check(status == 0, f"Quit ends the program: status {status} after {took:.2f} s")
+            check(status == 0, f"Quit held ends the program: status {status} after {took:.2f} s")
     finally:
         run.stop()
 
@@ -394,24 +432,22 @@ def check_kiosk(screen, binary):
         check(wait_until(lambda: run.count(" pop") == pops + 1, 3) and run.alive(),
               "Escape closes the gate, still playing")
 
-        # The title screen's back key asks Stay / Quit first; in the kiosk the keyboard
-        # stays grabbed, so the dialog is answered with the mouse, and an Escape pressed
-        # meanwhile must not act afterwards (it would close the gate at once).
+        # The title screen's back key asks Stay / Quit first, drawn in the kiosk's own
+        # window (nothing a child could minimise); Quit held opens the gate.
         gates, pops = run.count(" push ParentScreen"), run.count(" pop")
         screen.key("Escape")
-        dialog = wait_until(run.dialogs, 3)
-        if check(dialog, "Escape on the title screen asks Stay / Quit"):
-            screen.shot("kiosk-5-dialog")
-            screen.key("Escape")
-            time.sleep(0.5)
-            x, y, dw, dh = screen.geometry(dialog[0])
-            screen.click((x + dw * 7 // 10, y + dh * 7 // 10))  # Quit
+        if check(wait_until(run.question_up, 3) and not run.dialogs(),
+                 "Escape on the title screen shows the Stay / Quit question, no window of its own"):
+            screen.shot("kiosk-5-question")
+            active = screen.prop("-root", "_NET_ACTIVE_WINDOW").split()[-1]
+            check(screen.fullscreen(w) and int(active, 16) == int(w, 16),
+                  "the kiosk stays full screen and active with the question up")
+            screen.hold(run.point(QUESTION_LEAVE), 2.0)
             opened = wait_until(lambda: run.count(" push ParentScreen") == gates + 1, 3)
             time.sleep(1.5)
             check(opened and run.count(" pop") == pops and run.alive(),
-                  "Quit shows the parents' gate, and it stays (an Escape pressed at the "
-                  "dialog does not close it)")
-            screen.shot("kiosk-6-gate-after-dialog")
+                  "Quit held shows the parents' gate, and it stays")
+            screen.shot("kiosk-6-gate-after-question")
             screen.key("Escape")
             check(wait_until(lambda: run.count(" pop") == pops + 1, 3), "Escape closes it")
 
@@ -430,13 +466,50 @@ def check_kiosk(screen, binary):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def check_stop(screen, binary):
+    print("the question and the stop signals")
+    run = Run(screen, binary, ["--seconds", "120"], "stop")
+    try:
+        if not check(run.start(), "window and title screen appear"):
+            return
+        screen.close_request(run.window)
+        shown = wait_until(run.question_up, 3)
+        check(shown and not run.dialogs(),
+              "the window manager's close request shows the question (stop-1-question.png), "
+              "no window of its own")
+        screen.shot("stop-1-question")
+        screen.click(run.point(QUESTION_LEAVE))
+        time.sleep(2.0)
+        check(run.alive() and run.question_up(), "a quick click on Quit does not quit")
+        run.proc.send_signal(signal.SIGTERM)
+        status, took = run.exit_status(5)
+        check(status == 0 and took < 2, f"SIGTERM with the question up: status {status} after "
+                                        f"{took:.2f} s")
+        check(run.trace().rstrip().endswith("exit 0"), "the trace ends with exit 0")
+        check((run.data / "settings.txt").exists(), "the settings are on disk")
+    finally:
+        run.stop()
+    run = Run(screen, binary, ["--seconds", "120"], "stop-background")
+    try:
+        if not check(run.start(), "window and title screen appear"):
+            return
+        screen.x("xdotool", "windowminimize", run.window)
+        time.sleep(1.5)
+        run.proc.send_signal(signal.SIGHUP)
+        status, took = run.exit_status(5)
+        check(status == 0 and took < 2, f"SIGHUP with the window minimised: status {status} "
+                                        f"after {took:.2f} s")
+    finally:
+        run.stop()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=str(ROOT / "build/default/main/pebblepark"))
     parser.add_argument("--out", help="folder for screenshots and traces (default: a new one)")
-    parser.add_argument("only", nargs="*", help="fullscreen, popup, kiosk (default: all)")
+    parser.add_argument("only", nargs="*", help="fullscreen, popup, kiosk, stop (default: all)")
     a = parser.parse_args()
-    unknown = set(a.only) - {"fullscreen", "popup", "kiosk"}
+    unknown = set(a.only) - {"fullscreen", "popup", "kiosk", "stop"}
     if unknown:
         parser.error("unknown check: " + " ".join(sorted(unknown)))
     missing = [tool for tool in NEEDED if shutil.which(tool) is None]
@@ -451,7 +524,7 @@ def main():
     t0 = time.monotonic()
     try:
         checks = {"fullscreen": check_fullscreen_and_window, "popup": check_popup_answers,
-                  "kiosk": check_kiosk}
+                  "kiosk": check_kiosk, "stop": check_stop}
         for name, run in checks.items():
             if not a.only or name in a.only:
                 run(screen, a.binary)

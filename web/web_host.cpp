@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.hpp"
 #include "app/trace.hpp"
 #include "bridge/entry_points.hpp"
 #include "engine/director.hpp"
@@ -20,9 +19,6 @@ namespace {
 WebHost* pageHost = nullptr;
 
 // clang-format off
-EM_JS(void, showLeaveDialog, (int quits), {
-  if (Module.ppAskLeave) Module.ppAskLeave(!!quits);
-});
 EM_JS(void, offerPicture, (const char* name, const unsigned char* bytes, int size, int share), {
   if (Module.ppOfferPicture)
     Module.ppOfferPicture(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size), !!share);
@@ -41,9 +37,7 @@ std::vector<unsigned char> readAll(const std::filesystem::path& path) {
 }  // namespace
 
 WebHost::WebHost(Options options)
-    : DesktopHost(forPage(options)),
-      askInPage_(options.windowed && options.popup == PopupMode::Ask),
-      holdAdsForAssets_(options.ads.mode == AdMode::Off) {
+    : DesktopHost(forPage(options)), holdAdsForAssets_(options.ads.mode == AdMode::Off) {
   pageHost = this;
 }
 
@@ -52,8 +46,6 @@ WebHost::~WebHost() {
 }
 
 DesktopHost::Options WebHost::forPage(Options options) {
-  // The desktop host only marks an asked popup as pending; the page asks.
-  options.windowed = false;
   options.picturesDir = kPicturesDir;
   options.openUrl = [](const std::string& url) {
     openInNewTab(url.c_str());
@@ -71,9 +63,7 @@ bool WebHost::callStaticVoid(std::string_view classPath, std::string_view method
     return true;
   }
   if (!DesktopHost::callStaticVoid(classPath, method, signature, args)) return false;
-  if (method == "exitGameAdPopup" && askInPage_ && popupPending())
-    showLeaveDialog(keyBackPopupAction == -1 ? 1 : 0);
-  else if (method == "saveToGallary")
+  if (method == "saveToGallary")
     handToPage(false);
   else if (method == "openShare")
     handToPage(true);
@@ -94,10 +84,6 @@ void WebHost::handToPage(bool share) {
   }
 }
 
-void WebHost::answerFromPage(bool leave) {
-  answerPopup(leave);
-}
-
 void WebHost::assetsFetched() {
   assetsFetched_ = true;
   if (!adRequestWaiting_) return;
@@ -108,10 +94,6 @@ void WebHost::assetsFetched() {
 }  // namespace pp::web
 
 extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void pp_web_answer_popup(int leave) {
-  if (pp::web::pageHost) pp::web::pageHost->answerFromPage(leave != 0);
-}
 
 EMSCRIPTEN_KEEPALIVE void pp_web_assets_fetched() {
   if (pp::web::pageHost) pp::web::pageHost->assetsFetched();

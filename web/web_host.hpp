@@ -2,7 +2,8 @@
 // The browser stand-in for the host activity: the desktop host's contract, with the page
 // in place of the desktop's dialogs, folders and browser. Ads behave as on the desktop
 // (`--ads off` by default: a request is answered ready at once, nothing is shown); the
-// leave/exit popup is the page's Stay / Leave dialog; a gallery save or a share hands the
+// leave/exit popup is the app's own Stay / Leave question, drawn on the page's canvas as
+// in a desktop window; a gallery save or a share hands the
 // PNG to the page, which offers it as a download (or to the Web Share API where the
 // browser has it); store pages open in a new tab, only the configured http(s) addresses.
 // The page's own script (web/site/pebblepark-page.js) answers through the pp_web_*
@@ -25,8 +26,6 @@ class WebHost : public DesktopHost {
   bool callStaticVoid(std::string_view classPath, std::string_view method,
                       std::string_view signature, std::span<const std::string> args) override;
 
-  // The page's dialog was answered.
-  void answerFromPage(bool leave);
   // The page has fetched (or given up on) every picture not loaded at the start.
   void assetsFetched();
 
@@ -34,7 +33,6 @@ class WebHost : public DesktopHost {
   static Options forPage(Options options);
   void handToPage(bool share);
 
-  bool askInPage_;
   // Without an ad service the full-screen ad is "ready" only once the pictures are all
   // there: the loading screen that waits for it (title to picker) waits for them, so no
   // game after it draws a picture still on its way.
@@ -47,8 +45,6 @@ class WebHost : public DesktopHost {
 
 // Called by the page's script.
 extern "C" {
-// The Stay (0) / Leave (1) dialog was answered.
-void pp_web_answer_popup(int leave);
 // The browser's back gesture: the back key, pressed and released.
 void pp_web_back();
 // Every picture fetched after the start has arrived or failed.

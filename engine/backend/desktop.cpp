@@ -211,6 +211,7 @@ class DesktopLoop {
     last_ = nowTicks;
     const double now = static_cast<double>(nowTicks - start_) / static_cast<double>(freq);
     if (options_.seconds > 0 && now >= options_.seconds) return false;
+    if (options_.stopRequested && options_.stopRequested()) return false;
     if (!pollEvents()) return false;
     if (kBrowser) {
       stepInWholeFrames(dt);
@@ -251,6 +252,7 @@ class DesktopLoop {
     // Closing the window is a question for the app (onQuitRequest), not an SDL_QUIT;
     // SDL_QUIT then only comes from the system (a signal, the session ending).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (options_.stopRequested) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL reads the window class from the environment; one set by the user wins.
     if (!options_.appId.empty()) {
       setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
@@ -463,7 +465,12 @@ class DesktopLoop {
                fingerToDesign(e.tfinger.x, e.tfinger.y));
           break;
         case SDL_KEYDOWN:
-          if (isQuitShortcut(e.key) && !askToQuit()) return false;
+          if (isQuitShortcut(e.key)) {
+            // The shortcut asks; its key is not a key press for the app as well (a
+            // question just asked would take its release as an answer).
+            if (!askToQuit()) return false;
+            break;
+          }
           if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
           onKey(e.key);
           break;
@@ -486,12 +493,42 @@ class DesktopLoop {
            (k.keysym.sym == SDLK_q && (mods & KMOD_CTRL) != 0);
   }
 
+  // Escape and the Android back key are the back key; other keys come as what they are,
+  // modifiers and F11 left out (a child pressing keys meets the question's "any key").
+  static KeyCode keyCodeOf(SDL_Keycode sym) {
+    switch (sym) {
+      case SDLK_ESCAPE:
+      case SDLK_AC_BACK:
+        return KeyCode::Back;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+      case SDLK_SPACE:
+        return KeyCode::Space;
+      case SDLK_LCTRL:
+      case SDLK_RCTRL:
+      case SDLK_LSHIFT:
+      case SDLK_RSHIFT:
+      case SDLK_LALT:
+      case SDLK_RALT:
+      case SDLK_LGUI:
+      case SDLK_RGUI:
+      case SDLK_MODE:
+      case SDLK_CAPSLOCK:
+      case SDLK_NUMLOCKCLEAR:
+      case SDLK_F11:
+        return KeyCode::Unknown;
+      default:
+        return KeyCode::Other;
+    }
+  }
+
   void onKey(const SDL_KeyboardEvent& k) {
-    const SDL_Keycode sym = k.keysym.sym;
-    if (sym != SDLK_ESCAPE && sym != SDLK_AC_BACK) return;
     if (k.repeat) return;
+    const KeyCode code = keyCodeOf(k.keysym.sym);
+    if (code == KeyCode::Unknown) return;
     const InputKind kind = k.type == SDL_KEYDOWN ? InputKind::KeyPressed : InputKind::KeyReleased;
-    director().postInput({kind, 0, {}, KeyCode::Back});
+    director().postInput({kind, 0, {}, code});
   }
 
   void onWindowEvent(const SDL_WindowEvent& w) {

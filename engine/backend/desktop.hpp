@@ -28,6 +28,10 @@ struct DesktopOptions {
   // them differ from the frame before (-1 where the renderer keeps no pixels to compare).
   // Comparing costs time: measured runs only.
   std::function<void(long pixels, int rectangles, long changed)> presented;
+  // Asked once a frame (also in the background and under an overlay): true ends the
+  // run as a closed window does. When set, the program owns the stop signals and SDL
+  // installs no handlers of its own.
+  std::function<bool()> stopRequested;
   // Print the renderer chosen, and why, on stderr.
   bool verbose = false;
   // How the design meets a window wider than tall (see FrameFit).

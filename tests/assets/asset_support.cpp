@@ -43,6 +43,13 @@ constexpr const char* kFixedNames[] = {
     "hint_Hand.png",
     // The parents' gate's bubbles.
     "Parent_Dot.png",
+    // The Stay / Leave question.
+    "Question_Panel.png",
+    "Question_Stay.png",
+    "Question_Leave.png",
+    "Question_Fill.png",
+    "Question_LeaveMark.png",
+    "Question_HoldStep.png",
     // Backgrounds.
     "LoadingScreen.png",
     "MS_background.png",

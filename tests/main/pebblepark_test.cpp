@@ -1,6 +1,7 @@
 // The pebblepark program end to end: the real binary, run headless in a temporary
 // folder with a script, read back through its exit status, trace and files.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +23,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "scoped_env.hpp"
@@ -46,6 +53,22 @@ std::string readFile(const fs::path& path) {
 }
 
 using pp::testing::quoted;
+
+// The red, green and blue of a PNG's pixel (x, y counted from the top left).
+std::optional<std::array<Uint8, 3>> pixelAt(const fs::path& png, int x, int y) {
+  SDL_Surface* raw = IMG_Load(png.string().c_str());
+  if (!raw) return std::nullopt;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return std::nullopt;
+  std::optional<std::array<Uint8, 3>> out;
+  if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    out = std::array<Uint8, 3>{p[0], p[1], p[2]};
+  }
+  SDL_FreeSurface(s);
+  return out;
+}
 
 class Program : public ::testing::Test {
  protected:
@@ -83,6 +106,43 @@ class Program : public ::testing::Test {
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;
+  }
+
+  // Starts the program in `dir` in the background (the shell becomes the program, so
+  // the pid is the program's), its trace in out.txt.
+  pid_t start(std::vector<std::string> args, const std::string& script = {}) {
+    if (!script.empty()) {
+      std::ofstream(dir / "script.txt") << script;
+      args.push_back("--script");
+      args.push_back("script.txt");
+    }
+    std::string command = "cd " + quoted(dir.string()) + " && exec " + quoted(PEBBLEPARK_BIN);
+    for (const std::string& a : args) command += ' ' + quoted(a);
+    command += " >out.txt 2>err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+  // Waits up to `limit` seconds for the program to end: its exit status (-1 when it was
+  // killed by a signal, -2 when it did not end) and the seconds it took.
+  static std::pair<int, double> finish(pid_t pid, double limit) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+      if (seconds() > limit) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &raw, 0);
+        return {-2, seconds()};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, seconds()};
   }
 
   fs::path dir;
@@ -360,6 +420,116 @@ TEST_F(Program, TheLeavePopupOnTheTitleScreen) {
       EXPECT_EQ(r.lines.back(), "9.000 exit 0");
     }
   }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the run at the next frame in every state, as a closed
+// window does: status 0, the trace's exit line, the settings on disk. --seconds ends a
+// run with the question up too.
+TEST_F(Program, StopSignalsAndTheTimeLimitEndTheRunInEveryState) {
+  struct Case {
+    const char* state;
+    bool window;  // SDL's dummy window on the real clock, else headless
+    const char* script;
+    int signal;          // 0: none, the run's --seconds ends it
+    double waitSeconds;  // real time before the signal
+  };
+  const Case cases[] = {
+      {"headless, a popup waiting", false, "0.5 close\n", SIGTERM, 1.0},
+      {"window, the question up", true, "0.5 close\n", SIGINT, 1.5},
+      {"window, in the background", true, "0.5 background\n", SIGHUP, 1.5},
+      {"window, the first loading screen waiting", true, "", SIGTERM, 1.0},
+      {"window, the question up until --seconds", true, "0.5 close\n", 0, 0},
+  };
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    const fs::path data = dir / "data";
+    fs::remove_all(data);
+    std::vector<std::string> args = {"--trace", "--data-dir", data.string(), "--seconds",
+                                     c.signal ? "1000000000" : "2"};
+    if (!c.window) args.insert(args.begin(), "--headless");
+    const pid_t pid = start(args, c.script);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(c.waitSeconds));
+    if (c.signal) kill(pid, c.signal);
+    // Generous: a hang shows as the limit; the time measured is printed for the record.
+    const auto [status, took] = finish(pid, c.signal ? 5 : 15);
+    std::printf("  %s: ended %.3f s after %s\n", c.state, took,
+                c.signal ? strsignal(c.signal) : "the start");
+    EXPECT_EQ(status, 0) << readFile(dir / "err.txt");
+    const std::string out = readFile(dir / "out.txt");
+    EXPECT_NE(out.rfind(" exit 0\n"), std::string::npos) << out.substr(out.size() - 200);
+    EXPECT_EQ(out.rfind(" exit 0\n") + 8, out.size()) << "the exit line comes last";
+    EXPECT_TRUE(fs::exists(data / "settings.txt"));
+  }
+}
+
+// Two stop signals at once: the first asks for the shutdown, the second, arriving before
+// the shutdown is over, ends the program there and then with 128 + its number. (Both are
+// held back while the program is stopped, then delivered together as it goes on.)
+TEST_F(Program, ASecondStopSignalDuringTheShutdownEndsTheProgramAtOnce) {
+  const pid_t pid = start({"--headless", "--seconds", "1000000000"}, "0.5 close\n");
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGSTOP);
+  kill(pid, SIGHUP);
+  kill(pid, SIGTERM);
+  kill(pid, SIGCONT);
+  const int status = finish(pid, 5).first;
+  EXPECT_TRUE(status == 128 + SIGHUP || status == 128 + SIGTERM) << status;
+}
+
+// Headless, an asked popup shows no question: it waits for the script's confirm or
+// cancel while the scene plays on and hears every tap (a tap on Play still leads on to
+// the picker).
+TEST_F(Program, HeadlessAnAskedPopupWaitsForTheScriptAndTheScenePlaysOn) {
+  const Outcome r = run({"--headless", "--trace", "--seconds", "12"},
+                        "6 back\n6.5 tap 692 384\n8 tap 836 150\n11 confirm\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.hasLine("6.000 host exitGameAdPopup")) << r.out;
+  // Play's fade-in (from the back key's press) goes on under the popup: tapped at 8 s.
+  EXPECT_TRUE(r.hasLine("8.500 scene LoadingScreen")) << r.out;
+  // The confirm answers the popup still pending (the title's: it ends the app).
+  EXPECT_TRUE(r.hasLine("11.000 callback callBackOnKeyBack")) << r.out;
+  EXPECT_EQ(r.lines.back(), "11.000 exit 0");
+}
+
+// In a window (SDL's dummy one, on the real clock) the title screen's back key asks the
+// app's own question: a screenshot shows it; a press on Quit let go after 1 s stays,
+// one held on quits 1.5 s after it began.
+TEST_F(Program, InAWindowTheQuestionIsDrawnAndQuitNeedsAPressHeldForOneAndAHalfSeconds) {
+  pp::testing::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  pp::testing::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const std::string ask = "6 back\n6.5 screenshot question.png\n7 down 692 384\n";
+  struct Case {
+    const char* press;
+    bool quits;
+  };
+  const Case cases[] = {{"8 up 692 384\n", false}, {"", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quits ? "held" : "let go after 1 s");
+    // A frame of 1280:768 shape: the 1024 x 768 design stretched 1.25 times across.
+    const Outcome r = run({"--trace", "--window", "1280x768", "--seconds", "10"}, ask + c.press);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" host exitGameAdPopup"), std::string::npos) << r.out;
+    const std::size_t at = r.out.find(" callback callBackOnKeyBack");
+    if (!c.quits) {
+      EXPECT_EQ(at, std::string::npos) << r.out;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double when = std::stod(r.out.substr(r.out.rfind('\n', at) + 1));
+    // The press began at the first frame from 7 s on; the answer comes 1.5 s later.
+    EXPECT_GT(when, 8.5 - 1e-6);
+    EXPECT_LT(when, 8.6);
+    EXPECT_EQ(r.lines.back().substr(r.lines.back().find(' ')), " exit 0");
+  }
+  // Stay's green disc above its arrow, design point (350, 464).
+  const auto rgb = pixelAt(dir / "question.png", 437, 768 - 464);
+  ASSERT_TRUE(rgb);
+  const auto [r, g, b] = *rgb;
+  EXPECT_TRUE(g > 150 && r < 140 && b < 140) << int(r) << "," << int(g) << "," << int(b);
 }
 
 }  // namespace

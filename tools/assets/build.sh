@@ -43,6 +43,7 @@ find "$ASSETS/2x" -maxdepth 1 -type f -name '*.png' -delete
 export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 "$PY" "$HERE/build_pictures.py" "$ASSETS" "$WORK" "$HERE/README.md"
 "$PY" "$HERE/patterns.py" "$ASSETS" "$WORK"
+"$PY" "$HERE/question.py" "$ASSETS" "$WORK"
 "$PY" "$HERE/sounds.py" "$ASSETS" "$WORK/sound"
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"

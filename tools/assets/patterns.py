@@ -213,8 +213,11 @@ def all_pictures():
     return out
 
 
-def main():
-    assets, work = sys.argv[1:3]
+def write_pictures(assets, work, all_pictures):
+    """Writes the pictures all_pictures() draws into the assets folder and, drawn at twice
+    their size, into its 2x/ folder, and adds their names to the work folder's
+    pictures.txt (which the manifest is made from). The scripts that draw pictures of
+    their own, apart from build_pictures.py, share this."""
     names = []
     # Like every picture, each is drawn at twice its size too, for the 2x set.
     for scale, folder in ((2, "2x"), (1, "")):
@@ -231,6 +234,10 @@ def main():
     with open(listing, "w") as f:
         f.write("\n".join(sorted(set(have + names))) + "\n")
 
+
+def main():
+    assets, work = sys.argv[1:3]
+    write_pictures(assets, work, all_pictures)
 
 if __name__ == "__main__":
     main()

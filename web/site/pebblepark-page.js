@@ -8,11 +8,11 @@
 // - The first scenes' files arrive in assets-first.data before the program starts; the
 //   others (the games' pictures) are fetched after the first frame (assets-rest.txt).
 // - Settings live in IndexedDB (/data), written back every second and when the page hides.
+// - The Stay / Leave question before leaving is the app's own, drawn on the canvas.
 "use strict";
 
 (function () {
   const config = window.PEBBLEPARK_CONFIG || {};
-  const HOLD_TO_LEAVE_MS = 1500;   // a grown-up's deliberate press; a stray tap is far shorter
   const SYNC_EVERY_MS = 1000;
   const PARALLEL_FETCHES = 4;
   // The assets are the program's default folder in a page, /assets (loaded below).
@@ -94,10 +94,6 @@
   // The page's own texts (the program draws its own).
   function showWords() {
     $("turn").setAttribute("aria-label", tr("Turn the device sideways"));
-    $("stay").textContent = tr("Stay");
-    $("go").querySelector(".label").textContent = tr("Leave");
-    $("leave-text").textContent = tr("Leave this game?");
-    $("hold-hint").textContent = tr("Grown-ups: press and hold");
     $("ended-text").textContent = tr("See you soon!");
     $("again").textContent = tr("Play again");
   }
@@ -283,47 +279,6 @@
     return {};
   }
 
-  // ---- Stay / Leave ------------------------------------------------------------------
-  // Stay answers at one tap. Leave needs a press held for HOLD_TO_LEAVE_MS on the button:
-  // a toddler's stray tap, or a tap that lands on Leave, does nothing but show the hint.
-  let holdTimer = null;
-  function answer(leave) {
-    $("leave").hidden = true;
-    cancelHold();
-    call("_pp_web_answer_popup", leave ? 1 : 0);
-    $("canvas").focus();
-  }
-  function cancelHold() {
-    clearTimeout(holdTimer);
-    holdTimer = null;
-    $("go").classList.remove("holding");
-  }
-  function askLeave(quits) {
-    $("leave-text").textContent = quits ? tr("Quit Pebble Park Playtime?") : tr("Leave this game?");
-    $("go").querySelector(".label").textContent = quits ? tr("Quit") : tr("Leave");
-    $("leave").hidden = false;
-  }
-  function setUpDialog() {
-    const go = $("go");
-    go.style.setProperty("--hold", HOLD_TO_LEAVE_MS + "ms");
-    $("stay").addEventListener("click", () => answer(false));
-    go.addEventListener("pointerdown", (e) => {
-      e.preventDefault();
-      go.setPointerCapture(e.pointerId);
-      go.classList.add("holding");
-      holdTimer = setTimeout(() => answer(true), HOLD_TO_LEAVE_MS);
-    });
-    for (const type of ["pointerup", "pointercancel", "lostpointercapture"])
-      go.addEventListener(type, () => { if (holdTimer) cancelHold(); });
-    // The keyboard: Escape stays; Enter or Space on Leave does not leave.
-    document.addEventListener("keydown", (e) => {
-      if ($("leave").hidden) return;
-      e.stopPropagation();
-      e.preventDefault();
-      if (e.key === "Escape") answer(false);
-    }, true);
-  }
-
   // ---- pictures: a download, or the share sheet ---------------------------------------
   function offerPicture(name, bytes, share) {
     const file = new File([bytes], name, {type: "image/png"});
@@ -357,10 +312,10 @@
       history.pushState({pebblepark: true}, "");
     };
     for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, arm, true);
+    // The app's own Stay / Leave question, when it is up, takes the back key as Stay.
     window.addEventListener("popstate", () => {
       armed = false;
-      if (!$("leave").hidden) answer(false);
-      else call("_pp_web_back");
+      call("_pp_web_back");
     });
   }
   function setUpSound() {
@@ -440,12 +395,10 @@
     instantiateWasm: instantiateWasm,
     onExit: onExit,
     onAbort: (what) => showProblem(tr("The game stopped unexpectedly") + "\npebblepark stopped: " + what),
-    ppAskLeave: askLeave,
     ppOfferPicture: offerPicture,
   };
 
   loadWords();
-  setUpDialog();
   setUpBack();
   setUpSound();
   $("again").addEventListener("click", () => location.reload());

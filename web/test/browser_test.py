@@ -165,12 +165,6 @@ def autoplay_run(page, site):
     print("      frame times (ms of script per animation frame, by scene): " + str(stats))
 
 
-def centre(page, element_id):
-    r = page.evaluate(f"JSON.stringify(document.getElementById('{element_id}').getBoundingClientRect())")
-    r = json.loads(r)
-    return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
-
-
 def mouse(page, kind, x, y):
     page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
                                            "clickCount": 1}, session=True)
@@ -187,40 +181,71 @@ def key(page, name, code):
                                              "windowsVirtualKeyCode": code}, session=True)
 
 
+# The app's Stay / Leave question, in design points: inside its Stay and Leave buttons
+# whether or not the screen's layers are squeezed across (by 0.8 about x = 512), and a
+# point of Stay's green disc off its white arrow.
+QUESTION_STAY = (350, 384)
+QUESTION_LEAVE = (674, 384)
+QUESTION_GREEN = (350, 464)
+
+
+def page_point(page, p):
+    """A design point (1024 x 768, y up) in page pixels, as the scripts' points map."""
+    w, h = page.evaluate("innerWidth"), page.evaluate("innerHeight")
+    return p[0] * w / DESIGN[0], (DESIGN[1] - p[1]) * h / DESIGN[1]
+
+
+def question_shown(page):
+    """The question is on the canvas: Stay's green where it stands (the scene beneath is
+    dimmed, and nothing of the title screen is that green)."""
+    png = page.screenshot()
+    w, h, bpp, rows = png_pixels(png)
+    x, y = page_point(page, QUESTION_GREEN)
+    k = w / page.evaluate("innerWidth")
+    r, g, b = rows[int(y * k)][int(x * k) * bpp:int(x * k) * bpp + 3]
+    return g > 150 and r < 140 and b < 140 and g - r > 60
+
+
 def popup_run(page, site):
-    """The Stay / Leave dialog: a stray tap on Leave does nothing, Stay answers at a tap,
-    Escape and the back gesture ask, a held press on Leave quits."""
+    """The app's Stay / Leave question on the canvas: a stray tap on Leave does nothing,
+    Stay answers at a tap, Escape and the back gesture ask and answer Stay, a held press on
+    Leave quits."""
     page.open(site + "index.html?trace&script=leave.txt&seconds=60")
     asks = lambda: [t for t, kind, rest in trace(page) if kind == "host" and rest == "exitGameAdPopup"]
     left = lambda: [t for t, kind, rest in trace(page) if rest.startswith("callBackOnKeyBack")]
-    shown = lambda: page.evaluate("!document.getElementById('leave').hidden")
     page.wait_for_console(r"^\d+\.\d{3} host exitGameAdPopup", 30)
     page.pump(0.3)
-    check(shown(), "?script=leave.txt: the back key at 5 s opens the page's Stay / Leave dialog")
-    x, y = centre(page, "go")
+    shown = question_shown(page)
+    with open("question.png", "wb") as f:
+        f.write(page.screenshot())
+    check(shown, "?script=leave.txt: the back key at 5 s shows the app's Stay / Leave question "
+                 "(question.png)")
+    check(page.evaluate("document.querySelectorAll('dialog, #leave').length") == 0,
+          "the page has no dialog of its own")
+    x, y = page_point(page, QUESTION_LEAVE)
     mouse(page, "mousePressed", x, y)
     page.pump(0.15)
     mouse(page, "mouseReleased", x, y)
     page.pump(2.0)
-    check(shown() and not left(), "a quick tap on Leave does not leave")
-    x, y = centre(page, "stay")
+    check(question_shown(page) and not left(), "a quick tap on Leave does not leave")
+    x, y = page_point(page, QUESTION_STAY)
     touch(page, "touchStart", x, y)
     page.pump(0.05)
     touch(page, "touchEnd", x, y)
     page.pump(0.5)
-    check(not shown() and not left(), "a touch on Stay stays")
+    check(not question_shown(page) and not left(), "a touch on Stay stays")
     page.pump(1.0)
     key(page, "Escape", 27)
     page.pump(0.5)
-    check(shown() and len(asks()) == 2, "Escape is the back key")
+    check(question_shown(page) and len(asks()) == 2, "Escape is the back key")
     key(page, "Escape", 27)
     page.pump(0.3)
-    check(not shown(), "Escape in the dialog stays")
+    check(not question_shown(page) and not left(), "Escape at the question stays")
     page.pump(2.0)  # the title takes the back key again once its Play button is back
     page.evaluate("history.back()")
     page.pump(0.8)
-    check(shown() and len(asks()) == 3, "the browser's back is the back key")
-    x, y = centre(page, "go")
+    check(question_shown(page) and len(asks()) == 3, "the browser's back is the back key")
+    x, y = page_point(page, QUESTION_LEAVE)
     mouse(page, "mousePressed", x, y)
     page.pump(2.0)
     mouse(page, "mouseReleased", x, y)
