@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/platform.hpp"
 
 namespace eng {
 
@@ -54,7 +55,7 @@ struct DeclaredSize {
 std::optional<DeclaredSize> declaredPngSize(const std::string& path) {
   constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   unsigned char head[24] = {};
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
   if (!std::equal(std::begin(kSignature), std::end(kSignature), head)) return std::nullopt;
   auto be32 = [&](int at) {
@@ -311,8 +312,9 @@ std::unique_ptr<Texture> TextureCache::load(const std::string& name) {
 
 void TextureCache::choosePictureSet(float pixelsPerPoint) {
   std::error_code ec;
-  const bool sharp = pixelsPerPoint >= kSharpSetFrom &&
-                     std::filesystem::is_directory(files().assetPath(kSharpSetFolder), ec);
+  const bool sharp =
+      pixelsPerPoint >= kSharpSetFrom &&
+      std::filesystem::is_directory(platform::pathFromUtf8(files().assetPath(kSharpSetFolder)), ec);
   if (sharp == sharp_) return;
   clear();
   sharp_ = sharp;

@@ -11,6 +11,7 @@
 #include "engine/atomic_file.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
+#include "engine/platform.hpp"
 
 namespace eng {
 
@@ -146,7 +147,7 @@ bool savePng(const Image& image, const std::string& path) {
   if (problem.empty()) problem = writeFileAtomically(path, png);
   if (problem.empty()) return true;
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  std::filesystem::remove(platform::pathFromUtf8(path), ec);
   std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), problem.c_str());
   return false;
 }
