@@ -19,7 +19,7 @@ std::string utf8FromPath(const std::filesystem::path& path);
 // An environment variable as UTF-8; empty when unset.
 std::string environment(const char* name);
 
-// The user's folders for the app's data and for its settings, each ending with '/';
+// The user's folders for the app's data and for its settings, each ending with a separator;
 // the settings folder is empty when the user has none (the data folder serves then).
 std::string defaultDataDir();
 std::string defaultConfigDir();

@@ -1,6 +1,9 @@
 // The Windows entry point of a windowed (GUI-subsystem) program. SDL's WinMain hands it
 // the wide command line as UTF-8; a program started from a console prints there.
 #include <windows.h>
+// After windows.h, which they need.
+#include <fcntl.h>
+#include <io.h>
 
 #include <SDL.h>  // its SDL_main wraps this main
 
@@ -32,5 +35,9 @@ void printToParentConsole() {
 
 int main(int argc, char* argv[]) {
   printToParentConsole();
+  // Lines end in "\n" alone, as on Linux, so a trace or a help text is byte for byte the
+  // same on both (a console shows either).
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   return pp::program::run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -18,10 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kAppFolder = "Pebble Park/";
+constexpr const char* kAppFolder = "Pebble Park\\";
 constexpr int kMaxFreshFolderAttempts = 100;
 
-// A known folder (the user's roaming application data) as UTF-8 with a trailing '/';
+// A known folder (the user's roaming application data) as UTF-8 with a trailing '\';
 // empty when the shell has none.
 std::string knownFolder(const KNOWNFOLDERID& id) {
   PWSTR wide = nullptr;
@@ -29,7 +29,7 @@ std::string knownFolder(const KNOWNFOLDERID& id) {
   if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &wide) == S_OK && wide != nullptr)
     folder = utf8FromPath(fs::path(wide));
   CoTaskMemFree(wide);
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder.push_back('/');
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder.push_back('\\');
   return folder;
 }
 
