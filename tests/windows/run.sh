@@ -5,8 +5,8 @@
 # Linux program's line for line, a title screenshot with the Linux one's pixels, a damaged
 # settings file in %APPDATA%\Pebble Park kept aside, a snapshot copied into the Pictures
 # folder, the zip unpacked into a folder with a non-ASCII name, and the installer: a
-# silent install (/S) whose installed program runs, then a silent uninstall. With
-# PP_WINDOWS_XVFB=1 it also opens the window on an Xvfb display for one screenshot.
+# silent install (/S) whose installed program runs, then a silent uninstall; last, the
+# window itself on an Xvfb display, for one screenshot.
 # Everything it writes is under build/windows-test/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -160,16 +160,28 @@ check "the uninstaller removes the program and the Start-menu entries" \
 check "the uninstaller leaves the family's settings and pictures" \
   bash -c '[ -f "$1/settings.txt" ] && [ -d "$2" ]' _ "$settings_dir" "$profile/Pictures/Pebble Park"
 
-# --- a real window on an Xvfb display (optional) ---------------------------------------
-if [ "${PP_WINDOWS_XVFB:-}" = 1 ]; then
-  install_missing xvfb xauth
-  mkdir -p "$out/window"
-  (cd "$out/window" &&
-   xvfb-run -a -s "-screen 0 1280x720x24" env SDL_AUDIODRIVER=dummy /usr/lib/wine/wine64 "$app" \
-     --seconds 8 --trace --script ../shot.txt >window.trace 2>window.stderr) || true
-  check "in a window on Xvfb the title screenshot has the headless one's pixels" \
-    python3 tests/windows/same_pixels.py "$out/shot.windows/title.png" "$out/window/title.png"
-fi
+# --- a real window on an Xvfb display --------------------------------------------------
+# The program draws the title in its window; 6.5 s after the start the script has it save
+# its own copy of the frame and xwd grabs the X screen itself.
+install_missing xvfb xauth x11-apps
+mkdir -p "$out/window"
+(cd "$out/window" &&
+ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+   env SDL_AUDIODRIVER=dummy /usr/lib/wine/wine64 "$1" --seconds 8 --trace --script ../shot.txt \
+     >window.trace 2>window.stderr &
+   program=$!
+   sleep 6.5
+   xwd -root -silent >screen.xwd
+   wait "$program"' _ "$app") ||
+  fail "the program in a window on Xvfb exits 0 (stderr: $out/window/window.stderr)"
+# A window runs on the real clock, so the title's turning rays, drifting clouds and the
+# Play button's bounce stand elsewhere than in the headless frame at 6.5 s (measured: 5 to
+# 22 % of the pixels): at most a quarter may differ, where another screen or a black or
+# torn window differs in most of them.
+check "the window's own screenshot on Xvfb is the headless title but for what moves" \
+  python3 tests/windows/same_pixels.py "$out/shot.windows/title.png" "$out/window/title.png" 230400
+check "the X screen shows the window's title but for what moves" \
+  python3 tests/windows/same_pixels.py "$out/shot.windows/title.png" "$out/window/screen.xwd" 230400
 
 "$wineserver" -k || true
 if ((failures)); then
