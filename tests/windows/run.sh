@@ -19,7 +19,7 @@ linux=$root/build/default/main/pebblepark
 if [ ! -x "$linux" ]; then
   tools/deps.sh --play
   cmake --preset default >/dev/null
-  cmake --build --preset default -j"$(nproc)" --target pebblepark
+  cmake --build --preset default -j"${PP_JOBS:-$(nproc)}" --target pebblepark
 fi
 
 version=$(sed -n 's/^project(PebblePark VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -54,6 +54,19 @@ for link in "$profile"/*; do
   if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
 done
 echo "Wine prefix for $USER made in $((SECONDS - prefix_started)) s"
+
+# --- the program file -----------------------------------------------------------------
+# A windowed program (no console window opens behind it) with an icon (resource types 3
+# and 14) and its version details (type 16).
+x86_64-w64-mingw32-objdump -p "$app" >"$out/objdump.txt"
+check "pebblepark.exe is a GUI-subsystem program" grep -q '^Subsystem.*(Windows GUI)' "$out/objdump.txt"
+check "it carries an icon and a version resource" \
+  bash -c '[ "$(sed -n "s/^[0-9a-f]*   Entry: ID: 0x0000\(..\),.*/\1/p" "$1" | tr "\n" " ")" = "03 0e 10 " ]' \
+  _ "$out/objdump.txt"
+check "the version resource names the program and its version" \
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read()
+sys.exit(not all(t.encode("utf-16-le") in d for t in ("Pebble Park Playtime", sys.argv[2])))' \
+  "$app" "$version"
 
 # --- the command line -----------------------------------------------------------------
 check "--version prints pebblepark $version" [ "$(wine "$app" --version)" = "pebblepark $version" ]
@@ -182,6 +195,42 @@ check "the window's own screenshot on Xvfb is the headless title but for what mo
   python3 tests/windows/same_pixels.py "$out/shot.windows/title.png" "$out/window/title.png" 230400
 check "the X screen shows the window's title but for what moves" \
   python3 tests/windows/same_pixels.py "$out/shot.windows/title.png" "$out/window/screen.xwd" 230400
+
+# Alt+F4 asks as on Linux: answered Confirm (--popup confirm) the program quits at once
+# (which shows the key arrives), answered Cancel it plays on; in the kiosk it opens the
+# parents' gate and keeps playing.
+install_missing xdotool
+alt_f4_after_5s() {
+  local trace=$1; shift
+  xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+    trace=$1; shift
+    env SDL_AUDIODRIVER=dummy /usr/lib/wine/wine64 "$@" >"$trace" 2>/dev/null &
+    program=$!
+    sleep 5
+    window=$(xdotool search --name "Pebble Park Playtime" | head -1)
+    # Separate commands: a chained key would be sent to the window, which ignores sent
+    # keys. Alt is held as a hand holds it: in the kiosk the keyboard is grabbed, SDL
+    # reads Alt through a hook that runs before the queued F4, and an Alt let go at once
+    # is up again by the time F4 is read.
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" && xdotool keydown alt &&
+      sleep 0.2 && xdotool key F4 && sleep 0.2 && xdotool keyup alt
+    wait "$program"' _ "$trace" "$@"
+}
+started=$SECONDS
+alt_f4_after_5s "$out/window/alt-f4.trace" "$app" --trace --popup confirm --seconds 60 ||
+  fail "the window closed by Alt+F4 exits 0"
+check "Alt+F4 with --popup confirm quits at once" \
+  bash -c '(($2 < 30)) && tail -1 "$1" | grep -q " exit 0$"' _ "$out/window/alt-f4.trace" "$((SECONDS - started))"
+alt_f4_after_5s "$out/window/cancel.trace" "$app" --trace --popup cancel --seconds 10 ||
+  fail "the run whose leave question is answered Cancel exits 0"
+check "Alt+F4 answered Cancel leaves the program playing to the end of its run" \
+  bash -c 'tail -1 "$1" | awk "\$2 == \"exit\" && \$3 == 0 && \$1 > 8 {ok = 1} END {exit !ok}"' \
+  _ "$out/window/cancel.trace"
+alt_f4_after_5s "$out/window/kiosk.trace" "$app" --trace --kiosk --seconds 10 ||
+  fail "the kiosk run exits 0"
+check "in the kiosk Alt+F4 opens the parents' gate, and the play goes on" \
+  bash -c 'grep -q " push ParentScreen$" "$1" && tail -1 "$1" | awk "\$2 == \"exit\" && \$3 == 0 && \$1 > 8 {ok = 1} END {exit !ok}"' \
+  _ "$out/window/kiosk.trace"
 
 "$wineserver" -k || true
 if ((failures)); then
