@@ -77,6 +77,18 @@ check "a bad flag is exit status 2" [ "$(status_of wine "$app" --no-such-flag 2>
 check "a missing asset folder is exit status 1" \
   [ "$(status_of wine "$app" --headless --assets 'C:\nowhere' 2>/dev/null)" = 1 ]
 
+# Typed at a Command Prompt (cmd in a pseudo-terminal, so Wine gives it a console), the
+# windowed program prints into that console. Wine draws the console with cursor moves in
+# place of spaces, so the text is compared without escapes and blanks.
+console_text() {
+  (cd "$app_dir" && timeout 60 script -qec "/usr/lib/wine/wine64 cmd /c \"pebblepark.exe $1\"" /dev/null) |
+    python3 -c 'import re, sys; sys.stdout.write(re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|\s", "", sys.stdin.read()))'
+}
+check "started from a console, --version prints there" \
+  [ "$(console_text --version)" = "pebblepark$version" ]
+check "started from a console, a --trace run prints its lines there" \
+  bash -c '[[ $1 == *"3.000sceneMainScreen"*"4.000exit0" ]]' _ "$(console_text '--headless --trace --seconds 4')"
+
 # --- a long self-playing run, the trace line for line ----------------------------------
 # The self-player reaches the dress-up game after the other ten; once it is dressed the
 # camera (at 160,713) is tapped, which copies a snapshot to the Pictures folder.
