@@ -2,25 +2,17 @@
 
 #include <SDL.h>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "engine/platform.hpp"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An unset or empty variable counts as absent, as XDG asks.
-std::string envOrEmpty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
-}
 
 std::string withTrailingSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir.push_back('/');
@@ -39,7 +31,7 @@ std::string programDir() {
 #endif
 
 std::string defaultAssetsDir() {
-  std::string fromEnv = envOrEmpty("PEBBLEPARK_ASSETS");
+  std::string fromEnv = platform::environment("PEBBLEPARK_ASSETS");
   if (!fromEnv.empty()) return fromEnv;
 #ifdef __EMSCRIPTEN__
   return Files::kBrowserAssets;
@@ -49,40 +41,28 @@ std::string defaultAssetsDir() {
 }
 
 std::string defaultWritableDir() {
-  // XDG: a relative XDG_DATA_HOME is invalid and must be ignored.
-  std::string xdg = envOrEmpty("XDG_DATA_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return withTrailingSlash(xdg) + "pebblepark/";
-  std::string home = envOrEmpty("HOME");
-  if (!home.empty()) return withTrailingSlash(home) + ".local/share/pebblepark/";
-  // No home at all (a bare service account): keep the data next to where we run.
-  return "pebblepark-data/";
-}
-
-// XDG: a relative XDG_CONFIG_HOME is invalid and must be ignored. Empty without a home.
-std::string defaultConfigDir() {
-  std::string xdg = envOrEmpty("XDG_CONFIG_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return withTrailingSlash(xdg) + "pebblepark/";
-  std::string home = envOrEmpty("HOME");
-  if (!home.empty()) return withTrailingSlash(home) + ".config/pebblepark/";
-  return {};
+  return platform::defaultDataDir();
 }
 
 // Moves `from` to `to` without ever replacing `to` or losing `from`: a hard link and
 // then the old name's removal, else (another file system) a copy, removing the old file
 // only once the copy is complete. Empty on success, else what went wrong.
-std::string moveKeepingOld(const std::string& from, const std::string& to) {
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
+std::string moveKeepingOld(const std::string& fromText, const std::string& toText) {
+  const fs::path from = platform::pathFromUtf8(fromText), to = platform::pathFromUtf8(toText);
+  std::error_code error;
+  fs::create_hard_link(from, to, error);
+  if (!error) {
+    fs::remove(from, error);
     return {};
   }
-  if (errno == EEXIST) return to + " already exists";
-  std::error_code error;
-  const std::string partial = to + ".moving";
+  if (error == std::errc::file_exists) return toText + " already exists";
+  const fs::path partial = platform::pathFromUtf8(toText + ".moving");
   fs::remove(partial, error);
   if (!fs::copy_file(from, partial, fs::copy_options::none, error))
-    return "cannot copy to " + partial + ": " + error.message();
-  if (::link(partial.c_str(), to.c_str()) != 0) {
-    const std::string problem = "cannot create " + to + ": " + std::strerror(errno);
+    return "cannot copy to " + toText + ".moving: " + error.message();
+  fs::create_hard_link(partial, to, error);
+  if (error) {
+    const std::string problem = "cannot create " + toText + ": " + error.message();
     fs::remove(partial, error);
     return problem;
   }
@@ -95,16 +75,18 @@ std::string moveKeepingOld(const std::string& from, const std::string& to) {
 
 std::string Files::userSettingsFile() {
   const std::string oldFile = defaultWritableDir() + kSettingsFileName;
-  const std::string configDir = defaultConfigDir();
+  const std::string configDir = platform::defaultConfigDir();
   if (configDir.empty()) return writablePath() + kSettingsFileName;
   const std::string newFile = configDir + kSettingsFileName;
   std::error_code error;
-  if (fs::exists(newFile, error) || !fs::exists(oldFile, error)) {
-    fs::create_directories(configDir, error);  // a failure shows when the file is written
+  if (fs::exists(platform::pathFromUtf8(newFile), error) ||
+      !fs::exists(platform::pathFromUtf8(oldFile), error)) {
+    // A failure shows when the file is written.
+    fs::create_directories(platform::pathFromUtf8(configDir), error);
     return newFile;
   }
   // Settings from before the config folder was used: moved once, never lost.
-  fs::create_directories(configDir, error);
+  fs::create_directories(platform::pathFromUtf8(configDir), error);
   std::string problem = error ? "cannot create " + configDir + ": " + error.message()
                               : moveKeepingOld(oldFile, newFile);
   if (problem.empty()) return newFile;
@@ -116,17 +98,16 @@ std::string Files::userSettingsFile() {
 
 std::string Files::assetsBesideProgram(const std::string& programDir) {
   if (programDir.empty()) return kInstalledAssets;
-  // prefix/bin/program, or a program one folder deeper in a build tree.
-  const fs::path candidates[] = {fs::path(programDir) / ".." / kInstalledAssets,
-                                 fs::path(programDir) / ".." / ".." / kInstalledAssets};
+  const std::vector<fs::path> candidates =
+      platform::assetFolderCandidates(platform::pathFromUtf8(programDir));
   for (const fs::path& candidate : candidates) {
     std::error_code error;
     if (!fs::is_directory(candidate, error)) continue;
     const fs::path resolved = fs::canonical(candidate, error);
-    return error ? candidate.lexically_normal().string() : resolved.string();
+    return platform::utf8FromPath(error ? candidate.lexically_normal() : resolved);
   }
   // Where an installed program would look, so an error message names a useful place.
-  return candidates[0].lexically_normal().string();
+  return platform::utf8FromPath(candidates[0].lexically_normal());
 }
 
 Files::Files() : assetsDir_(defaultAssetsDir()), writableDir_(defaultWritableDir()) {}
@@ -145,7 +126,7 @@ std::string Files::assetPath(std::string_view name) const {
 
 bool Files::assetExists(std::string_view name) const {
   std::error_code error;
-  return fs::is_regular_file(assetPath(name), error);
+  return fs::is_regular_file(platform::pathFromUtf8(assetPath(name)), error);
 }
 
 void Files::setWritableDir(std::string dir) {
@@ -157,10 +138,11 @@ void Files::setWritableDir(std::string dir) {
 const std::string& Files::writablePath() {
   if (writableReady_) return writableDir_;
   std::error_code error;
-  fs::create_directories(writableDir_, error);
+  const fs::path dir = platform::pathFromUtf8(writableDir_);
+  fs::create_directories(dir, error);
   // create_directories reports no error for an existing directory, but it also reports
   // none in a few odd cases, so check what is actually there.
-  if (!error && fs::is_directory(writableDir_, error)) {
+  if (!error && fs::is_directory(dir, error)) {
     writableReady_ = true;
   } else if (!warnedWritable_) {
     warnedWritable_ = true;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/platform.hpp"
+
 namespace eng {
 namespace {
 
@@ -215,14 +217,15 @@ std::optional<CheckedPng> checkPng(std::string_view file, std::string& problem) 
 
 std::optional<CheckedPng> readCheckedPng(const std::string& path, std::string& problem) {
   std::error_code error;
+  const std::filesystem::path file = platform::pathFromUtf8(path);
   // A device or a pipe under a picture's name could block or never end.
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (!std::filesystem::is_regular_file(status)) {
     problem =
         std::filesystem::exists(status) ? "it is not a regular file" : "there is no such file";
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     problem = "cannot open it";
     return std::nullopt;
@@ -231,7 +234,7 @@ std::optional<CheckedPng> readCheckedPng(const std::string& path, std::string& p
   std::string bytes;
   std::array<char, 64 * 1024> block{};
   // Room for what will be read, so that the bytes are never copied as they grow.
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (!error)
     bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxPictureFileBytes)) +
                   block.size());

@@ -16,6 +16,7 @@
 #include "engine/files.hpp"
 #include "engine/folder_lock.hpp"
 #include "engine/number_text.hpp"
+#include "engine/platform.hpp"
 
 namespace eng {
 namespace {
@@ -165,9 +166,10 @@ std::optional<ValueMap> parse(std::string_view text) {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::error_code error;
-  std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::filesystem::path file = platform::pathFromUtf8(path);
+  std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error || size > kMaxFileBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   std::string text(static_cast<std::size_t>(size), '\0');
   if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
   return text;
@@ -178,14 +180,16 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 std::optional<std::string> keepAside(const std::string& path, std::string& why) {
   namespace fs = std::filesystem;
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
+  const fs::path file = platform::pathFromUtf8(path);
+  if (!fs::is_regular_file(file, error)) {
     why = "not a regular file";
     return std::nullopt;
   }
   for (int n = 1; n <= kMaxDamagedCopies; ++n) {
     std::string aside = path + ".damaged-" + std::to_string(n);
-    if (fs::exists(fs::symlink_status(aside, error))) continue;
-    fs::rename(path, aside, error);
+    const fs::path asideFile = platform::pathFromUtf8(aside);
+    if (fs::exists(fs::symlink_status(asideFile, error))) continue;
+    fs::rename(file, asideFile, error);
     if (!error) return aside;
     why = error.message();
     return std::nullopt;
@@ -237,7 +241,8 @@ void Settings::setFile(std::string path) {
   claimProblem_.clear();
   values_.clear();
   std::error_code error;
-  if (!std::filesystem::exists(file_, error)) return;  // first run: nothing stored yet
+  if (!std::filesystem::exists(platform::pathFromUtf8(file_), error))
+    return;  // first run: nothing stored yet
   auto text = readWholeFile(file_);
   auto parsed = text ? parse(*text) : std::nullopt;
   if (parsed) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/platform.hpp"
 #include "engine/png_check.hpp"
 
 namespace eng {
@@ -296,8 +297,9 @@ std::unique_ptr<Texture> TextureCache::load(const std::string& name) {
 
 void TextureCache::choosePictureSet(float pixelsPerPoint) {
   std::error_code ec;
-  const bool sharp = pixelsPerPoint >= kSharpSetFrom &&
-                     std::filesystem::is_directory(files().assetPath(kSharpSetFolder), ec);
+  const bool sharp =
+      pixelsPerPoint >= kSharpSetFrom &&
+      std::filesystem::is_directory(platform::pathFromUtf8(files().assetPath(kSharpSetFolder)), ec);
   if (sharp == sharp_) return;
   clear();
   sharp_ = sharp;

@@ -16,10 +16,12 @@
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/number_text.hpp"
+#include "engine/platform.hpp"
 #include "engine/translations.hpp"
 #include "host/leave_question.hpp"
 #include "host/overlays.hpp"
 #include "host/pictures.hpp"
+#include "host/platform.hpp"
 
 namespace pp {
 
@@ -180,10 +182,10 @@ bool isWebUrl(std::string_view url) {
 
 DesktopHost::Options DesktopHost::optionsFromEnvironment() {
   Options o;
-  o.picturesDir = pictures::defaultFolder().string();
+  o.picturesDir = eng::platform::utf8FromPath(platform::picturesFolder());
   o.moreAppsUrl = environment("PEBBLEPARK_MORE_APPS_URL");
   o.rateUrl = environment("PEBBLEPARK_RATE_URL");
-  o.openUrl = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+  o.openUrl = platform::openWebPage;
   return o;
 }
 
@@ -191,7 +193,8 @@ DesktopHost::DesktopHost(Options options)
     : options_(std::move(options)), state_(std::make_shared<State>()) {
   state_->ads = options_.ads;
   state_->guardQuit = options_.guardQuit;
-  if (options_.picturesDir.empty()) options_.picturesDir = pictures::defaultFolder().string();
+  if (options_.picturesDir.empty())
+    options_.picturesDir = eng::platform::utf8FromPath(platform::picturesFolder());
 }
 
 DesktopHost::~DesktopHost() {
@@ -358,14 +361,14 @@ void DesktopHost::copyToPictures(const std::string& fileName, const char* what) 
     return;
   }
   std::string error;
-  const auto copied =
-      pictures::copyUnique(eng::files().writablePath() + fileName,
-                           std::filesystem::path(options_.picturesDir) / kGalleryFolder, error);
+  const auto copied = pictures::copyUnique(
+      eng::platform::pathFromUtf8(eng::files().writablePath() + fileName),
+      eng::platform::pathFromUtf8(options_.picturesDir) / kGalleryFolder, error);
   if (!copied) {
     warn(std::string(what) + ": " + error);
     return;
   }
-  std::fprintf(options_.messages, "%s: %s\n", what, copied->c_str());
+  std::fprintf(options_.messages, "%s: %s\n", what, eng::platform::utf8FromPath(*copied).c_str());
   std::fflush(options_.messages);
 }
 

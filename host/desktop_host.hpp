@@ -68,8 +68,10 @@ class DesktopHost : public Host {
     std::function<void(std::function<void()> quit)> guardQuit;
   };
 
-  // Pictures folder from XDG_PICTURES_DIR (else ~/Pictures), store pages from
-  // PEBBLEPARK_MORE_APPS_URL and PEBBLEPARK_RATE_URL, URLs opened with SDL_OpenURL.
+  // Pictures folder from XDG_PICTURES_DIR (else ~/Pictures; on Windows the Pictures known
+  // folder), store pages from
+  // PEBBLEPARK_MORE_APPS_URL and PEBBLEPARK_RATE_URL, URLs opened by the system (SDL on
+  // Linux, the shell on Windows; host/platform.hpp).
   static Options optionsFromEnvironment();
 
   explicit DesktopHost(Options options);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/platform.hpp"
+
 namespace pp::pictures {
 
 namespace fs = std::filesystem;
@@ -102,40 +104,39 @@ fs::path defaultFolder() {
 }
 
 std::string stampedName(const fs::path& source, std::time_t when, int attempt) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = eng::platform::localTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = source.stem().string();
+  std::string name = eng::platform::utf8FromPath(source.stem());
   name += '-';
   name += stamp;
   if (attempt > 1) {
     name += '-';
     name += std::to_string(attempt);
   }
-  return name + source.extension().string();
+  return name + eng::platform::utf8FromPath(source.extension());
 }
 
 std::optional<fs::path> copyUnique(const fs::path& source, const fs::path& folder,
                                    std::string& error) {
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) {
-    error = "no such file: " + source.string();
+    error = "no such file: " + eng::platform::utf8FromPath(source);
     return std::nullopt;
   }
   const std::uintmax_t size = fs::file_size(source, ec);
   if (ec || size == 0) {
-    error = "the picture " + source.string() + " is empty; nothing copied";
+    error = "the picture " + eng::platform::utf8FromPath(source) + " is empty; nothing copied";
     return std::nullopt;
   }
   fs::create_directories(folder, ec);
   if (ec) {
-    error = "cannot create " + folder.string() + ": " + ec.message();
+    error = "cannot create " + eng::platform::utf8FromPath(folder) + ": " + ec.message();
     return std::nullopt;
   }
   const std::time_t now = std::time(nullptr);
   for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-    const fs::path target = folder / stampedName(source, now, attempt);
+    const fs::path target = folder / eng::platform::pathFromUtf8(stampedName(source, now, attempt));
     // Without an overwrite option the copy refuses an existing target, which also
     // settles a race with another copy made in the same second.
     const bool copied = fs::copy_file(source, target, fs::copy_options::none, ec);
@@ -143,12 +144,12 @@ std::optional<fs::path> copyUnique(const fs::path& source, const fs::path& folde
     // A copy cut short (a full disk) is removed rather than passed off as the picture.
     std::error_code sizeError;
     if (copied && fs::file_size(target, sizeError) == size && !sizeError) return target;
-    error = "cannot copy all of " + source.string() + " to " + target.string() +
-            (ec ? ": " + ec.message() : std::string());
+    error = "cannot copy all of " + eng::platform::utf8FromPath(source) + " to " +
+            eng::platform::utf8FromPath(target) + (ec ? ": " + ec.message() : std::string());
     fs::remove(target, sizeError);
     return std::nullopt;
   }
-  error = "no free file name in " + folder.string();
+  error = "no free file name in " + eng::platform::utf8FromPath(folder);
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/backend/software_canvas.hpp"
 #include "engine/director.hpp"
 #include "engine/files.hpp"
+#include "engine/platform.hpp"
 #include "engine/settings.hpp"
 #include "games/games.hpp"
 #include "host/desktop_host.hpp"
@@ -26,6 +27,7 @@
 #include "main/leave_guard.hpp"
 #include "main/options.hpp"
 #include "main/presented_log.hpp"
+#include "main/program.hpp"
 #include "main/script_runner.hpp"
 #include "main/stop_signals.hpp"
 #include "main/trace_printer.hpp"
@@ -54,11 +56,11 @@ bool assetsPresent() {
   namespace fs = std::filesystem;
   const std::string& dir = eng::files().assetsDir();
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
+  if (!fs::is_directory(eng::platform::pathFromUtf8(dir), ec)) {
     std::fprintf(stderr, "pebblepark: error: the asset directory %s does not exist\n", dir.c_str());
     return false;
   }
-  if (!fs::is_regular_file(eng::files().assetPath(kMusic), ec)) {
+  if (!fs::is_regular_file(eng::platform::pathFromUtf8(eng::files().assetPath(kMusic)), ec)) {
     std::fprintf(stderr, "pebblepark: error: the asset directory %s holds no %s\n", dir.c_str(),
                  kMusic);
     return false;
@@ -273,6 +275,8 @@ void registerEverything() {
   registerGames();
 }
 
+}  // namespace
+
 int run(const std::vector<std::string>& args) {
   const Parsed parsed = parseOptions(args);
   if (!parsed.options) {
@@ -315,10 +319,4 @@ int run(const std::vector<std::string>& args) {
   return o.headless ? runHeadless(o, std::move(script)) : runWindowed(o, std::move(script));
 }
 
-}  // namespace
-
 }  // namespace pp::program
-
-int main(int argc, char** argv) {
-  return pp::program::run(std::vector<std::string>(argv + 1, argv + argc));
-}

@@ -12,6 +12,7 @@
 
 #include "bridge/entry_points.hpp"
 #include "engine/number_text.hpp"
+#include "engine/platform.hpp"
 
 namespace pp::program {
 
@@ -198,7 +199,7 @@ namespace {
 std::string unreadableAsScript(const std::string& fileName) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_status st = fs::status(fileName, ec);
+  const fs::file_status st = fs::status(eng::platform::pathFromUtf8(fileName), ec);
   if (fs::is_directory(st)) return "a directory, not a script file";
   if (fs::is_character_file(st) || fs::is_block_file(st) || fs::is_socket(st))
     return "a device, not a script file";
@@ -212,7 +213,7 @@ std::optional<std::vector<ScriptLine>> loadScript(const std::string& fileName, s
     error = fileName + ": " + why;
     return std::nullopt;
   }
-  std::ifstream file(fileName, std::ios::binary);
+  std::ifstream file(eng::platform::pathFromUtf8(fileName), std::ios::binary);
   if (!file) {
     error = fileName + ": cannot read the script";
     return std::nullopt;

@@ -25,6 +25,7 @@
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
+#include "engine/platform.hpp"
 #include "engine/stats_overlay.hpp"
 #include "engine/texture.hpp"
 
@@ -56,7 +57,7 @@ bool isSet(const char* variable) {
 // SDL_VIDEODRIVER is the user's choice and is left to SDL (an empty name here).
 std::vector<std::string> windowSystems() {
   // In the browser there is one: the page's canvas.
-  if (kBrowser || isSet("SDL_VIDEODRIVER")) return {""};
+  if (kBrowser || isSet("SDL_VIDEODRIVER") || platform::windowSystemAlwaysPresent()) return {""};
   std::vector<std::string> systems;
   if (isSet("WAYLAND_DISPLAY")) systems.push_back("wayland");
   if (isSet("DISPLAY")) systems.push_back("x11");
@@ -255,8 +256,8 @@ class DesktopLoop {
     if (options_.stopRequested) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL reads the window class from the environment; one set by the user wins.
     if (!options_.appId.empty()) {
-      setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
-      setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+      SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+      SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
     }
     if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
     if (options_.kiosk) {

@@ -14,6 +14,7 @@
 #include "engine/director.hpp"
 #include "engine/files.hpp"
 #include "engine/layers.hpp"
+#include "engine/platform.hpp"
 #include "engine/settings.hpp"
 #include "engine/texture.hpp"
 
@@ -21,25 +22,20 @@ namespace eng {
 
 namespace {
 
-// A fresh folder under TMPDIR, else under /tmp (with a warning naming what was wrong);
-// empty, with `problem` set, when neither can hold one. Never the root folder.
+// A fresh folder under TMPDIR, else under /tmp (on Windows the user's temporary folder),
+// with a warning naming what was wrong; empty, with `problem` set, when none can hold one.
+// Never the root folder.
 std::string makeTempDir(std::string& problem) {
-  namespace fs = std::filesystem;
-  const char* fromEnv = std::getenv("TMPDIR");
-  const std::string tmpdir = fromEnv && *fromEnv ? fromEnv : "";
-  std::vector<std::string> folders;
-  if (!tmpdir.empty()) folders.push_back(tmpdir);
-  if (tmpdir != "/tmp") folders.push_back("/tmp");
-  for (const std::string& folder : folders) {
-    std::string templ = (fs::path(folder) / "pebblepark-XXXXXX").string();
-    if (mkdtemp(templ.data())) {
+  for (const std::string& folder : platform::temporaryFolders()) {
+    std::string why;
+    std::string made = platform::makeFreshFolder(folder, "pebblepark-", why);
+    if (!made.empty()) {
       if (!problem.empty())
-        std::fprintf(stderr, "warning: %s; working in %s instead\n", problem.c_str(),
-                     templ.c_str());
-      return templ;
+        std::fprintf(stderr, "warning: %s; working in %s instead\n", problem.c_str(), made.c_str());
+      return made;
     }
     if (!problem.empty()) problem += "; ";
-    problem += "cannot make a temporary folder in " + folder + " (" + std::strerror(errno) + ")";
+    problem += "cannot make a temporary folder in " + folder + " (" + why + ")";
   }
   return {};
 }
@@ -91,7 +87,7 @@ Headless::~Headless() {
   textures().releaseGpu();
   if (ownsDataDir_ && !dataDir_.empty()) {
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    std::filesystem::remove_all(platform::pathFromUtf8(dataDir_), ec);
   }
 }
 

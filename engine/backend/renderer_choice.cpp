@@ -1,30 +1,14 @@
 #include "engine/backend/renderer_choice.hpp"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "engine/platform.hpp"
 
 namespace eng {
 
 namespace {
-
-// Mesa renders on a GPU only through a DRM node; the other vendors' drivers have their own.
-bool gpuDeviceNodePresent() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const char* node : {"/dev/nvidia0"})
-    if (fs::exists(node, ec) && ::access(node, R_OK | W_OK) == 0) return true;
-  fs::directory_iterator it("/dev/dri", ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if ((name.starts_with("renderD") || name.starts_with("card")) &&
-        ::access(it->path().c_str(), R_OK | W_OK) == 0)
-      return true;
-  }
-  return false;
-}
 
 bool truthy(const char* v) {
   return v && *v && std::string(v) != "0" && std::string(v) != "false";
@@ -43,7 +27,7 @@ RendererChoice chooseRenderer(const char* renderDriverOverride, const char* forc
 
 RendererChoice chooseRendererHere() {
   return chooseRenderer(std::getenv("SDL_RENDER_DRIVER"), std::getenv("LIBGL_ALWAYS_SOFTWARE"),
-                        gpuDeviceNodePresent());
+                        platform::gpuDevicePresent());
 }
 
 void applyRendererChoice(const RendererChoice& choice) {

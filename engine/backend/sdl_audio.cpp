@@ -3,12 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/platform.hpp"
 
 namespace eng {
 namespace {
@@ -30,24 +29,13 @@ Uint8 panLevel(float level) {
 // ALSA library prints pages of its own before SDL reports the one failure we explain.
 class QuietStderr {
  public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
+  QuietStderr() : saved_(platform::silenceStderr()) {}
+  ~QuietStderr() { platform::restoreStderr(saved_); }
   QuietStderr(const QuietStderr&) = delete;
   QuietStderr& operator=(const QuietStderr&) = delete;
 
  private:
-  int saved_ = -1;
+  int saved_;
 };
 
 // Brings up SDL audio and the mixer on whatever driver SDL_AUDIODRIVER names (or SDL's choice).

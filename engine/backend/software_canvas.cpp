@@ -11,6 +11,7 @@
 #include "engine/atomic_file.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
+#include "engine/platform.hpp"
 
 namespace eng {
 
@@ -147,8 +148,9 @@ bool savePng(const Image& image, const std::string& path) {
   if (problem.empty()) return true;
   // Only a regular file is removed: a refused target (a device, a pipe) stays as it was.
   std::error_code ec;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
-    std::filesystem::remove(path, ec);
+  const std::filesystem::path target = platform::pathFromUtf8(path);
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(target, ec)))
+    std::filesystem::remove(target, ec);
   std::fprintf(stderr, "cannot save %s: %s\n", path.c_str(), problem.c_str());
   return false;
 }
