@@ -143,7 +143,7 @@ build_site() {
   cmake --build --preset web -j"$jobs" --target pebblepark
   local out=$root/build/web
   rm -rf "$out" && mkdir -p "$out"
-  cp web/site/* "$out/"
+  cp -r web/site/. "$out/"
   cp build/web-build/main/pebblepark.js build/web-build/main/pebblepark.wasm "$out/"
   # The page fetches the compressed copy and unpacks it itself, so any static server
   # (python3 -m http.server too) sends a small download; the plain one is the fallback.
@@ -154,6 +154,8 @@ build_site() {
            pebblepark-page.js pebblepark.css config.js; do
     first=$((first + $(stat -c %s "$out/$f")))
   done
+  # Last, once every file is in place: the build's id and the offline copy's file list.
+  python3 web/stamp_site.py "$out"
   echo "site: $out ($(du -sh "$out" | cut -f1)); a first visit downloads $first bytes before the first frame"
 }
 

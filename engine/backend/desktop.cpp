@@ -85,6 +85,25 @@ bool initVideo() {
   return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, pageHasWebGl, (), {
+  const probe = document.createElement("canvas");
+  return (probe.getContext("webgl2") || probe.getContext("webgl")) ? 1 : 0;
+});
+// clang-format on
+// Without WebGL SDL's software renderer draws a frame of the window's size in CSS pixels;
+// a canvas sized for a dense screen would show it in its top-left corner while taps map to
+// all of it. There the canvas keeps the CSS size (the browser scales it up).
+bool drawsAtScreenDensity() {
+  return pageHasWebGl() != 0;
+}
+#else
+bool drawsAtScreenDensity() {
+  return true;
+}
+#endif
+
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 constexpr int kBackgroundWaitMs = 100;
 
@@ -119,7 +138,8 @@ class DesktopLoop {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamples);
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (drawsAtScreenDensity()) windowFlags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen || options_.kiosk) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),

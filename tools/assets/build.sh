@@ -47,7 +47,7 @@ export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
     "$ASSETS/Marker Felt.ttf"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
-"$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons"
+"$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons" "$ROOT/web/site/icons"
 "$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"
 
 echo "assets: $(wc -l < "$ASSETS/MANIFEST.txt") files, $(du -sh --exclude=2x "$ASSETS" | cut -f1);" \

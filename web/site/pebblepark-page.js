@@ -15,6 +15,9 @@
   const HOLD_TO_LEAVE_MS = 1500;   // a grown-up's deliberate press; a stray tap is far shorter
   const SYNC_EVERY_MS = 1000;
   const PARALLEL_FETCHES = 4;
+  // A dropped connection (a tunnel, a flaky school network) is waited out: each file is
+  // tried again after 0.5, 1, 2, 4 and 8 s before it counts as missing.
+  const FETCH_RETRIES_MS = [500, 1000, 2000, 4000, 8000];
   // The assets are the program's default folder in a page, /assets (loaded below).
   const fixedArgs = ["--data-dir", "/data"];
 
@@ -37,6 +40,16 @@
 
   // ---- URL parameters -> flags -------------------------------------------------------
   let scriptUrl = null;
+  // Flags about the desktop's folders and windows have no meaning in a page (the page
+  // keeps the settings in the browser and serves the assets itself): they are refused.
+  const PAGE_ONLY_REFUSED = {
+    "data-dir": "the settings are kept in this browser",
+    "assets": "the pictures and sounds come with the page",
+    "pictures-dir": "a saved picture is offered as a download",
+    "headless": "a page always draws in its window",
+    "kiosk": "the browser decides about its window",
+  };
+  const refused = [];
   function flagsFromUrl(search) {
     const args = [];
     for (const piece of search.replace(/^\?/, "").split("&")) {
@@ -50,6 +63,11 @@
       } catch (e) {
         showProblem("pebblepark: cannot read the URL parameter '" + piece + "'");
         console.error("pebblepark: cannot read the URL parameter '" + piece + "'");
+        continue;
+      }
+      const flag = name.replace(/^-+/, "");
+      if (Object.prototype.hasOwnProperty.call(PAGE_ONLY_REFUSED, flag)) {
+        refused.push("pebblepark: ?" + flag + " has no meaning in a web page (" + PAGE_ONLY_REFUSED[flag] + ")");
         continue;
       }
       if (name === "script" && value !== null) {
@@ -77,9 +95,12 @@
     const m = /^\d+\.\d{3} scene (\S+)/.exec(text);
     if (m) currentScene = m[1];
   }
+  // What --verbose and the program's own reports print is information, not an error.
+  const INFO_LINE = /^(renderer|frames|pebblepark: first frame|pebblepark: frame time per scene):? /;
   function printErr(text) {
     stderrLines.push(text);
-    if (/^(warning|label|pebblepark: autoplay):?/.test(text)) console.warn(text);
+    if (INFO_LINE.test(text)) console.info(text);
+    else if (/^(warning|label|pebblepark: autoplay):?/.test(text)) console.warn(text);
     else console.error(text);
   }
 
@@ -113,11 +134,26 @@
   window.ppFrameStats = frameStats;
 
   // ---- the rest of the assets, in the background ---------------------------------------
+  // A missing file (404) is not retried; a failed connection or a server error is.
+  async function fetchRetrying(url) {
+    for (let attempt = 0; ; attempt++) {
+      let failure, retry = true;
+      try {
+        const r = await fetch(url);
+        if (r.ok) return r;
+        failure = new Error("HTTP " + r.status);
+        retry = r.status >= 500 || r.status === 408;
+      } catch (e) {
+        failure = e;  // no connection
+      }
+      if (!retry || attempt >= FETCH_RETRIES_MS.length) throw failure;
+      await new Promise((done) => setTimeout(done, FETCH_RETRIES_MS[attempt]));
+    }
+  }
   async function fetchTheRest() {
     let list = [];
     try {
-      const r = await fetch("assets-rest.txt");
-      if (!r.ok) throw new Error("HTTP " + r.status);
+      const r = await fetchRetrying("assets-rest.txt");
       list = (await r.text()).split("\n").filter((l) => l);
     } catch (e) {
       console.warn("warning: cannot fetch the asset list (" + e.message + "); the games draw placeholders");
@@ -130,8 +166,7 @@
       while (next < list.length) {
         const path = list[next++];
         try {
-          const r = await fetch("assets/" + path.split("/").map(encodeURIComponent).join("/"));
-          if (!r.ok) throw new Error("HTTP " + r.status);
+          const r = await fetchRetrying("assets/" + path.split("/").map(encodeURIComponent).join("/"));
           const bytes = new Uint8Array(await r.arrayBuffer());
           const dir = ("/assets/" + path).replace(/\/[^/]*$/, "");
           Module.FS.mkdirTree(dir);
@@ -146,28 +181,62 @@
     call("_pp_web_assets_fetched");
     if (failed) notice(failed + " picture" + (failed > 1 ? "s" : "") + " could not be loaded");
     console.info("pebblepark: background assets fetched: " + (list.length - failed) + " of " + list.length);
+    if (window.ppOffline) window.ppOffline.keep(false, notice);
   }
 
   // ---- settings in IndexedDB -----------------------------------------------------------
-  let syncing = false, mounted = false;
+  // Without IndexedDB (blocked storage, some private windows) the settings live in memory
+  // for the visit, with a note; the app starts either way.
+  const STORAGE_PROBE_MS = 3000;
+  let syncing = false, mounted = false, syncWarned = false;
   function syncOut() {
     if (!mounted || syncing) return;
     syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
-      if (err) console.warn("warning: cannot store the settings in the browser: " + err);
+      if (err && !syncWarned) console.warn("warning: cannot store the settings in the browser: " + err);
+      syncWarned = syncWarned || !!err;
     });
+  }
+  function indexedDbWorks() {
+    return new Promise((answer) => {
+      setTimeout(() => answer(false), STORAGE_PROBE_MS);
+      try {
+        const r = window.indexedDB.open("pebblepark-probe");
+        r.onsuccess = () => { r.result.close(); answer(true); };
+        r.onerror = () => answer(false);
+      } catch (e) {
+        answer(false);
+      }
+    });
+  }
+  function settingsInMemory(why) {
+    console.warn("warning: " + why + "; the settings are kept for this visit only");
+    notice("Settings will not be kept after this visit (the browser keeps no storage for this site)");
+    window.ppStoredAtStart = [];
+    window.ppSettingsInMemory = true;
   }
   function mountSettings() {
     Module.FS.mkdir("/data");
-    Module.FS.mount(Module.IDBFS, {}, "/data");
     Module.addRunDependency("settings");
-    Module.FS.syncfs(true, (err) => {
-      if (err) console.warn("warning: cannot read the stored settings: " + err);
-      window.ppStoredAtStart = Module.FS.readdir("/data");
-      mounted = true;
-      Module.removeRunDependency("settings");
-      setInterval(syncOut, SYNC_EVERY_MS);
+    indexedDbWorks().then((works) => {
+      if (!works) {
+        settingsInMemory("this browser gives the page no IndexedDB");
+        Module.removeRunDependency("settings");
+        return;
+      }
+      Module.FS.mount(Module.IDBFS, {}, "/data");
+      Module.FS.syncfs(true, (err) => {
+        if (err) {
+          Module.FS.unmount("/data");
+          settingsInMemory("cannot read the stored settings (" + err + ")");
+        } else {
+          window.ppStoredAtStart = Module.FS.readdir("/data");
+          mounted = true;
+          setInterval(syncOut, SYNC_EVERY_MS);
+        }
+        Module.removeRunDependency("settings");
+      });
     });
   }
 
@@ -195,18 +264,26 @@
   }
 
   // ---- the compressed .wasm --------------------------------------------------------------
+  // The program compiles while it downloads (streaming), and the page counts its bytes.
   function instantiateWasm(imports, done) {
+    const progress = window.ppProgress;
+    const counted = (r) => (progress ? progress.track("program", r) : r);
+    const asWasm = (body) => new Response(body, {headers: {"Content-Type": "application/wasm"}});
     const plain = () => fetch("pebblepark.wasm").then((r) => {
       if (!r.ok) throw new Error("HTTP " + r.status);
-      return r.arrayBuffer();
+      return asWasm(counted(r).body);
     });
     const packed = () => fetch("pebblepark.wasm.gz").then((r) => {
       if (!r.ok) throw new Error("HTTP " + r.status);
-      return new Response(r.body.pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
+      return asWasm(counted(r).body.pipeThrough(new DecompressionStream("gzip")));
     });
-    const bytes = typeof DecompressionStream === "function" ? packed().catch(plain) : plain();
-    bytes.then((b) => WebAssembly.instantiate(b, imports))
-      .then((r) => done(r.instance, r.module))
+    const instantiate = (response) => (WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(response, imports)
+      : response.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports)));
+    const program = typeof DecompressionStream === "function"
+      ? packed().then(instantiate).catch(() => plain().then(instantiate))
+      : plain().then(instantiate);
+    program.then((r) => done(r.instance, r.module))
       .catch((e) => {
         showProblem("pebblepark: cannot load the program: " + e.message);
         console.error("pebblepark: cannot load the program: " + e.message);
@@ -277,22 +354,28 @@
   }
 
   // ---- back gesture, sound, exit ---------------------------------------------------------
+  // History entries of our own: the browser's back comes here as the back key. Browsers
+  // skip entries added without a user's gesture, so at each touch, click or key the page
+  // tops them up to GUARD_DEPTH: back gestures faster than the next touch each still find
+  // one. After each back one is added again at once too, where the browser honours it.
+  const GUARD_DEPTH = 3;
+  const guardDepth = () => (history.state && history.state.pebblepark) || 0;
+  function fillGuards() {
+    if (!running) return;
+    for (let d = guardDepth(); d < GUARD_DEPTH; d++) history.pushState({pebblepark: d + 1}, "");
+  }
   function setUpBack() {
-    // A history entry of our own: the browser's back comes here as the back key. Browsers
-    // skip entries added without a user's gesture, so it is added (again after each back)
-    // at the next touch, click or key.
-    let armed = false;
-    const arm = () => {
-      if (armed || !running) return;
-      armed = true;
-      history.pushState({pebblepark: true}, "");
-    };
-    for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, arm, true);
+    for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, fillGuards, true);
     window.addEventListener("popstate", () => {
-      armed = false;
+      if (!running) return;
       if (!$("leave").hidden) answer(false);
       else call("_pp_web_back");
+      fillGuards();
     });
+  }
+  // Once the app is over, the back gesture leaves at once.
+  function dropGuards() {
+    if (guardDepth()) history.go(-guardDepth());
   }
   function setUpSound() {
     // Browsers start audio only after a gesture; the mixer keeps its music, loop and
@@ -309,6 +392,7 @@
   function onExit(status) {
     running = false;
     syncOut();
+    dropGuards();
     if (firstFrameDone) reportFrameTimes();
     if (status !== 0) {
       $("starting").style.display = "none";
@@ -338,6 +422,16 @@
     };
     upright.addEventListener("change", turned);
   }
+  // A refused flag stops the start, as a bad flag stops the program.
+  function holdForRefusedFlags() {
+    if (!refused.length) return;
+    Module.addRunDependency("refused-flags");
+    $("starting").style.display = "none";
+    for (const text of refused) {
+      showProblem(text);
+      console.error(text);
+    }
+  }
   // The window is the page's size when the program starts (a ?window= flag still wins).
   function sizeTheWindow() {
     args.unshift("--window", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight));
@@ -357,11 +451,14 @@
       mountSettings,
       fetchScript,
       waitForLandscape,
+      holdForRefusedFlags,
+      () => { if (window.ppOffline) window.ppOffline.beforeStart(Module); },
     ],
     onRuntimeInitialized: sizeTheWindow,
     preMainLoop: preMainLoop,
     postMainLoop: postMainLoop,
     instantiateWasm: instantiateWasm,
+    setStatus: (text) => { if (window.ppProgress) window.ppProgress.status(text); },
     onExit: onExit,
     onAbort: (what) => showProblem("pebblepark stopped: " + what),
     ppAskLeave: askLeave,

@@ -9,6 +9,8 @@ import time
 import zlib
 
 import cdp
+import faults_test
+import offline_test
 
 TRACE_LINE = re.compile(r"^(\d+\.\d{3}) (\S+)(?: (.*))?$")
 SCREENS = {"LoadingScreen", "MainScreen", "LevelScreen", "ParentScreen"}
@@ -82,6 +84,18 @@ def lit_share(png):
             lit += max(r, g, b) > 40
             colours.add((r >> 4, g >> 4, b >> 4))
     return lit / total, len(colours)
+
+
+def lit_share_in(png, left, top, right, bottom):
+    """The share of sampled pixels not near black in a part of the picture (fractions of
+    its width and height)."""
+    w, h, bpp, rows = png_pixels(png)
+    lit = total = 0
+    for y in range(int(top * h), int(bottom * h), 4):
+        for x in range(int(left * w), int(right * w), 4):
+            total += 1
+            lit += max(rows[y][x * bpp:x * bpp + 3]) > 40
+    return lit / max(1, total)
 
 
 def title_run(page, site):
@@ -297,14 +311,28 @@ def bad_parameter_run(page, site):
 
 
 def main():
-    chrome_port, site = int(sys.argv[1]), sys.argv[2]
+    chrome_port, site, built_site = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     page = cdp.Page(chrome_port)
     title_run(page, site)
     popup_run(page, site)
     input_run(page, site)
     autoplay_run(page, site)
+    faults_test.double_back_run(page, check, site, trace)
+    faults_test.no_webgl_run(page, check, site, trace, lit_share_in)
+    faults_test.no_indexeddb_run(page, check, site, trace)
+    faults_test.turn_role_run(page, check, site)
+    faults_test.flags_run(page, check, site)
     errors = console_errors(page)
-    # The runs below bring the errors they expect (a missing file, a bad flag).
+    # The runs below bring the errors they expect (failed requests, a missing file, a bad
+    # flag, a stopped server). The first visits need an origin the browser has not seen.
+    for run in (faults_test.network_drop_run, faults_test.slow_first_visit_run):
+        fresh = offline_test.Site(built_site)
+        fresh.start()
+        try:
+            run(page, check, fresh.url, trace)
+        finally:
+            fresh.stop()
+    offline_test.run(page, check, built_site, autoplay_run)
     missing_picture_run(page, site)
     bad_parameter_run(page, site)
     check(not errors, "no console error" + ("".join("\n        " + e for e in errors[:10])))

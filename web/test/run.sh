@@ -28,4 +28,4 @@ start_chromium "$chrome_port"
 
 mkdir -p build/web-test
 cd build/web-test
-python3 "$root/web/test/browser_test.py" "$chrome_port" "http://127.0.0.1:$site_port/"
+python3 "$root/web/test/browser_test.py" "$chrome_port" "http://127.0.0.1:$site_port/" "$root/build/web"
