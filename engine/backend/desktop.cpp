@@ -510,11 +510,23 @@ class DesktopLoop {
 
 namespace {
 
+// The deferred audio starts once the first frame is drawn and the sounds are there.
+struct AudioStart {
+  DeferredAudioBackend* audio = nullptr;
+  bool firstFrameDrawn = false;
+  bool soundsMissing = false;
+  void startIfReady() const {
+    if (audio && firstFrameDrawn && !soundsMissing) audio->start();
+  }
+};
+AudioStart audioStart;
+
 void endRun(std::unique_ptr<DesktopLoop>& loop) {
   director().reset();  // scenes go while the renderer still exists
   loop.reset();
   audio().end();
   audio().setBackend(nullptr);
+  audioStart = AudioStart{};
 }
 
 #ifdef __EMSCRIPTEN__
@@ -536,15 +548,17 @@ void browserFrame() {
 int runDesktop(Application& app, const DesktopOptions& options) {
   // The audio device opens once the first frame is on screen, and only once there is a
   // window: without one the program stops at one line.
-  DeferredAudioBackend* audioStart = nullptr;
-  auto loop = std::make_unique<DesktopLoop>(app, options, [&audioStart] {
-    if (audioStart) audioStart->start();
+  audioStart = AudioStart{};
+  audioStart.soundsMissing = options.soundsArriveLater;
+  auto loop = std::make_unique<DesktopLoop>(app, options, [] {
+    audioStart.firstFrameDrawn = true;
+    audioStart.startIfReady();
   });
   int status = 1;
   if (loop->open()) {
     auto deferred = std::make_unique<DeferredAudioBackend>(
         [] { return std::make_unique<SdlMixerAudioBackend>(); });
-    audioStart = deferred.get();
+    audioStart.audio = deferred.get();
     audio().setBackend(std::move(deferred));
 #ifdef __EMSCRIPTEN__
     // The browser calls browserFrame once per animation frame and this call never
@@ -559,6 +573,11 @@ int runDesktop(Application& app, const DesktopOptions& options) {
   }
   endRun(loop);
   return status;
+}
+
+void soundFilesArrived() {
+  audioStart.soundsMissing = false;
+  audioStart.startIfReady();
 }
 
 }  // namespace eng
