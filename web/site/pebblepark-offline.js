@@ -16,7 +16,10 @@ window.ppOffline = (function () {
   const SWITCH_WAIT_MS = 3000;   // a start never waits longer than this for the switch
   const worker = navigator.serviceWorker;
   const build = (document.querySelector('meta[name="pebblepark-build"]') || {}).content || "";
-  const state = {build: build, supported: !!worker && window.isSecureContext, ready: false};
+  const state = {build: build, supported: !!worker && window.isSecureContext, ready: false,
+                 failed: false, persisted: false};
+  const watchers = [];
+  const changed = () => watchers.forEach((f) => f());
 
   function ask(target, message) {
     return new Promise((answer) => {
@@ -61,10 +64,15 @@ window.ppOffline = (function () {
       return;
     }
     if (navigator.storage && navigator.storage.persist)
-      navigator.storage.persist().then((kept) =>
-        console.info("pebblepark: the browser " + (kept ? "keeps" : "may evict") + " the offline copy"));
+      navigator.storage.persist().then((kept) => {
+        state.persisted = kept;
+        console.info("pebblepark: the browser " + (kept ? "keeps" : "may evict") + " the offline copy");
+        changed();
+      });
     worker.register("sw.js?set=" + (sharp ? "2x" : "1x"), {scope: "./"}).then((reg) => {
       watchInstall(reg, notice);
+      // A new build on the server is looked for at every start (offline: nothing to do).
+      if (worker.controller) reg.update().catch(() => {});
       reg.addEventListener("updatefound", () => watchInstall(reg, notice));
       if (worker.controller) reportStatus(notice);
       else worker.addEventListener("controllerchange", () => reportStatus(notice), {once: true});
@@ -81,6 +89,8 @@ window.ppOffline = (function () {
         console.warn("warning: the app could not be stored for offline play (no connection or no room); " +
                      "it plays from the network and tries again on the next visit");
         if (!worker.controller) notice("Not stored for offline play: it needs a connection to start");
+        state.failed = !worker.controller;
+        changed();
       } else if (installing.state === "installed" && worker.controller) {
         console.info("pebblepark: a new build is stored; it starts next time");
       }
@@ -91,16 +101,29 @@ window.ppOffline = (function () {
     ask(worker.controller, "status").then((s) => {
       state.ready = !!s && !s.incomplete;
       state.stored = s;
+      changed();
       if (state.ready) {
         console.info("pebblepark: ready offline: build " + s.build + ", " + s.files + " files, " + mb(s.bytes));
       } else {
         // The browser dropped the copy (storage pressure): the network serves meanwhile.
         console.warn("warning: the offline copy is gone; the app plays from the network and stores itself again");
         notice("The offline copy was removed by the browser; playing from the network");
-        ask(worker.controller, "refill");
+        ask(worker.controller, "refill").then((r) => { if (r && r.refilled) reportStatus(notice); });
       }
     });
   }
 
-  return {state: state, beforeStart: beforeStart, keep: keep};
+  // One line for the parents' and settings screens: ready offline or not, and the size.
+  function describe() {
+    if (!state.supported) return "Offline play: not on this site (it needs https)";
+    if (state.ready) {
+      return "Ready to play offline: " + mb(state.stored.bytes) + " stored" +
+             (state.persisted ? "" : " (the browser may remove it when short of space)");
+    }
+    if (state.failed) return "Not ready to play offline: it is stored on a visit with a connection";
+    return "Getting ready to play offline…";
+  }
+
+  return {state: state, beforeStart: beforeStart, keep: keep, describe: describe,
+          watch: (f) => watchers.push(f)};
 })();

@@ -14,7 +14,7 @@
   const config = window.PEBBLEPARK_CONFIG || {};
   const HOLD_TO_LEAVE_MS = 1500;   // a grown-up's deliberate press; a stray tap is far shorter
   const SYNC_EVERY_MS = 1000;
-  const PARALLEL_FETCHES = 4;
+  const PARALLEL_FETCHES = 6;  // as many as a browser opens to one server
   // A dropped connection (a tunnel, a flaky school network) is waited out: each file is
   // tried again after 0.5, 1, 2, 4 and 8 s before it counts as missing.
   const FETCH_RETRIES_MS = [500, 1000, 2000, 4000, 8000];
@@ -150,17 +150,41 @@
       await new Promise((done) => setTimeout(done, FETCH_RETRIES_MS[attempt]));
     }
   }
+  const isSound = (path) => /\.mp3$/.test(path);
+  // On a dense screen the engine draws the sharp set (when the assets have its folder,
+  // made before the start): its pictures are fetched in place of the plain ones.
+  let sharp = false;
+  async function sharpNames() {
+    sharp = !!(running && Module._pp_web_sharp_pictures && Module._pp_web_sharp_pictures());
+    window.ppSharpPictures = sharp;
+    if (!sharp) return new Set();
+    try {
+      const r = await fetchRetrying("assets-2x.txt");
+      return new Set((await r.text()).split("\n").filter((l) => l));
+    } catch (e) {
+      console.warn("warning: cannot fetch the sharp pictures' list (" + e.message + "); the plain ones are used");
+      return new Set();
+    }
+  }
   async function fetchTheRest() {
     let list = [];
     try {
       const r = await fetchRetrying("assets-rest.txt");
-      list = (await r.text()).split("\n").filter((l) => l);
+      const twice = await sharpNames();
+      list = (await r.text()).split("\n").filter((l) => l).map((l) => (twice.has(l) ? "2x/" + l : l));
     } catch (e) {
       console.warn("warning: cannot fetch the asset list (" + e.message + "); the games draw placeholders");
       notice("Some pictures could not be loaded");
+      call("_pp_web_sounds_fetched");
       call("_pp_web_assets_fetched");
       return;
     }
+    // The sounds come first in the list; the audio starts once they are all in.
+    let soundsLeft = list.filter(isSound).length;
+    if (!soundsLeft) call("_pp_web_sounds_fetched");
+    const soundDone = (path) => {
+      if (isSound(path) && --soundsLeft === 0) call("_pp_web_sounds_fetched");
+    };
     let failed = 0, next = 0;
     async function worker() {
       while (next < list.length) {
@@ -173,15 +197,17 @@
           Module.FS.writeFile("/assets/" + path, bytes);
         } catch (e) {
           failed++;
-          console.warn("warning: cannot fetch assets/" + path + " (" + e.message + "); it draws as a placeholder");
+          console.warn("warning: cannot fetch assets/" + path + " (" + e.message + "); " +
+                       (isSound(path) ? "it stays silent" : "it draws as a placeholder"));
         }
+        soundDone(path);
       }
     }
     await Promise.all(Array.from({length: PARALLEL_FETCHES}, worker));
     call("_pp_web_assets_fetched");
     if (failed) notice(failed + " picture" + (failed > 1 ? "s" : "") + " could not be loaded");
     console.info("pebblepark: background assets fetched: " + (list.length - failed) + " of " + list.length);
-    if (window.ppOffline) window.ppOffline.keep(false, notice);
+    if (window.ppOffline) window.ppOffline.keep(sharp, notice);
   }
 
   // ---- settings in IndexedDB -----------------------------------------------------------
@@ -217,6 +243,7 @@
     window.ppSettingsInMemory = true;
   }
   function mountSettings() {
+    Module.FS.mkdirTree("/assets/2x");  // the engine may choose the sharp set (see above)
     Module.FS.mkdir("/data");
     Module.addRunDependency("settings");
     indexedDbWorks().then((works) => {
@@ -264,19 +291,19 @@
   }
 
   // ---- the compressed .wasm --------------------------------------------------------------
-  // The program compiles while it downloads (streaming), and the page counts its bytes.
+  // The program's download starts with the page (not once the runtime asks for it); it
+  // compiles while it downloads (streaming), and the page counts its bytes.
+  const counted = (r) => (window.ppProgress ? window.ppProgress.track("program", r) : r);
+  const fetchProgram = (name) => fetch(name).then((r) => {
+    if (!r.ok) throw new Error("HTTP " + r.status);
+    return counted(r);
+  });
+  const packedProgram = typeof DecompressionStream === "function" ? fetchProgram("pebblepark.wasm.gz") : null;
+  if (packedProgram) packedProgram.catch(() => {});  // the plain file is tried then
   function instantiateWasm(imports, done) {
-    const progress = window.ppProgress;
-    const counted = (r) => (progress ? progress.track("program", r) : r);
     const asWasm = (body) => new Response(body, {headers: {"Content-Type": "application/wasm"}});
-    const plain = () => fetch("pebblepark.wasm").then((r) => {
-      if (!r.ok) throw new Error("HTTP " + r.status);
-      return asWasm(counted(r).body);
-    });
-    const packed = () => fetch("pebblepark.wasm.gz").then((r) => {
-      if (!r.ok) throw new Error("HTTP " + r.status);
-      return asWasm(counted(r).body.pipeThrough(new DecompressionStream("gzip")));
-    });
+    const plain = () => fetchProgram("pebblepark.wasm").then((r) => asWasm(r.body));
+    const packed = () => packedProgram.then((r) => asWasm(r.body.pipeThrough(new DecompressionStream("gzip"))));
     const instantiate = (response) => (WebAssembly.instantiateStreaming
       ? WebAssembly.instantiateStreaming(response, imports)
       : response.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports)));
@@ -409,6 +436,21 @@
     $("ended").hidden = false;
   }
 
+  // On the parents' and settings screens the page says whether the app is ready offline.
+  const OFFLINE_STATUS_SCENES = new Set(["ParentScreen", "SettingsScreen"]);
+  let sceneShown = "";
+  function showOfflineStatus() {
+    const line = $("offline-status");
+    const shown = OFFLINE_STATUS_SCENES.has(sceneShown) && !!window.ppOffline;
+    if (shown) line.textContent = window.ppOffline.describe();
+    line.hidden = !shown;
+  }
+  function onSceneShown(name) {
+    sceneShown = name;
+    showOfflineStatus();
+  }
+  if (window.ppOffline) window.ppOffline.watch(showOfflineStatus);
+
   // The app picks its layout from the window at launch, so a phone held upright starts it
   // only once turned (the turn-me picture shows meanwhile).
   const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
@@ -458,10 +500,13 @@
     preMainLoop: preMainLoop,
     postMainLoop: postMainLoop,
     instantiateWasm: instantiateWasm,
+    // The page's scripts may run from fetched text: files are found beside the page.
+    locateFile: (path) => path,
     setStatus: (text) => { if (window.ppProgress) window.ppProgress.status(text); },
     onExit: onExit,
     onAbort: (what) => showProblem("pebblepark stopped: " + what),
     ppAskLeave: askLeave,
+    ppSceneShown: onSceneShown,
     ppOfferPicture: offerPicture,
   };
 

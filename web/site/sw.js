@@ -15,22 +15,26 @@
 const BUILD = "@BUILD@";
 const FILES = [/* @FILES@ */];
 const PREFIX = "pebblepark-";
-const CACHE = PREFIX + BUILD;
+const sharp = new URL(self.location.href).searchParams.get("set") === "2x";
+// A cache per build and picture set: a device that changes sets (a new screen) stores the
+// other set whole rather than adding it to the old one.
+const CACHE = PREFIX + BUILD + (sharp ? "-2x" : "");
 // The entry that marks a complete cache; it holds the build, its file count and bytes.
 const COMPLETE = "offline-status.json";
 const PARALLEL = 6;
 const ATTEMPTS = 3;
 const RETRY_MS = 1000;
 
-const sharp = new URL(self.location.href).searchParams.get("set") === "2x";
 const packed = typeof DecompressionStream === "function";
 
-// The files this device uses: the compressed program where the page can unpack it, the
-// sharp set's pictures on a dense screen.
+// The files this device uses: the compressed copies (NAME.gz) where the page can unpack
+// them, else the plain ones; the sharp set's pictures on a dense screen.
+const paths = new Set(FILES.map(([path]) => path));
 function wanted(path) {
-  if (path === "pebblepark.wasm") return !packed;
-  if (path === "pebblepark.wasm.gz") return packed;
+  if (path.endsWith(".gz")) return packed;
+  if (paths.has(path + ".gz")) return !packed;
   if (path.startsWith("assets/2x/")) return sharp;
+  if (path.startsWith("assets/")) return !(sharp && paths.has("assets/2x/" + path.slice(7)));
   return true;
 }
 

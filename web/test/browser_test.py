@@ -118,6 +118,8 @@ def title_run(page, site):
     share, colours = lit_share(png)
     check(share > 0.5 and colours > 20,
           f"the title's screenshot shows the scene ({share:.0%} lit, {colours} colours; title.png)")
+    missing = [t for level, t in page.since_open() if "could not be loaded" in t]
+    check(not missing, f"the title's pictures all come before the first frame ({missing[:3]})")
     window_checks(page)
     page.wait_for_console(r"^pebblepark: frame time per scene", 20)
     print(f"      title run: {time.time() - started:.1f} s")
@@ -325,7 +327,8 @@ def main():
     errors = console_errors(page)
     # The runs below bring the errors they expect (failed requests, a missing file, a bad
     # flag, a stopped server). The first visits need an origin the browser has not seen.
-    for run in (faults_test.network_drop_run, faults_test.slow_first_visit_run):
+    for run in (faults_test.network_drop_run, faults_test.slow_first_visit_run,
+                faults_test.sharp_pictures_run):
         fresh = offline_test.Site(built_site)
         fresh.start()
         try:

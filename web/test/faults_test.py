@@ -12,6 +12,14 @@ PLAY = (836, 150)
 DESIGN = (1024, 768)
 SLOW = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
         "uploadThroughput": 1.6e6 / 8}
+FIRST_FRAME_BYTES = 1_200_000
+# [cache name, sharp pictures, plain pictures that have a sharp copy] of the one cache.
+STORED_PICTURES = """caches.keys().then(async (names) => {
+  const keys = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname);
+  const sharp = new Set(keys.filter((k) => k.startsWith('/assets/2x/')).map((k) => k.slice(11)));
+  const plain = keys.filter((k) => k.startsWith('/assets/') && sharp.has(k.slice(8)));
+  return [names.join(','), sharp.size, plain.length];
+})"""
 NORMAL = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
 
 
@@ -178,8 +186,45 @@ def slow_first_visit_run(page, check, url, trace):
         page.call("Network.emulateNetworkConditions", NORMAL, session=True)
     check(bool(re.match(r"^\d+\.\d of \d+\.\d MB$", shown or "")),
           f"a slow first visit shows its progress within the first second ({shown!r})")
+    first_bytes = int(first.group(2)) if first else None
+    check(first_bytes is not None and first_bytes <= FIRST_FRAME_BYTES,
+          f"a first visit downloads at most {FIRST_FRAME_BYTES} bytes before the first frame "
+          f"({first_bytes})")
     check(first is not None and game_at is not None,
           f"a first visit at 1.6 Mbps / 150 ms: first frame at {first_at:.1f} s "
           f"({first.group(2) if first else '?'} bytes), a game at "
           f"{'%.1f s' % game_at if game_at else 'never'}")
     return first and int(first.group(2))
+
+
+def sharp_pictures_run(page, check, url, trace):
+    """A 2x screen fetches the sharp set in place of the plain pictures; a 1x one does not."""
+    fetched = {}
+    for scale in (2, 1):
+        page.call("Emulation.setDeviceMetricsOverride",
+                  {"width": 1280, "height": 720, "deviceScaleFactor": scale, "mobile": False},
+                  session=True)
+        try:
+            before = set(page.requests)
+            page.open(url + "index.html?trace&seed=1&seconds=30")
+            done = page.wait_for_console(r"^pebblepark: background assets fetched", 60)
+            urls = [page.requests[k] for k in set(page.requests) - before]
+            fetched[scale] = (done is not None, page.evaluate("window.ppSharpPictures"),
+                              sum("/assets/2x/" in u for u in urls),
+                              sum(u.endswith("/assets/CM_bg.png") for u in urls))
+            if scale == 2:
+                page.wait_for_console(r"^pebblepark: ready offline", 60)
+                stored = page.evaluate_async(STORED_PICTURES)
+            page.wait_for_console(r"^pebblepark: frame time per scene", 40)
+        finally:
+            page.call("Emulation.clearDeviceMetricsOverride", session=True)
+    ok2, sharp2, twice2, plain2 = fetched[2]
+    ok1, sharp1, twice1, plain1 = fetched[1]
+    check(ok2 and sharp2 and twice2 > 100 and plain2 == 0,
+          f"a 2x screen fetches the sharp pictures ({twice2} of them, the plain CM_bg.png "
+          f"{plain2} times)")
+    check(stored and stored[0].endswith("-2x") and "," not in stored[0] and stored[1] > 100 and stored[2] == 0,
+          f"a 2x screen stores the sharp pictures only for offline play (cache {stored and stored[0]}: "
+          f"{stored and stored[1]} sharp, {stored and stored[2]} plain ones that have a sharp copy)")
+    check(ok1 and not sharp1 and twice1 == 0 and plain1 == 1,
+          f"a 1x screen fetches the plain pictures only ({twice1} sharp ones)")
