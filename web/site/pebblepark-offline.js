@@ -81,9 +81,12 @@ window.ppOffline = (function () {
     });
   }
 
+  // Each installing worker once (registering and its updatefound may both report it).
+  const watched = new WeakSet();
   function watchInstall(reg, notice) {
     const installing = reg.installing;
-    if (!installing) return;
+    if (!installing || watched.has(installing)) return;
+    watched.add(installing);
     installing.addEventListener("statechange", () => {
       if (installing.state === "redundant" && !reg.waiting && reg.active !== installing) {
         console.warn("warning: the app could not be stored for offline play (no connection or no room); " +

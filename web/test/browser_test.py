@@ -328,7 +328,7 @@ def main():
     # The runs below bring the errors they expect (failed requests, a missing file, a bad
     # flag, a stopped server). The first visits need an origin the browser has not seen.
     for run in (faults_test.network_drop_run, faults_test.slow_first_visit_run,
-                faults_test.sharp_pictures_run):
+                faults_test.sharp_pictures_run, faults_test.quota_run):
         fresh = offline_test.Site(built_site)
         fresh.start()
         try:

@@ -228,3 +228,24 @@ def sharp_pictures_run(page, check, url, trace):
           f"{stored and stored[1]} sharp, {stored and stored[2]} plain ones that have a sharp copy)")
     check(ok1 and not sharp1 and twice1 == 0 and plain1 == 1,
           f"a 1x screen fetches the plain pictures only ({twice1} sharp ones)")
+
+
+def quota_run(page, check, url, trace):
+    """Storage too small for the offline copy: the app plays from the network with a note,
+    and no half copy is left."""
+    origin = url.rstrip("/")
+    page.call("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 500_000},
+              session=True)
+    try:
+        page.open(url + "index.html?trace&seed=1&seconds=30")
+        title = page.wait_for_console(r"^3\.000 scene MainScreen", 30)
+        said = page.wait_for_console(r"^warning: the app could not be stored for offline play", 60)
+        note = page.evaluate("document.getElementById('notice').hidden ? '' : "
+                             "document.getElementById('notice').textContent")
+        kept = page.evaluate_async("caches.keys()")
+        page.wait_for_console(r"^pebblepark: frame time per scene", 40)
+    finally:
+        page.call("Storage.overrideQuotaForOrigin", {"origin": origin}, session=True)
+    check(title is not None and said is not None and "Not stored" in (note or "") and kept == [],
+          f"with too little storage the app plays on with a note ({note!r}) and keeps no half "
+          f"copy (caches {kept})")
