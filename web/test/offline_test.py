@@ -30,6 +30,14 @@ WAITING = ("navigator.serviceWorker.getRegistration()"
            ".then((r) => !!(r && r.waiting))")
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A page that goes (a new page opened, the server stopped) hangs up mid-answer.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
+
+
 class Site:
     """A static server for one folder at a time; `cut_after` requests and it goes down."""
 
@@ -67,7 +75,7 @@ class Site:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Handler)
+        self.httpd = Server(("127.0.0.1", self.port), Handler)
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
     def stop(self):
