@@ -13,6 +13,8 @@
 "use strict";
 
 window.ppOffline = (function () {
+  // The page's words in the reader's language (pebblepark-page.js), English before them.
+  const tr = (english) => (window.ppTr ? window.ppTr(english) : english);
   const SWITCH_WAIT_MS = 3000;   // a start never waits longer than this for the switch
   const worker = navigator.serviceWorker;
   const build = (document.querySelector('meta[name="pebblepark-build"]') || {}).content || "";
@@ -91,7 +93,7 @@ window.ppOffline = (function () {
       if (installing.state === "redundant" && !reg.waiting && reg.active !== installing) {
         console.warn("warning: the app could not be stored for offline play (no connection or no room); " +
                      "it plays from the network and tries again on the next visit");
-        if (!worker.controller) notice("Not stored for offline play: it needs a connection to start");
+        if (!worker.controller) notice(tr("Not stored for offline play: it needs a connection to start"));
         state.failed = !worker.controller;
         changed();
       } else if (installing.state === "installed" && worker.controller) {
@@ -110,7 +112,7 @@ window.ppOffline = (function () {
       } else {
         // The browser dropped the copy (storage pressure): the network serves meanwhile.
         console.warn("warning: the offline copy is gone; the app plays from the network and stores itself again");
-        notice("The offline copy was removed by the browser; playing from the network");
+        notice(tr("The offline copy was removed by the browser; playing from the network"));
         ask(worker.controller, "refill").then((r) => { if (r && r.refilled) reportStatus(notice); });
       }
     });
@@ -118,13 +120,14 @@ window.ppOffline = (function () {
 
   // One line for the parents' and settings screens: ready offline or not, and the size.
   function describe() {
-    if (!state.supported) return "Offline play: not on this site (it needs https)";
+    if (!state.supported) return tr("Offline play: not on this site (it needs https)");
     if (state.ready) {
-      return "Ready to play offline: " + mb(state.stored.bytes) + " stored" +
-             (state.persisted ? "" : " (the browser may remove it when short of space)");
+      // TRANSLATORS: on the parents' screens of the web app; %s is a size ("3.1 MB").
+      return tr("Ready to play offline: %s stored").replace("%s", mb(state.stored.bytes)) +
+             (state.persisted ? "" : " " + tr("(the browser may remove it when short of space)"));
     }
-    if (state.failed) return "Not ready to play offline: it is stored on a visit with a connection";
-    return "Getting ready to play offline…";
+    if (state.failed) return tr("Not ready to play offline: it is stored on a visit with a connection");
+    return tr("Getting ready to play offline…");
   }
 
   return {state: state, beforeStart: beforeStart, keep: keep, describe: describe,

@@ -44,6 +44,7 @@
   // none has. The program gets the same list as its LANGUAGE environment variable.
   let words = {};
   const tr = (english) => words[english] || english;
+  window.ppTr = tr;  // the offline copy's notes and status line use the same words
   function browserLanguages() {
     const list = navigator.languages && navigator.languages.length ? navigator.languages
                                                                    : [navigator.language || "en"];
