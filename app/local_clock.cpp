@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/director.hpp"
+#include "engine/platform.hpp"
 
 namespace pp {
 
@@ -107,12 +108,8 @@ DayNumber today() {
 
 LocalSeconds systemLocalTime() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  if (localtime_s(&local, &now) != 0) return static_cast<LocalSeconds>(now);
-#else
-  if (localtime_r(&now, &local) == nullptr) return static_cast<LocalSeconds>(now);
-#endif
+  // A time the system cannot convert comes back as a zeroed date, which is refused below.
+  const std::tm local = eng::platform::localTime(now);
   const std::optional<DayNumber> day =
       dayFromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   if (!day) return static_cast<LocalSeconds>(now);

@@ -21,6 +21,10 @@ std::string writeFileAtomically(const std::string& path, std::string_view bytes,
 // A temporary file's name is the target's, this, and a few random letters and digits.
 inline constexpr const char* kTemporarySuffix = ".tmp-";
 
+// A name for a new temporary file beside `target`: the target's, the suffix and random
+// letters, different on every call (the writer still creates it exclusively).
+std::string freshTemporaryName(const std::string& target);
+
 // Whether the file name `name` (no folder) is one of writeFileAtomically's temporary
 // files for the file named `fileName`, or the fixed "<fileName>.tmp" of earlier versions:
 // one left behind by a copy of the program that was killed mid-write.

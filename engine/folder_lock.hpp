@@ -1,8 +1,9 @@
 #pragma once
 // One copy of the program at a time writes a folder: a lock on a lock file in it, held
 // as long as the lock lives (the system lets go of it when the process ends, however it
-// ends). Only this file's source knows the system's locking calls.
+// ends). Only its sources under engine/platform/ know the system's locking calls.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,9 @@ class FolderLock {
  private:
   Outcome outcome_ = Outcome::Unavailable;
   std::string problem_;
-  int handle_ = -1;
+  // The system's handle of the open lock file (a descriptor, or a Windows HANDLE); -1
+  // for none.
+  std::intptr_t handle_ = -1;
 };
 
 }  // namespace eng

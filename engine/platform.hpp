@@ -40,7 +40,10 @@ bool gpuDevicePresent();
 // desktop then lets SDL choose).
 bool windowSystemAlwaysPresent();
 
-// The local time of a moment.
+// This process's number, as the system gives it.
+unsigned long processId();
+
+// The local time of a moment; all zero when the system cannot convert it.
 std::tm localTime(std::time_t when);
 
 // Sends what is written on stderr nowhere until restoreStderr gets the token back.

@@ -201,12 +201,12 @@ std::optional<std::string> keepAside(const std::string& path, std::string& why) 
 // Removes the temporary files a copy killed mid-write left beside `path`.
 void removeLeftovers(const std::string& path) {
   namespace fs = std::filesystem;
-  const fs::path file(path);
-  const std::string name = file.filename().string();
+  const fs::path file = platform::pathFromUtf8(path);
+  const std::string name = platform::utf8FromPath(file.filename());
   std::error_code error;
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = platform::utf8FromPath(it->path().filename());
     std::error_code ignored;
     if (isTemporaryOf(name, entry) && !it->is_directory(ignored)) fs::remove(it->path(), ignored);
   }
@@ -216,9 +216,10 @@ void removeLeftovers(const std::string& path) {
 // writer resolves it), else `path` itself.
 std::string fileWrittenFor(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
+  const std::filesystem::path file = platform::pathFromUtf8(path);
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) return path;
+  const std::filesystem::path target = std::filesystem::canonical(file, error);
+  return error ? path : platform::utf8FromPath(target);
 }
 
 }  // namespace

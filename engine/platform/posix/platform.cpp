@@ -90,9 +90,13 @@ bool windowSystemAlwaysPresent() {
   return false;
 }
 
+unsigned long processId() {
+  return static_cast<unsigned long>(::getpid());
+}
+
 std::tm localTime(std::time_t when) {
   std::tm local{};
-  localtime_r(&when, &local);
+  if (localtime_r(&when, &local) == nullptr) return {};
   return local;
 }
 

@@ -94,9 +94,13 @@ bool windowSystemAlwaysPresent() {
   return true;
 }
 
+unsigned long processId() {
+  return GetCurrentProcessId();
+}
+
 std::tm localTime(std::time_t when) {
   std::tm local{};
-  localtime_s(&local, &when);
+  if (localtime_s(&local, &when) != 0) return {};
   return local;
 }
 
