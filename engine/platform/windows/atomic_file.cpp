@@ -72,20 +72,21 @@ std::string finalPath(HANDLE file) {
 bool resolveTarget(const std::string& path, std::string& target, std::string& problem) {
   target = path;
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return true;
-    problem = "cannot write " + path + ": " + errorText(error);
-    return false;
-  }
-  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  // Opened for nothing but its details, through a link to what it leads to.
+  const bool link =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  // Opened for nothing but its details, through a link to what it leads to. A device's
+  // name ("NUL", "COM1") has no attributes but opens, and is refused below.
   HANDLE file =
       CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    problem = link ? "not writing " + path + ": it is a link to nothing that can be written"
-                   : "cannot write " + path + ": " + errorText(GetLastError());
+    const DWORD error = GetLastError();
+    if (link) {
+      problem = "not writing " + path + ": it is a link to nothing that can be written";
+      return false;
+    }
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    problem = "cannot write " + path + ": " + errorText(error);
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info{};
