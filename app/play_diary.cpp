@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/platform.hpp"
 #include "engine/settings.hpp"
 
 namespace pp {
@@ -276,7 +277,8 @@ std::uint64_t diaryRevision() {
 std::string diaryFile() {
   const std::string& settingsFile = eng::settings().file();
   if (settingsFile.empty()) return {};
-  return (std::filesystem::path(settingsFile).parent_path() / kDiaryFileName).string();
+  const std::filesystem::path folder = eng::platform::pathFromUtf8(settingsFile).parent_path();
+  return eng::platform::utf8FromPath(folder / kDiaryFileName);
 }
 
 }  // namespace pp

@@ -18,6 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/files.hpp"
+#include "engine/platform.hpp"
 #include "engine/sprite.hpp"
 #include "engine/texture.hpp"
 
@@ -85,8 +86,9 @@ class FontCache {
   // digits: a truncated or damaged file can open and still draw nothing.
   static TTF_Font* openUsable(const std::string& path, int size, std::string& problem) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {  // a pipe would never end
-      problem = std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
+    const std::filesystem::path file = platform::pathFromUtf8(path);
+    if (!std::filesystem::is_regular_file(file, error)) {  // a pipe would never end
+      problem = std::filesystem::exists(file, error) ? "not a regular file" : "no such file";
       return nullptr;
     }
     if (!tablesWithinFile(path, problem)) return nullptr;
@@ -109,8 +111,9 @@ class FontCache {
   // every table its directory lists must lie within the file.
   static bool tablesWithinFile(const std::string& path, std::string& problem) {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
+    const std::filesystem::path file = platform::pathFromUtf8(path);
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    std::ifstream in(file, std::ios::binary);
     unsigned char head[12] = {};
     if (error || !in.read(reinterpret_cast<char*>(head), sizeof head)) {
       problem = "it is cut short";
@@ -139,7 +142,7 @@ class FontCache {
   }
 
   static void warnUnusable(const std::string& path, const std::string& problem) {
-    const bool isFallback = std::filesystem::path(path).filename() == kFallbackFont;
+    const bool isFallback = platform::pathFromUtf8(path).filename() == kFallbackFont;
     std::fprintf(stderr, "warning: font %s cannot be used (%s); %s\n", path.c_str(),
                  problem.c_str(),
                  isFallback ? "its text is not drawn"

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform.hpp"
+
 namespace eng {
 
 namespace {
@@ -248,7 +250,7 @@ std::string matchLanguage(const std::vector<std::string>& wanted,
 void Translations::loadFolder(const std::string& dir) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+  for (const auto& entry : std::filesystem::directory_iterator(platform::pathFromUtf8(dir), ec))
     if (entry.path().extension() == kPoSuffix) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const std::filesystem::path& path : files) {
@@ -266,7 +268,8 @@ void Translations::loadFolder(const std::string& dir) {
       error = "larger than a catalogue can be";
     }
     if (!messages) {
-      std::fprintf(stderr, "translations: %s left out: %s\n", path.string().c_str(), error.c_str());
+      std::fprintf(stderr, "translations: %s left out: %s\n", platform::utf8FromPath(path).c_str(),
+                   error.c_str());
       continue;
     }
     add(code, std::move(*messages));

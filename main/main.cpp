@@ -83,7 +83,8 @@ bool assetsPresent() {
 bool claimSettings(bool windowed) {
   eng::Settings& s = eng::settings();
   if (s.claimFolder() != eng::Settings::Claim::InUse) return true;
-  const std::string folder = std::filesystem::path(s.file()).parent_path().string();
+  const std::string folder =
+      eng::platform::utf8FromPath(eng::platform::pathFromUtf8(s.file()).parent_path());
   if (windowed) {
     std::fprintf(stderr,
                  "pebblepark: error: %s is already open (another copy owns its settings in %s); "

@@ -9,6 +9,7 @@
 
 #include "app/language.hpp"
 #include "engine/number_text.hpp"
+#include "engine/platform.hpp"
 
 namespace pp::program {
 
@@ -226,7 +227,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
 std::string picturesFolder(const Options& o, bool windowed, const std::string& dataDir) {
   if (!o.picturesDir.empty()) return o.picturesDir;
   if (windowed || dataDir.empty()) return {};
-  return (std::filesystem::path(dataDir) / "Pictures").string();
+  return eng::platform::utf8FromPath(eng::platform::pathFromUtf8(dataDir) / "Pictures");
 }
 
 const char* usageText() {
