@@ -104,9 +104,12 @@ tap_at=$(awk -v t="$done_at" 'BEGIN {printf "%.3f", t + 2.5}')
 seconds=$(awk -v t="$tap_at" 'BEGIN {printf "%.0f", t + 3}')
 printf '%s tap 160 713\n' "$tap_at" >"$out/camera.txt"
 run_flags+=(--seconds "$seconds" --script "$out/camera.txt")
-XDG_PICTURES_DIR=$out/linux-pictures "$linux" "${run_flags[@]}" >"$out/autoplay.linux" 2>/dev/null
+# A headless run keeps its pictures with its data folder unless told a folder: here the
+# profile's Pictures folder, a path with a letter outside ASCII.
+"$linux" "${run_flags[@]}" --pictures-dir "$out/linux-pictures" >"$out/autoplay.linux" 2>/dev/null
 started=$SECONDS
-wine "$app" "${run_flags[@]}" >"$out/autoplay.windows" 2>"$out/autoplay.windows.stderr" ||
+wine "$app" "${run_flags[@]}" --pictures-dir "$win_profile\\Pictures" >"$out/autoplay.windows" \
+  2>"$out/autoplay.windows.stderr" ||
   fail "the self-playing run exits 0 (stderr: $out/autoplay.windows.stderr)"
 echo "the ${seconds} s run took $((SECONDS - started)) s under Wine, $(wc -l <"$out/autoplay.linux") trace lines"
 check "a ${seconds} s self-playing trace matches the Linux one line for line" \
@@ -143,6 +146,42 @@ check "the damaged settings are kept as settings.txt.damaged-1, unchanged" \
   bash -c '[ "$(cat "$1/settings.txt.damaged-1")" = "not the settings" ]' _ "$settings_dir"
 check "the warning names the kept copy" \
   grep -qF "kept it as $win_profile\\AppData\\Roaming\\Pebble Park\\settings.txt.damaged-1" "$out/damaged.stderr"
+
+# --- one copy at a time: the settings folder's lock -----------------------------------
+# A temporary file a killed copy left beside the settings goes once a copy owns the folder,
+# which shows the first copy holds the lock; a second window is then refused, a headless
+# run beside it saves nothing, and once the first has ended a window opens again.
+win_settings_dir="$win_profile\\AppData\\Roaming\\Pebble Park"
+printf 'half a save\n' >"$settings_dir/settings.txt.tmp-abcd1234"
+"${window_env[@]}" /usr/lib/wine/wine64 "$app" --seconds 8 >/dev/null 2>"$out/first.stderr" &
+first=$!
+for _ in $(seq 600); do [ -e "$settings_dir/settings.txt.tmp-abcd1234" ] || break; sleep 0.05; done
+check "the first copy owns the folder: the left-behind temporary file is gone" \
+  [ ! -e "$settings_dir/settings.txt.tmp-abcd1234" ]
+before=$(cat "$settings_dir/settings.txt")
+check "a second window while the first is open is exit status 1" \
+  [ "$(status_of "${window_env[@]}" /usr/lib/wine/wine64 "$app" --seconds 1 2>"$out/second.stderr")" = 1 ]
+check "it says the app is already open" grep -q "already open" "$out/second.stderr"
+printf '0.5 tap 512 384\n' >"$out/tap.txt"
+check "a headless run beside it plays on" \
+  [ "$(status_of wine "$app" --headless --seconds 1 --data-dir "$win_settings_dir" --script "$out/tap.txt" 2>"$out/beside.stderr")" = 0 ]
+check "and saves nothing, saying so" \
+  bash -c 'grep -q "saves none" "$1" && [ "$(cat "$2")" = "$3" ]' _ "$out/beside.stderr" "$settings_dir/settings.txt" "$before"
+wait "$first" || fail "the first window exits 0 (stderr: $out/first.stderr)"
+check "once the first copy has ended a window opens again" \
+  [ "$(status_of "${window_env[@]}" /usr/lib/wine/wine64 "$app" --seconds 1 2>/dev/null)" = 0 ]
+
+# --- files written whole: what is no file is left alone --------------------------------
+mkdir -p "$out/refused/afolder"
+printf '1 screenshot NUL\n1 screenshot afolder\n' >"$out/refused.txt"
+(cd "$out/refused" && wine "$app" --headless --seconds 1.5 --script ../refused.txt 2>../refused.stderr) ||
+  fail "the run with refused screenshots exits 0"
+check "a screenshot onto the NUL device is refused by name" grep -q "not writing NUL" "$out/refused.stderr"
+check "a screenshot onto a folder is refused and the folder stays" \
+  bash -c 'grep -q "not writing afolder" "$1" && [ -d "$2" ] && [ -z "$(ls -A "$2")" ]' \
+  _ "$out/refused.stderr" "$out/refused/afolder"
+check "no temporary file is left beside them" \
+  bash -c '[ -z "$(ls -A "$1" | grep -v "^afolder$")" ]' _ "$out/refused"
 
 # --- a data folder with a non-ASCII name given on the command line ---------------------
 data_dir='C:\Données de Zoë'
@@ -186,8 +225,10 @@ check "the uninstaller leaves the family's settings and pictures" \
   bash -c '[ -f "$1/settings.txt" ] && [ -d "$2" ]' _ "$settings_dir" "$profile/Pictures/Pebble Park"
 
 # --- a real window on an Xvfb display --------------------------------------------------
-# The program draws the title in its window; 6.5 s after the start the script has it save
-# its own copy of the frame and xwd grabs the X screen itself.
+# The program draws the title in its window; 6.5 s into its run the script has it save
+# its own copy of the frame, and as soon as that file is there xwd grabs the X screen
+# itself (Wine's start-up takes from under one to several seconds on a busy machine, so
+# a fixed wait would catch the loading screen or the buttons sliding in).
 install_missing xvfb xauth x11-apps
 mkdir -p "$out/window"
 (cd "$out/window" &&
@@ -195,7 +236,7 @@ mkdir -p "$out/window"
    env SDL_AUDIODRIVER=dummy /usr/lib/wine/wine64 "$1" --seconds 8 --trace --script ../shot.txt \
      >window.trace 2>window.stderr &
    program=$!
-   sleep 6.5
+   for _ in $(seq 400); do [ -f title.png ] && break; sleep 0.05; done
    xwd -root -silent >screen.xwd
    wait "$program"' _ "$app") ||
   fail "the program in a window on Xvfb exits 0 (stderr: $out/window/window.stderr)"
