@@ -5,12 +5,9 @@
 
 #include "engine/files.hpp"
 #include "engine/label.hpp"
+#include "engine/platform.hpp"
 #include "engine/settings.hpp"
 #include "engine/translations.hpp"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace pp {
 
@@ -63,29 +60,20 @@ std::string storedLanguage() {
   return eng::translations().has(code) ? code : std::string{};
 }
 
-#ifdef _WIN32
 // A Windows program is seldom started with locale variables: then the user's display
-// language ("de-DE") is the system's choice.
-std::vector<std::string> windowsLanguages() {
+// language ("de-DE"), where the system has one apart from them, is the choice.
+std::vector<std::string> displayLanguages() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     if (const char* v = std::getenv(name); v && *v) return {};
-  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-  const LCID id = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
-  if (LCIDToLocaleName(id, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0) return {};
-  std::string ascii;
-  for (const wchar_t* c = name; *c; ++c) ascii += *c < 0x80 ? static_cast<char>(*c) : '?';
-  std::string code = eng::normaliseLanguage(ascii);
+  std::string code = eng::normaliseLanguage(eng::platform::displayLanguage());
   if (code.empty()) return {};
   return {code};
 }
-#endif
 
 // The languages the system asks for, most wanted first.
 std::vector<std::string> wantedLanguages() {
   std::vector<std::string> wanted = eng::environmentLanguages(std::getenv);
-#ifdef _WIN32
-  if (wanted.empty()) wanted = windowsLanguages();
-#endif
+  if (wanted.empty()) wanted = displayLanguages();
   return wanted;
 }
 

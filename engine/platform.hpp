@@ -40,6 +40,10 @@ bool gpuDevicePresent();
 // desktop then lets SDL choose).
 bool windowSystemAlwaysPresent();
 
+// The language the user chose for the system's own texts, as the system names it
+// ("de-DE"); empty where the locale variables are the only say (POSIX).
+std::string displayLanguage();
+
 // This process's number, as the system gives it.
 unsigned long processId();
 

@@ -90,6 +90,10 @@ bool windowSystemAlwaysPresent() {
   return false;
 }
 
+std::string displayLanguage() {
+  return {};
+}
+
 unsigned long processId() {
   return static_cast<unsigned long>(::getpid());
 }

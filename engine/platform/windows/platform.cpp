@@ -94,6 +94,15 @@ bool windowSystemAlwaysPresent() {
   return true;
 }
 
+std::string displayLanguage() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const LCID id = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (LCIDToLocaleName(id, name, LOCALE_NAME_MAX_LENGTH, 0) <= 0) return {};
+  std::string ascii;
+  for (const wchar_t* c = name; *c; ++c) ascii += *c < 0x80 ? static_cast<char>(*c) : '?';
+  return ascii;
+}
+
 unsigned long processId() {
   return GetCurrentProcessId();
 }
