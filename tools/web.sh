@@ -28,6 +28,15 @@ pc_description=WebAssembly
 # too (assets/2x/, listed in assets-2x.txt): where the engine draws sharp pictures (1.5
 # or more canvas pixels per design point) the page fetches those in place of the plain
 # ones after the first frame; the first scenes' package stays plain.
+# A catalogue as the app reads it: its translated messages only, with no comments, source
+# places or old messages (the first package is a third smaller).
+catalogue_for_players() {
+  case $1 in
+    *.po) msgattrib --no-obsolete --no-fuzzy --no-location --no-wrap "$1" | grep -v '^#' ;;
+    *) cat "$1" ;;
+  esac
+}
+
 split_assets() {
   local stage=$1 out=$2 sharp_set=2x
   local names='"[^"/]+\.(png|mp3|ttf)"'
@@ -41,10 +50,16 @@ split_assets() {
   while IFS= read -r rel; do
     rel=${rel#./}
     base=$(basename "$rel")
-    if grep -qxF "$base" <<<"$first" || [[ $rel == po/* ]]; then
+    if [[ $rel == po/* ]]; then
+      # The word catalogues are read at start-up, and the page reads its own words there:
+      # in the first package and beside the page, without what only translators read.
+      mkdir -p "$stage/po" "$out/assets/po"
+      catalogue_for_players "assets/$rel" >"$stage/$rel"
+      cp "$stage/$rel" "$out/assets/$rel"
+      continue
+    fi
+    if grep -qxF "$base" <<<"$first"; then
       mkdir -p "$stage/$(dirname "$rel")" && cp "assets/$rel" "$stage/$rel"
-      # The word catalogues are read at start-up, and the page reads its own words there.
-      if [[ $rel == po/* ]]; then mkdir -p "$out/assets/po" && cp "assets/$rel" "$out/assets/$rel"; fi
       continue
     fi
     mkdir -p "$out/assets/$(dirname "$rel")" && cp "assets/$rel" "$out/assets/$rel"
@@ -77,12 +92,12 @@ build_site() {
   # (python3 -m http.server too) sends a small download; the plain ones are the fallback.
   # zopfli writes gzip files some 4% smaller than gzip -9.
   local f
-  for f in pebblepark.wasm pebblepark.js assets-first.js pebblepark-page.js \
+  for f in pebblepark.wasm pebblepark.js assets-first.js assets-first.data pebblepark-page.js \
            pebblepark-offline.js pebblepark-progress.js; do
     zopfli --i5 -c "$out/$f" >"$out/$f.gz"
   done
   local first=0
-  for f in pebblepark.wasm.gz pebblepark.js.gz assets-first.data assets-first.js.gz index.html \
+  for f in pebblepark.wasm.gz pebblepark.js.gz assets-first.data.gz assets-first.js.gz index.html \
            pebblepark-page.js.gz pebblepark-offline.js.gz pebblepark-progress.js.gz \
            pebblepark.css config.js; do
     first=$((first + $(stat -c %s "$out/$f")))
@@ -92,7 +107,7 @@ build_site() {
   echo "site: $out ($(du -sh "$out" | cut -f1)); a first visit downloads $first bytes before the first frame"
 }
 
-install_missing emscripten python3 cmake make pkg-config xz-utils zopfli
+install_missing emscripten python3 cmake make pkg-config xz-utils zopfli gettext
 build_libraries
 build_site
 if [ "${1:-}" = "--serve" ]; then

@@ -535,6 +535,13 @@
     // The page's scripts may run from fetched text: files are found beside the page.
     locateFile: (path) => path,
     setStatus: (text) => { if (window.ppProgress) window.ppProgress.status(text); },
+    // The first package, unpacked by the page from its compressed copy (index.html); when
+    // that failed, the package's script fetches the plain file itself.
+    getPreloadedPackage: (name, size) => {
+      const data = window.ppFirstPackage;
+      window.ppFirstPackage = null;
+      return data && data.byteLength === size ? data : null;
+    },
     onExit: onExit,
     onAbort: (what) => showProblem(tr("The game stopped unexpectedly") + "\npebblepark stopped: " + what),
     ppSceneShown: onSceneShown,

@@ -88,7 +88,7 @@ def no_webgl_run(page, check, url, trace, lit_share_in):
               {"width": w, "height": h, "deviceScaleFactor": 3, "mobile": True}, session=True)
     try:
         with Injected(page, no_webgl):
-            page.open(url + "index.html?trace&verbose&seconds=12")
+            page.open(url + "index.html?trace&verbose&seconds=12&fit=window")
             page.wait_for_console(r"^\d+\.\d{3} scene MainScreen", 30)
             page.pump(2.0)
             shot = page.call("Page.captureScreenshot", {"format": "png", "clip": {
