@@ -21,24 +21,6 @@ constexpr const char* kBackground = "Level_bg.png";
 constexpr eng::Vec2 kBackgroundL{512, 384};
 constexpr eng::Vec2 kBackgroundP{384, 512};
 
-// Icon k at index k - 1; the same in both orientations.
-// clang-format off
-constexpr eng::Vec2 kIconPositions[] = {
-    {116, 120},  //  1 Dressup
-    {398, 110},  //  2 HiddenShape
-    {711, 110},  //  3 ColorMatch
-    {953, 171},  //  4 Counting
-    {940, 415},  //  5 WeightCompare
-    {633, 438},  //  6 SkipNumber
-    {318, 442},  //  7 SizeMatch
-    {67, 554},   //  8 MemoryGame
-    {252, 686},  //  9 Puzzle
-    {523, 685},  // 10 MessySort
-    {820, 659},  // 11 StackSort
-};
-// clang-format on
-static_assert(std::size(kIconPositions) == LevelScreen::kIconCount, "one place for each icon");
-static_assert(kFirstGame == 1, "icon k starts the game with scene code k");
 constexpr double kIdleStep = 0.1;
 constexpr float kIdleScale = 1.1f;
 
@@ -95,9 +77,10 @@ bool LevelScreen::init() {
 
 void LevelScreen::createIcons() {
   using namespace eng;
-  for (int k = 1; k <= kIconCount; ++k) {
-    Sprite* icon =
-        createSprite(this, "Level" + std::to_string(k) + ".png", kIconPositions[k - 1], 0, 1, 1);
+  // Icon k starts game k, at its place in the games list; the same in both orientations.
+  for (const GameEntry& game : kGames) {
+    const int k = game.code;
+    Sprite* icon = createSprite(this, "Level" + std::to_string(k) + ".png", game.icon, 0, 1, 1);
     icon->runAction(repeatForever(
         seq(delay(idleWait()), scaleTo(kIdleStep, kIdleScale), scaleTo(kIdleStep, 1.0f))));
     icons[static_cast<std::size_t>(k - 1)] = icon;

@@ -1,6 +1,6 @@
 #pragma once
-// The game picker: eleven game icons on one page, the Home button back to the title
-// screen, and the music and sound toggles. The icon of the game chosen last is yellow.
+// The game picker: one icon per game of the games list on one page, the Home button back to the
+// title screen, and the music and sound toggles. The icon of the game chosen last is yellow.
 
 #include <array>
 #include <memory>

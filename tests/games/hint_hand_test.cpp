@@ -8,20 +8,13 @@
 #include <string>
 
 #include "app/aids.hpp"
+#include "app/game_list.hpp"
+#include "app/routes.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
 #include "game_fixture.hpp"
 #include "games/color_match/color_match.hpp"
-#include "games/counting/counting.hpp"
-#include "games/dressup/dressup.hpp"
-#include "games/hidden_shape/hidden_shape.hpp"
-#include "games/memory_game/memory_game.hpp"
-#include "games/messy_sort/messy_sort.hpp"
-#include "games/puzzle/puzzle.hpp"
-#include "games/size_match/size_match.hpp"
-#include "games/skip_number/skip_number.hpp"
-#include "games/stack_sort/stack_sort.hpp"
-#include "games/weight_compare/weight_compare.hpp"
+#include "games/games.hpp"
 #include "toolkit/hint_hand.hpp"
 
 namespace pp {
@@ -34,24 +27,18 @@ struct GameCase {
   std::function<void(GameFixture&)> boot;
 };
 
-template <class Game>
-GameCase gameCase(const char* name) {
-  return {name, [](GameFixture& f) { f.bootGame<Game>(5); }};
+// Every game of the games list, booted through its registered scene factory.
+std::vector<GameCase> everyGame() {
+  std::vector<GameCase> cases;
+  for (const GameEntry& g : kGames)
+    cases.push_back({g.name, [code = g.code](GameFixture& f) {
+                       registerGames();
+                       const SceneFactory* factory = sceneFactory(code);
+                       ASSERT_NE(factory, nullptr);
+                       f.bootGame(*factory, 5);
+                     }});
+  return cases;
 }
-
-const GameCase kGames[] = {
-    gameCase<Dressup>("Dressup"),
-    gameCase<HiddenShape>("HiddenShape"),
-    gameCase<ColorMatch>("ColorMatch"),
-    gameCase<Counting>("Counting"),
-    gameCase<WeightCompare>("WeightCompare"),
-    gameCase<SkipNumber>("SkipNumber"),
-    gameCase<SizeMatch>("SizeMatch"),
-    gameCase<MemoryGame>("MemoryGame"),
-    gameCase<Puzzle>("Puzzle"),
-    gameCase<MessySort>("MessySort"),
-    gameCase<StackSort>("StackSort"),
-};
 
 std::string expectedLine(const std::string& game, const Gesture& g) {
   const eng::Vec2 to = g.kind == Gesture::Kind::Tap ? g.from : g.to;
@@ -153,7 +140,7 @@ TEST_P(HintHandIn, NeverShowsWhileTheTouchGateIsShut) {
   EXPECT_FALSE(hand()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, HintHandIn, ::testing::ValuesIn(kGames),
+INSTANTIATE_TEST_SUITE_P(EveryGame, HintHandIn, ::testing::ValuesIn(everyGame()),
                          [](const ::testing::TestParamInfo<GameCase>& p) {
                            return std::string(p.param.name);
                          });
