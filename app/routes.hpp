@@ -23,6 +23,10 @@ static_assert(kGames[0].code == kFirstGame, "the games list starts at the first 
 inline constexpr SceneCode kLevelScreen = 20;
 inline constexpr SceneCode kSceneNotSet = 100;
 
+// A route from one scene to the next, through the loading screen and out of it, fades
+// for this long.
+inline constexpr float kRouteFade = 1.0f;
+
 using SceneFactory = std::function<std::unique_ptr<eng::Scene>()>;
 using LoadingFactory = std::function<std::unique_ptr<eng::Scene>(SceneCode code, bool showAd)>;
 

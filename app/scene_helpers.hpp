@@ -43,6 +43,10 @@ inline eng::Vec2 byOrientation(const Placed& placed) {
 }
 eng::Vec2 designCentre();
 
+// A screen or game built from scratch registers for touches this long after it is
+// built (its "setTouchRegister" or named registration step).
+inline constexpr float kTouchRegistrationDelay = 2.0f;
+
 // The scene factory every screen and game shares: a new scene holding a new layer from
 // the screen's own factory (an empty scene when that fails).
 template <class Screen>

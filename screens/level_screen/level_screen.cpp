@@ -33,7 +33,6 @@ constexpr double kSlideTime = 1.0;
 constexpr float kSlidePeriod = 0.3f;
 
 constexpr eng::Color3 kChosenTint{255, 255, 0};
-constexpr float kRegistrationDelay = 2.0f;
 constexpr double kPressHalf = 0.2;
 constexpr float kPressScale = 0.9f;
 constexpr double kBackDelay = 0.1;
@@ -71,7 +70,7 @@ bool LevelScreen::init() {
   createHomeButton();
   toggles.create(this, edgeOffset);
   tintLastChosen();
-  scheduleOnce([this] { setTouchRegister(); }, kRegistrationDelay, "setTouchRegister");
+  scheduleOnce([this] { setTouchRegister(); }, kTouchRegistrationDelay, "setTouchRegister");
   return true;
 }
 

@@ -67,7 +67,6 @@ constexpr double kSlideWait = 1.0;
 constexpr double kSlideTime = 1.0;
 constexpr float kSlidePeriod = 0.3f;
 
-constexpr float kRegistrationDelay = 2.0f;
 constexpr double kGateFade = 1.0;
 constexpr double kCelebrationFade = 3.0;
 constexpr double kPressHalf = 0.2;
@@ -106,7 +105,7 @@ bool MainScreen::init() {
   edgeOffset = applyTallScreenAdjustment(this);
   createLayout();
   startAnimations();
-  scheduleOnce([this] { setTouchRegister(); }, kRegistrationDelay, "setTouchRegister");
+  scheduleOnce([this] { setTouchRegister(); }, kTouchRegistrationDelay, "setTouchRegister");
   return true;
 }
 
