@@ -48,16 +48,6 @@ std::unique_ptr<eng::TimedAction> pressPulse() {
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> LevelScreen::scene() {
-  return makeScene<LevelScreen>();
-}
-
-std::unique_ptr<LevelScreen> LevelScreen::create() {
-  auto layer = std::make_unique<LevelScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool LevelScreen::init() {
   name = "LevelScreen";
   trace::emit("scene", name);

@@ -60,12 +60,6 @@ std::unique_ptr<eng::Scene> LoadingScreen::scene(SceneCode code, bool wantAd) {
   return s;
 }
 
-std::unique_ptr<LoadingScreen> LoadingScreen::create() {
-  auto layer = std::make_unique<LoadingScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool LoadingScreen::init() {
   name = "LoadingScreen";
   trace::emit("scene", name);

@@ -86,16 +86,6 @@ eng::Sprite* place(eng::Node* parent, const Picture& p) {
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> MainScreen::scene() {
-  return makeScene<MainScreen>();
-}
-
-std::unique_ptr<MainScreen> MainScreen::create() {
-  auto layer = std::make_unique<MainScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool MainScreen::init() {
   name = "MainScreen";
   openParentsGate = [](int code) { return ParentScreen::scene(code); };
