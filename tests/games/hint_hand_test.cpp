@@ -9,6 +9,7 @@
 
 #include "app/aids.hpp"
 #include "app/game_list.hpp"
+#include "app/globals.hpp"
 #include "app/routes.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
@@ -39,6 +40,9 @@ std::vector<GameCase> everyGame() {
                      }});
   return cases;
 }
+
+// Long enough for the longest game followed move by move to complete a view.
+constexpr double kFollowFor = 120;
 
 std::string expectedLine(const std::string& game, const Gesture& g) {
   const eng::Vec2 to = g.kind == Gesture::Kind::Tap ? g.from : g.to;
@@ -138,6 +142,27 @@ TEST_P(HintHandIn, NeverShowsWhileTheTouchGateIsShut) {
   runningGame()->menuButton->setOpacity(254);
   headless.step();
   EXPECT_FALSE(hand()->isVisible());
+}
+
+// Whatever the game, its hints alone complete a view: every move it offers is one a
+// finger can make, and none leaves it stuck. (Each game's own tests count its moves.)
+TEST_P(HintHandIn, FollowingTheGamesMovesCompletesAView) {
+  GetParam().boot(*this);
+  int moves = 0;
+  // A completed view is followed by the next (the dress-up game's stays, done).
+  const auto completed = [this] { return isDoneOnce || played("ViewDone.mp3") > 0; };
+  while (!completed() && headless.now() < kFollowFor) {
+    const std::optional<Gesture> move = hintNow();
+    if (!move) {
+      headless.step();
+      continue;
+    }
+    perform(*move, 30, 0.5);
+    ++moves;
+  }
+  EXPECT_TRUE(completed()) << moves << " moves in " << headless.now() << " s";
+  EXPECT_GT(moves, 0);
+  for (const auto& scene : ofKind("scene")) EXPECT_EQ(scene.details, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, HintHandIn, ::testing::ValuesIn(everyGame()),
