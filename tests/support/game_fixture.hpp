@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_fixture.hpp"
+#include "engine/sprite.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/mini_game.hpp"
 #include "toolkit/random.hpp"
