@@ -1,6 +1,5 @@
 #include "screens/level_screen/level_screen.hpp"
 
-#include <iterator>
 #include <string>
 
 #include "app/globals.hpp"
