@@ -223,6 +223,25 @@ bool fitsBox(const SDL_Surface* s, Size box) {
   return static_cast<float>(s->w) <= box.width && static_cast<float>(s->h) <= box.height;
 }
 
+// Whether every word of the text is as narrow as `width` in `font`: wrapping breaks a
+// wider word inside it, which a shrinking label avoids by shrinking further.
+bool wordsFit(TTF_Font* font, const std::string& text, float width) {
+  constexpr const char* kBreaks = " \t\r\n";
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find_first_of(kBreaks, start), text.size());
+    int w = 0, h = 0;
+    if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0 &&
+        static_cast<float>(w) > width)
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool fitsWhole(TTF_Font* font, const SDL_Surface* s, const std::string& text, Size box) {
+  return fitsBox(s, box) && wordsFit(font, text, box.width);
+}
+
 int pointsOf(float size) {
   return std::max(1, static_cast<int>(std::lround(size)));
 }
@@ -233,19 +252,19 @@ struct Rendered {
 };
 
 // The text at `requested` points; with a box to fit, at the largest size whose wrapped
-// text fits it (size 1 when even that does not).
+// text fits it with no word broken (size 1 when even that does not).
 Rendered renderFitting(const std::string& path, TTF_Font* font, int requested,
                        const std::string& text, TextHAlign align, int wrap,
                        std::optional<Size> fit) {
   Rendered r{renderText(font, text, align, wrap), requested};
-  if (!r.surface || !fit || fitsBox(r.surface.get(), *fit)) return r;
+  if (!r.surface || !fit || fitsWhole(font, r.surface.get(), text, *fit)) return r;
   int lo = 1, hi = requested - 1;
   Rendered best{nullptr, 1};
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
     TTF_Font* f = fonts().get(path, mid);
     SurfacePtr trial = f ? renderText(f, text, align, wrap) : nullptr;
-    if (trial && fitsBox(trial.get(), *fit)) {
+    if (trial && fitsWhole(f, trial.get(), text, *fit)) {
       best = {std::move(trial), mid};
       lo = mid + 1;
     } else {

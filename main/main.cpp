@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,13 +45,21 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStartError = 1;
-constexpr const char* kMusic = "music.mp3";
 constexpr const char* kWindowTitle = "Pebble Park Playtime";
 constexpr const char* kAppId = "org.pebblepark.playtime";  // the desktop entry's name
 // The 64-pixel desktop icon's PNG bytes, generated from packaging/icons at configure time.
 constexpr unsigned char kWindowIcon[] = {
 #include "main/window_icon.inc"
 };
+
+// The file that shows an asset folder is the app's: the music; in a page, where the sounds
+// and fonts arrive after the first frame, the loading screen's picture (the first scenes'
+// package).
+#ifdef __EMSCRIPTEN__
+constexpr const char* kAssetsMark = "LoadingScreen.png";
+#else
+constexpr const char* kAssetsMark = "music.mp3";
+#endif
 
 bool assetsPresent() {
   namespace fs = std::filesystem;
@@ -60,9 +69,9 @@ bool assetsPresent() {
     std::fprintf(stderr, "pebblepark: error: the asset directory %s does not exist\n", dir.c_str());
     return false;
   }
-  if (!fs::is_regular_file(eng::platform::pathFromUtf8(eng::files().assetPath(kMusic)), ec)) {
+  if (!fs::is_regular_file(eng::platform::pathFromUtf8(eng::files().assetPath(kAssetsMark)), ec)) {
     std::fprintf(stderr, "pebblepark: error: the asset directory %s holds no %s\n", dir.c_str(),
-                 kMusic);
+                 kAssetsMark);
     return false;
   }
   return true;
@@ -137,6 +146,7 @@ class Observers {
       if (trace_) trace_->line(kind, details);
       if (autoplay_ && kind == "scene") autoplay_->onSceneCreated(details);
       if (frameTimes_ && kind == "scene") frameTimes_->onScene(details);
+      if (sceneShown_ && kind == "scene") sceneShown_(details);
     });
   }
   ~Observers() { trace::setSink(nullptr); }
@@ -160,11 +170,16 @@ class Observers {
     windowed_ = true;
     frameTimes_ = FrameTimes::fromEnvironment();
   }
+  // Told the name of each scene as it opens (the web page shows what belongs to it).
+  void onScene(std::function<void(const std::string&)> sceneShown) {
+    sceneShown_ = std::move(sceneShown);
+  }
 
  private:
   std::unique_ptr<TracePrinter> trace_;
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<FrameTimes> frameTimes_;  // measured windowed runs only
+  std::function<void(const std::string&)> sceneShown_;
   bool windowed_ = false;
 };
 
@@ -263,6 +278,10 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
     observers.exit(status, lastFrame);
   };
   d.stopRequested = [] { return stopSignal() != 0; };
+#ifdef __EMSCRIPTEN__
+  d.soundsArriveLater = true;  // the page fetches them after the first frame
+  observers.onScene(web::sceneShown);
+#endif
   const int status = eng::runDesktop(app, d);
   savePlayDiary();
   flushAfterStopSignal();

@@ -51,6 +51,15 @@ eng::Label* addParentsLabel(eng::Node& parent, const std::string& text, float si
   return label;
 }
 
+void showWithinWidth(eng::Label& label, const std::string& text, float width) {
+  label.clearDimensions();
+  label.setText(text);
+  if (const eng::Size natural = label.contentSize(); natural.width > width) {
+    label.setDimensions({width, natural.height});
+    label.setOverflow(eng::TextOverflow::Shrink);
+  }
+}
+
 bool takesPress(const eng::Sprite& button) {
   return button.opacity() == kGateOpen;
 }

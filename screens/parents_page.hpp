@@ -25,6 +25,11 @@ eng::Label* addParentsLabel(eng::Node& parent, const std::string& text, float si
                             eng::TextHAlign align = eng::TextHAlign::Centre,
                             eng::Size box = {0, 0});
 
+// Shows `text` on a label of no box; when it is wider than `width`, the label gets a box
+// of that width (and the text's height) and the text shrinks to fit it. A text that fits
+// is drawn exactly as without a box.
+void showWithinWidth(eng::Label& label, const std::string& text, float width);
+
 // Whether the button takes a press now.
 bool takesPress(const eng::Sprite& button);
 // A press on a button that leads to another page: it clicks and pulses, and takes no

@@ -19,21 +19,25 @@ make_wrapper=(emmake)
 cmake_target=()
 pc_description=WebAssembly
 
-# The first scenes' files (every name the screens, the app and the engine spell out, the
-# picker's icons, the sounds and the fonts) go into one package the page loads before the
-# program starts; the rest (the games' pictures) is fetched in the background after the
-# first frame, in the order of assets-rest.txt. The site has the plain picture set only:
-# the 2x set would more than double the download for a sharper look on dense screens,
-# and without its folder the engine draws the plain set at every size.
+# What the first scenes show (the loading screen's and the title's pictures, the title's
+# sound and music toggles too) goes into one package the page loads before the program
+# starts; the rest is fetched after the first frame in the order of assets-rest.txt: the
+# fonts (the title draws no text), the sounds
+# (the music first; the audio starts once they are in), then the other screens' pictures
+# (the picker, the parents' screens), then the games'. The 2x picture set is on the site
+# too (assets/2x/, listed in assets-2x.txt): where the engine draws sharp pictures (1.5
+# or more canvas pixels per design point) the page fetches those in place of the plain
+# ones after the first frame; the first scenes' package stays plain.
 split_assets() {
   local stage=$1 out=$2 sharp_set=2x
-  local first
-  first=$( (grep -rhoE '"[^"/]+\.(png|mp3|ttf)"' screens app toolkit engine host bridge | tr -d '"'
-            cd assets && find . -path "./$sharp_set" -prune -o -type f \( -name 'Level*.png' -o -name '*.mp3' -o -name '*.ttf' \) \
-              -printf '%f\n') | sort -u)
+  local names='"[^"/]+\.(png|mp3|ttf)"'
+  local first screens
+  first=$(grep -rhoE "$names" screens/loading_screen screens/main_screen screens/toggles.cpp \
+          | tr -d '"' | sort -u)
+  screens=$( (grep -rhoE "$names" screens app toolkit engine host bridge | tr -d '"'
+              cd assets && find . -maxdepth 1 -type f -name 'Level*.png' -printf '%f\n') | sort -u)
   rm -rf "$stage" && mkdir -p "$stage" "$out/assets"
-  : >"$out/assets-rest.txt"
-  local rel base
+  local rel base tier
   while IFS= read -r rel; do
     rel=${rel#./}
     base=$(basename "$rel")
@@ -41,14 +45,24 @@ split_assets() {
       mkdir -p "$stage/$(dirname "$rel")" && cp "assets/$rel" "$stage/$rel"
       # The word catalogues are read at start-up, and the page reads its own words there.
       if [[ $rel == po/* ]]; then mkdir -p "$out/assets/po" && cp "assets/$rel" "$out/assets/$rel"; fi
-    else
-      mkdir -p "$out/assets/$(dirname "$rel")" && cp "assets/$rel" "$out/assets/$rel"
-      printf '%s\n' "$rel" >>"$out/assets-rest.txt"
+      continue
     fi
-  done < <(cd assets && find . -path "./$sharp_set" -prune -o -type f ! -name '*.py' ! -name '*.pot' -print | LC_ALL=C sort)
+    mkdir -p "$out/assets/$(dirname "$rel")" && cp "assets/$rel" "$out/assets/$rel"
+    case $base in
+      *.ttf) tier=0 ;;
+      music.mp3) tier=1 ;;
+      *.mp3) tier=2 ;;
+      *) if grep -qxF "$base" <<<"$screens"; then tier=3; else tier=4; fi ;;
+    esac
+    printf '%s\t%s\n' "$tier" "$rel"
+  done < <(cd assets && find . -path "./$sharp_set" -prune -o -type f ! -name '*.py' ! -name '*.pot' -print | LC_ALL=C sort) \
+    | LC_ALL=C sort -s -t "$(printf '\t')" -k1,1 | cut -f2 >"$out/assets-rest.txt"
   python3 /usr/share/emscripten/tools/file_packager.py "$out/assets-first.data" \
     --preload "$stage@/assets" --js-output="$out/assets-first.js" --no-node >"$stage.log" 2>&1 \
     || { cat "$stage.log"; return 1; }
+  cp -r "assets/$sharp_set" "$out/assets/"
+  (cd "assets/$sharp_set" && find . -type f -name '*.png' | sed 's|^\./||' | LC_ALL=C sort) \
+    >"$out/assets-2x.txt"
 }
 
 build_site() {
@@ -56,21 +70,29 @@ build_site() {
   cmake --build --preset web -j"$jobs" --target pebblepark
   local out=$root/build/web
   rm -rf "$out" && mkdir -p "$out"
-  cp web/site/* "$out/"
+  cp -r web/site/. "$out/"
   cp build/web-build/main/pebblepark.js build/web-build/main/pebblepark.wasm "$out/"
-  # The page fetches the compressed copy and unpacks it itself, so any static server
-  # (python3 -m http.server too) sends a small download; the plain one is the fallback.
-  gzip -9 -n -k "$out/pebblepark.wasm"
   split_assets "$root/build/web-stage" "$out"
-  local first=0 f
-  for f in pebblepark.wasm.gz pebblepark.js assets-first.data assets-first.js index.html \
-           pebblepark-page.js pebblepark.css config.js; do
+  # The page fetches the compressed copies and unpacks them itself, so any static server
+  # (python3 -m http.server too) sends a small download; the plain ones are the fallback.
+  # zopfli writes gzip files some 4% smaller than gzip -9.
+  local f
+  for f in pebblepark.wasm pebblepark.js assets-first.js pebblepark-page.js \
+           pebblepark-offline.js pebblepark-progress.js; do
+    zopfli --i5 -c "$out/$f" >"$out/$f.gz"
+  done
+  local first=0
+  for f in pebblepark.wasm.gz pebblepark.js.gz assets-first.data assets-first.js.gz index.html \
+           pebblepark-page.js.gz pebblepark-offline.js.gz pebblepark-progress.js.gz \
+           pebblepark.css config.js; do
     first=$((first + $(stat -c %s "$out/$f")))
   done
+  # Last, once every file is in place: the build's id and the offline copy's file list.
+  python3 web/stamp_site.py "$out"
   echo "site: $out ($(du -sh "$out" | cut -f1)); a first visit downloads $first bytes before the first frame"
 }
 
-install_missing emscripten python3 cmake make pkg-config xz-utils
+install_missing emscripten python3 cmake make pkg-config xz-utils zopfli
 build_libraries
 build_site
 if [ "${1:-}" = "--serve" ]; then

@@ -10,7 +10,9 @@
 
 #include "app/trace.hpp"
 #include "bridge/entry_points.hpp"
+#include "engine/backend/desktop.hpp"
 #include "engine/director.hpp"
+#include "engine/texture.hpp"
 
 namespace pp::web {
 
@@ -26,6 +28,9 @@ EM_JS(void, offerPicture, (const char* name, const unsigned char* bytes, int siz
 // With noopener the page gets no handle back, so a blocked tab cannot be told apart.
 EM_JS(void, openInNewTab, (const char* url), {
   window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+EM_JS(void, tellPageScene, (const char* name), {
+  if (Module.ppSceneShown) Module.ppSceneShown(UTF8ToString(name));
 });
 // clang-format on
 
@@ -91,12 +96,24 @@ void WebHost::assetsFetched() {
   eng::director().runOnGameThread([] { callCheckFullScreenAdStatus(); });
 }
 
+void sceneShown(const std::string& name) {
+  tellPageScene(name.c_str());
+}
+
 }  // namespace pp::web
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void pp_web_assets_fetched() {
   if (pp::web::pageHost) pp::web::pageHost->assetsFetched();
+}
+
+EMSCRIPTEN_KEEPALIVE int pp_web_sharp_pictures() {
+  return eng::textures().pictureScale() > 1.f ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void pp_web_sounds_fetched() {
+  eng::soundFilesArrived();
 }
 
 EMSCRIPTEN_KEEPALIVE void pp_web_back() {

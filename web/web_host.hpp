@@ -9,6 +9,8 @@
 // The page's own script (web/site/pebblepark-page.js) answers through the pp_web_*
 // functions below.
 
+#include <string>
+
 #include "host/desktop_host.hpp"
 
 namespace pp::web {
@@ -41,12 +43,20 @@ class WebHost : public DesktopHost {
   bool adRequestWaiting_ = false;
 };
 
+// The app opened the scene `name`: the page shows what belongs to it (the parents' and
+// settings screens say whether the app is ready for offline play).
+void sceneShown(const std::string& name);
+
 }  // namespace pp::web
 
 // Called by the page's script.
 extern "C" {
+// 1 when the engine draws the sharp picture set (a dense screen), else 0.
+int pp_web_sharp_pictures();
 // The browser's back gesture: the back key, pressed and released.
 void pp_web_back();
 // Every picture fetched after the start has arrived or failed.
 void pp_web_assets_fetched();
+// Every sound fetched after the start has arrived or failed: the audio may start.
+void pp_web_sounds_fetched();
 }

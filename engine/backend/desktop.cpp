@@ -86,6 +86,25 @@ bool initVideo() {
   return false;
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, pageHasWebGl, (), {
+  const probe = document.createElement("canvas");
+  return (probe.getContext("webgl2") || probe.getContext("webgl")) ? 1 : 0;
+});
+// clang-format on
+// Without WebGL SDL's software renderer draws a frame of the window's size in CSS pixels;
+// a canvas sized for a dense screen would show it in its top-left corner while taps map to
+// all of it. There the canvas keeps the CSS size (the browser scales it up).
+bool drawsAtScreenDensity() {
+  return pageHasWebGl() != 0;
+}
+#else
+bool drawsAtScreenDensity() {
+  return true;
+}
+#endif
+
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 constexpr int kBackgroundWaitMs = 100;
 
@@ -120,7 +139,8 @@ class DesktopLoop {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamples);
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    if (drawsAtScreenDensity()) windowFlags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen || options_.kiosk) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, static_cast<int>(options_.window.width),
@@ -597,11 +617,23 @@ class DesktopLoop {
 
 namespace {
 
+// The deferred audio starts once the first frame is drawn and the sounds are there.
+struct AudioStart {
+  DeferredAudioBackend* audio = nullptr;
+  bool firstFrameDrawn = false;
+  bool soundsMissing = false;
+  void startIfReady() const {
+    if (audio && firstFrameDrawn && !soundsMissing) audio->start();
+  }
+};
+AudioStart audioStart;
+
 void endRun(std::unique_ptr<DesktopLoop>& loop) {
   director().reset();  // scenes go while the renderer still exists
   loop.reset();
   audio().end();
   audio().setBackend(nullptr);
+  audioStart = AudioStart{};
 }
 
 #ifdef __EMSCRIPTEN__
@@ -623,15 +655,17 @@ void browserFrame() {
 int runDesktop(Application& app, const DesktopOptions& options) {
   // The audio device opens once the first frame is on screen, and only once there is a
   // window: without one the program stops at one line.
-  DeferredAudioBackend* audioStart = nullptr;
-  auto loop = std::make_unique<DesktopLoop>(app, options, [&audioStart] {
-    if (audioStart) audioStart->start();
+  audioStart = AudioStart{};
+  audioStart.soundsMissing = options.soundsArriveLater;
+  auto loop = std::make_unique<DesktopLoop>(app, options, [] {
+    audioStart.firstFrameDrawn = true;
+    audioStart.startIfReady();
   });
   int status = 1;
   if (loop->open()) {
     auto deferred = std::make_unique<DeferredAudioBackend>(
         [] { return std::make_unique<SdlMixerAudioBackend>(); });
-    audioStart = deferred.get();
+    audioStart.audio = deferred.get();
     audio().setBackend(std::move(deferred));
 #ifdef __EMSCRIPTEN__
     // The browser calls browserFrame once per animation frame and this call never
@@ -646,6 +680,11 @@ int runDesktop(Application& app, const DesktopOptions& options) {
   }
   endRun(loop);
   return status;
+}
+
+void soundFilesArrived() {
+  audioStart.soundsMissing = false;
+  audioStart.startIfReady();
 }
 
 }  // namespace eng

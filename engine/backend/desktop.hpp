@@ -46,6 +46,10 @@ struct DesktopOptions {
   // shortcuts reach the app rather than switching away from it.
   bool kiosk = false;
 
+  // The sound files reach the file system after the first frame (a web page's first
+  // visit): the audio starts only once soundFilesArrived() says they are all there.
+  bool soundsArriveLater = false;
+
   // In a web page runDesktop never returns (the browser calls each frame); this gets the
   // exit status once the run is over, just before the program ends.
   std::function<void(int status)> endedInBrowser;
@@ -53,5 +57,9 @@ struct DesktopOptions {
 
 // Returns the process exit status.
 int runDesktop(Application& app, const DesktopOptions& options);
+
+// With DesktopOptions::soundsArriveLater: the sound files are in place; the audio starts
+// (at once if the first frame is already drawn).
+void soundFilesArrived();
 
 }  // namespace eng

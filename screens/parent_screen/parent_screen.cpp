@@ -16,6 +16,7 @@
 #include "engine/sprite.hpp"
 #include "engine/translations.hpp"
 #include "screens/break_screen/break_screen.hpp"
+#include "screens/parents_page.hpp"
 #include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/random.hpp"
@@ -210,10 +211,7 @@ void ParentScreen::createPromptWords() {
   for (const Placed& p : kPrompts) {
     const int digit = static_cast<int>(platformRandom() % kDigits);
     eng::Label* word = addCentredLabel(*this, words[digit], kWordSize, byOrientation(p));
-    if (const eng::Size natural = word->contentSize(); natural.width > kWordMaxWidth) {
-      word->setDimensions({kWordMaxWidth, natural.height});
-      word->setOverflow(eng::TextOverflow::Shrink);
-    }
+    showWithinWidth(*word, words[digit], kWordMaxWidth);
     word->setTextColor(kWordColor);
     word->setTag(digit);
     eng::Sprite* dot = addDotBehind(*word, kWordDotShift, -1);

@@ -11,6 +11,7 @@
 #include "engine/director.hpp"
 #include "engine/label.hpp"
 #include "engine/sprite.hpp"
+#include "engine/translations.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
 #include "screens/parents_page.hpp"
 
@@ -18,7 +19,7 @@ namespace pp {
 
 namespace {
 
-// Every text the screen shows, in English.
+// Every text the screen shows, in English, looked up in the language in use where shown.
 struct Texts {
   const char* heading;
   const char* chartCaption;
@@ -28,15 +29,35 @@ struct Texts {
   const char* weekdays[7];  // Monday first
   const char* months[12];
 };
+// clang-format off
 constexpr Texts kTexts = {
-    "What was played this week",
-    "Minutes of play each day",
-    "this week",
-    "in all",
-    "Clear the report",
-    {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
-    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+    // TRANSLATORS: the heading of the parents' weekly play report.
+    eng::translatable("What was played this week"),
+    // TRANSLATORS: above the bar chart of the minutes played on each of the last seven days.
+    eng::translatable("Minutes of play each day"),
+    // TRANSLATORS: the heads of two narrow columns beside each game's icon, over how many
+    // rounds of the game were finished: this week, and in all (since the report was last
+    // cleared). A word or two each.
+    eng::translatable("this week"),
+    // TRANSLATORS: the head of the second column: rounds finished in all.
+    eng::translatable("in all"),
+    // TRANSLATORS: beside the button that empties the report (behind the parents' gate).
+    eng::translatable("Clear the report"),
+    // TRANSLATORS: weekdays under the chart's bars, abbreviated as a calendar does; at
+    // most three or four letters.
+    {eng::translatable("Mon"), eng::translatable("Tue"), eng::translatable("Wed"),
+     eng::translatable("Thu"), eng::translatable("Fri"), eng::translatable("Sat"),
+     eng::translatable("Sun")},
+    // TRANSLATORS: months in a short date under a bar, after the day of the month
+    // ("29 Dec"), abbreviated as a calendar does; at most four or five letters.
+    {eng::translatable("Jan"), eng::translatable("Feb"), eng::translatable("Mar"),
+     eng::translatable("Apr"),
+     // TRANSLATORS: the month of May, in a date as the other months are.
+     eng::translatable("May"), eng::translatable("Jun"),
+     eng::translatable("Jul"), eng::translatable("Aug"), eng::translatable("Sep"),
+     eng::translatable("Oct"), eng::translatable("Nov"), eng::translatable("Dec")},
 };
+// clang-format on
 
 constexpr const char* kCloseButton = "setting_Close.png";
 constexpr const char* kClearButton = "report_Clear.png";
@@ -67,6 +88,7 @@ constexpr float kWeekdaySize = 28;
 constexpr float kWeekdayBelow = 26;
 constexpr float kDateSize = 22;
 constexpr float kDateBelow = 56;
+constexpr float kDayWidth = kBarStep - 6;  // a longer weekday or date shrinks
 
 // The games: two columns of icons, each with its two counts.
 constexpr float kGridLeft = 560;
@@ -98,7 +120,7 @@ int wholeMinutes(double seconds) {
 }
 
 std::string dateText(DayNumber day) {
-  return std::to_string(dayOfMonth(day)) + " " + kTexts.months[monthOf(day) - 1];
+  return std::to_string(dayOfMonth(day)) + " " + eng::tr(kTexts.months[monthOf(day) - 1]);
 }
 
 eng::Vec2 iconCentre(SceneCode game) {
@@ -139,12 +161,13 @@ bool ReportScreen::init() {
   AddBlackPartAtBottom(this);
   createFrame();
   createGameGrid();
-  showDiary();
+  showTexts();
   // The diary changes under this screen only when the gate in front of the clear
   // button was passed (timers wait while the gate is on top); the week moves on at
-  // midnight.
+  // midnight. The words follow the language in use, as the settings screen's do.
   schedule(
       [this](float) {
+        if (eng::translations().language() != shownLanguage_) return showTexts();
         if (diaryRevision() != shownRevision_ || today() != shownToday_) showDiary();
       },
       0, 0, kWatchKey);
@@ -161,18 +184,18 @@ bool ReportScreen::init() {
 void ReportScreen::createFrame() {
   const eng::Size design = eng::director().designSize();
   addParentsBackdrop(*this);
-  addParentsLabel(*this, kTexts.heading, kHeadingSize,
-                  {design.width / 2, design.height - kHeadingFromTop}, eng::TextHAlign::Centre,
-                  {design.width - 260, 84});
+  heading_ =
+      addParentsLabel(*this, "", kHeadingSize, {design.width / 2, design.height - kHeadingFromTop},
+                      eng::TextHAlign::Centre, {design.width - 260, 84});
   createChart();
   const eng::Vec2 closeAt = byOrientation(kCloseL, kCloseP);
   closeButton =
       createSprite(this, kCloseButton, {closeAt.x + edgeOffset, closeAt.y}, kButtonZ, 1, 1);
   const eng::Vec2 clearAt{kClearAt.x + edgeOffset, kClearAt.y};
   clearButton = createSprite(this, kClearButton, clearAt, kButtonZ, 1, 1);
-  addParentsLabel(*this, kTexts.clear, kClearTextSize,
-                  {clearAt.x - kClearTextRight - kClearTextWidth / 2, clearAt.y},
-                  eng::TextHAlign::Right, {kClearTextWidth, 60});
+  clearLabel_ = addParentsLabel(*this, "", kClearTextSize,
+                                {clearAt.x - kClearTextRight - kClearTextWidth / 2, clearAt.y},
+                                eng::TextHAlign::Right, {kClearTextWidth, 60});
 }
 
 void ReportScreen::createChart() {
@@ -188,9 +211,9 @@ void ReportScreen::createChart() {
                kInk, 255, eng::Size{right - left - kChartMargin, kBaselineThickness}),
            kContentZ)
       ->setPosition({left + kChartMargin / 2, kBaselineY - kBaselineThickness});
-  addParentsLabel(*this, kTexts.chartCaption, kCaptionSize,
-                  {(left + right) / 2, kBaselineY + kChartHeight + kCaptionAbove},
-                  eng::TextHAlign::Centre, {right - left - kChartMargin, 50});
+  caption_ = addParentsLabel(*this, "", kCaptionSize,
+                             {(left + right) / 2, kBaselineY + kChartHeight + kCaptionAbove},
+                             eng::TextHAlign::Centre, {right - left - kChartMargin, 50});
   for (int k = 0; k < kReportDays; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const float x = barCentreX(k);
@@ -200,7 +223,7 @@ void ReportScreen::createChart() {
     minuteLabels[i] = addParentsLabel(*this, "", kMinutesSize, {x, kBaselineY + kMinutesAbove});
     weekdayLabels_[i] = addParentsLabel(*this, "", kWeekdaySize, {x, kBaselineY - kWeekdayBelow});
     dateLabels_[i] = addParentsLabel(*this, "", kDateSize, {x, kBaselineY - kDateBelow},
-                                     eng::TextHAlign::Centre, {kBarStep - 6, kDateSize + 8});
+                                     eng::TextHAlign::Centre, {kDayWidth, kDateSize + 8});
   }
 }
 
@@ -214,10 +237,11 @@ void ReportScreen::createGameGrid() {
       ->setPosition({kGridLeft - kChartMargin / 2, bottom});
   for (int column = 0; column < 2; ++column) {
     const float x0 = kGridLeft + kColumnStep * static_cast<float>(column);
-    addParentsLabel(*this, kTexts.thisWeek, kColumnHeadSize, {x0 + kWeekX, kColumnHeadY},
-                    eng::TextHAlign::Centre, {kCountWidth, 40});
-    addParentsLabel(*this, kTexts.inAll, kColumnHeadSize, {x0 + kAllX, kColumnHeadY},
-                    eng::TextHAlign::Centre, {kCountWidth, 40});
+    const auto c = static_cast<std::size_t>(column);
+    weekHeads_[c] = addParentsLabel(*this, "", kColumnHeadSize, {x0 + kWeekX, kColumnHeadY},
+                                    eng::TextHAlign::Centre, {kCountWidth, 40});
+    allHeads_[c] = addParentsLabel(*this, "", kColumnHeadSize, {x0 + kAllX, kColumnHeadY},
+                                   eng::TextHAlign::Centre, {kCountWidth, 40});
   }
   for (SceneCode game = kFirstGame; game < kFirstGame + kGameCount; ++game) {
     const auto i = static_cast<std::size_t>(game - kFirstGame);
@@ -229,6 +253,16 @@ void ReportScreen::createGameGrid() {
     allLabels[i] = addParentsLabel(*this, "", kCountSize, {at.x - kIconX + kAllX, at.y},
                                    eng::TextHAlign::Centre, {kCountWidth, kRowStep - 8});
   }
+}
+
+void ReportScreen::showTexts() {
+  shownLanguage_ = eng::translations().language();
+  heading_->setText(eng::tr(kTexts.heading));
+  caption_->setText(eng::tr(kTexts.chartCaption));
+  for (eng::Label* head : weekHeads_) head->setText(eng::tr(kTexts.thisWeek));
+  for (eng::Label* head : allHeads_) head->setText(eng::tr(kTexts.inAll));
+  clearLabel_->setText(eng::tr(kTexts.clear));
+  showDiary();  // the weekdays and dates
 }
 
 void ReportScreen::showDiary() {
@@ -246,7 +280,7 @@ void ReportScreen::showDiary() {
     bars[i]->setColor(i + 1 == days.size() ? kTodayColour : kBarColour);
     minuteLabels[i]->setText(std::to_string(minutes[i]));
     minuteLabels[i]->setPositionY(kBaselineY + height + kMinutesAbove);
-    weekdayLabels_[i]->setText(kTexts.weekdays[weekdayOf(days[i])]);
+    showWithinWidth(*weekdayLabels_[i], eng::tr(kTexts.weekdays[weekdayOf(days[i])]), kDayWidth);
     dateLabels_[i]->setText(dateText(days[i]));
     trace::emit("report", dayText(days[i]) + " " + std::to_string(minutes[i]));
   }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/play_diary.hpp"
 #include "app/routes.hpp"
@@ -49,15 +50,22 @@ class ReportScreen : public eng::Layer {
   void createFrame();
   void createChart();
   void createGameGrid();
+  void showTexts();
   void showDiary();
   void onTouchBegan(eng::Vec2 local);
   void close();
 
   ScreenInput input_;
+  eng::Label* heading_ = nullptr;
+  eng::Label* caption_ = nullptr;
+  eng::Label* clearLabel_ = nullptr;
+  std::array<eng::Label*, 2> weekHeads_{};  // one over each column of games
+  std::array<eng::Label*, 2> allHeads_{};
   std::array<eng::Label*, kReportDays> weekdayLabels_{};
   std::array<eng::Label*, kReportDays> dateLabels_{};
   std::uint64_t shownRevision_ = 0;
   DayNumber shownToday_ = 0;  // the last of the seven days shown
+  std::string shownLanguage_;
   bool closing_ = false;
 };
 

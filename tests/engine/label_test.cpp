@@ -81,6 +81,27 @@ TEST_F(LabelText, ShrinkMakesTheWrappedTextFitTheBox) {
   EXPECT_EQ(shrink.renderedFontSize(), 50.f);
 }
 
+// A word wider than the box would be broken inside it by the wrapping, and the two
+// halves fit the box's height: the text shrinks until the word fits on its line.
+TEST_F(LabelText, ShrinkKeepsEveryWordWhole) {
+  const Size box{84, 40};
+  Label word("Wednesday", kFont, 24);
+  const float whole = word.textSize().width;
+  ASSERT_GT(whole, box.width);
+  word.setDimensions(box);
+  word.setOverflow(TextOverflow::Shrink);
+  Label line("Wednesday", kFont, word.renderedFontSize());
+  EXPECT_LT(word.renderedFontSize(), 24.f);
+  EXPECT_LE(line.textSize().width, box.width);
+  EXPECT_EQ(word.textSize().height, line.textSize().height);  // one line
+  // Two words that fit side by side at the size asked for stay at it, on two lines.
+  Label two("one one", kFont, 24);
+  two.setDimensions({Label("one", kFont, 24).textSize().width + 2, 120});
+  two.setOverflow(TextOverflow::Shrink);
+  EXPECT_EQ(two.renderedFontSize(), 24.f);
+  EXPECT_GT(two.textSize().height, Label("one", kFont, 24).textSize().height);
+}
+
 struct AlignCase {
   const char* name;
   TextHAlign h;

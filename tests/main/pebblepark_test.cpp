@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -75,6 +73,12 @@ class Program : public ::testing::Test {
   Program() {
     std::string templ = (fs::temp_directory_path() / "pebblepark-e2e-XXXXXX").string();
     dir = mkdtemp(templ.data()) ? fs::path(templ) : fs::path();
+    // A windowed run without --data-dir keeps its settings under the home folder: each
+    // test has its own, so that no test touches the user's settings or takes their lock
+    // from another test running beside it.
+    ownHome.emplace("HOME", (dir / "own-home").string());
+    ownConfig.emplace("XDG_CONFIG_HOME", (dir / "own-home" / ".config").string());
+    ownData.emplace("XDG_DATA_HOME", (dir / "own-home" / ".local" / "share").string());
   }
   ~Program() override {
     std::error_code ec;
@@ -146,6 +150,7 @@ class Program : public ::testing::Test {
   }
 
   fs::path dir;
+  std::optional<pp::testing::ScopedEnv> ownHome, ownConfig, ownData;
   std::string prefix;  // put before the program on the shell line ("TMPDIR=x ", "timeout 2 ")
 };
 

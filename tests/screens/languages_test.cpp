@@ -1,11 +1,13 @@
 // The parents' words in every shipped language: each catalogue is complete and its gate
 // can be passed by reading its own words, every translated text is drawn with no
 // missing letter, a catalogue whose number words repeat leaves the gate in English, and
-// the settings screen's language list stores a choice and shows itself in it.
+// the settings screen's language list stores a choice and shows itself in it, and the
+// weekly report opened from there speaks the language chosen.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,12 +18,14 @@
 
 #include "aid_fixture.hpp"
 #include "app/language.hpp"
+#include "app/local_clock.hpp"
 #include "engine/label.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
 #include "engine/translations.hpp"
 #include "screens/break_screen/break_screen.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
+#include "screens/report_screen/report_screen.hpp"
 #include "screens/settings_screen/settings_screen.hpp"
 #include "toolkit/random.hpp"
 
@@ -210,9 +214,32 @@ void collectLabels(const eng::Node& node, std::vector<const eng::Label*>& out) {
   }
 }
 
+// Every label of the screen on top, hidden ones too.
+std::vector<const eng::Label*> labelsShown() {
+  std::vector<const eng::Label*> labels;
+  collectLabels(*eng::director().runningScene(), labels);
+  return labels;
+}
+
+eng::Rect worldBox(const eng::Label& label) {
+  const eng::Rect box = label.boundingBox();
+  const eng::Vec2 low = label.parent()->convertToWorldSpace({box.minX(), box.minY()});
+  const eng::Vec2 high = label.parent()->convertToWorldSpace({box.maxX(), box.maxY()});
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+void expectOnScreen(const std::string& code, const std::vector<const eng::Label*>& labels) {
+  const eng::Size design = eng::director().designSize();
+  for (const eng::Label* label : labels) {
+    const eng::Rect box = worldBox(*label);
+    EXPECT_TRUE(box.minX() >= 0 && box.minY() >= 0 && box.maxX() <= design.width &&
+                box.maxY() <= design.height)
+        << code << ": '" << label->text() << "' spans x " << box.minX() << " to " << box.maxX();
+  }
+}
+
 // A translation longer than the English text stays on the screen, in every language.
 TEST_F(Languages, TheParentsScreensTextsStayOnTheScreen) {
-  const eng::Size design = eng::director().designSize();
   const std::function<std::unique_ptr<eng::Scene>()> screens[] = {
       [] { return ParentScreen::scene(ParentScreen::kMoreApps); },
       [] { return SettingsScreen::scene(); },
@@ -222,16 +249,82 @@ TEST_F(Languages, TheParentsScreensTextsStayOnTheScreen) {
     use(code);
     for (const auto& make : screens) {
       headless.boot(make());
-      std::vector<const eng::Label*> labels;
-      collectLabels(*eng::director().runningScene(), labels);
+      const std::vector<const eng::Label*> labels = labelsShown();
       ASSERT_GE(labels.size(), 2u);
-      for (const eng::Label* label : labels) {
-        const eng::Rect box = label->boundingBox();
-        const eng::Vec2 low = label->parent()->convertToWorldSpace({box.minX(), box.minY()});
-        const eng::Vec2 high = label->parent()->convertToWorldSpace({box.maxX(), box.maxY()});
-        EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= design.width && high.y <= design.height)
-            << code << ": '" << label->text() << "' spans x " << low.x << " to " << high.x;
+      expectOnScreen(code, labels);
+    }
+  }
+}
+
+// The report's words stay on the screen and clear of each other in every language, and
+// in a made-up one whose every word is far too long: a long text shrinks into its room.
+// Its seven days ending on the 3rd of every other month show every month's name.
+TEST_F(Languages, TheReportsTextsStayOnTheScreenAndClearOfEachOther) {
+  constexpr const char* kLastDays[] = {"2027-01-03", "2027-03-03", "2027-05-03",
+                                       "2027-07-03", "2027-09-03", "2027-11-03"};
+  eng::Messages overlong;
+  for (const char* english : {"What was played this week",
+                              "Minutes of play each day",
+                              "this week",
+                              "in all",
+                              "Clear the report",
+                              "Mon",
+                              "Tue",
+                              "Wed",
+                              "Thu",
+                              "Fri",
+                              "Sat",
+                              "Sun",
+                              "Jan",
+                              "Feb",
+                              "Mar",
+                              "Apr",
+                              "May",
+                              "Jun",
+                              "Jul",
+                              "Aug",
+                              "Sep",
+                              "Oct",
+                              "Nov",
+                              "Dec"})
+    overlong[english] = std::string(english) + " " + english + " " + english + "-" + english;
+  eng::translations().add("xx", overlong);
+  std::vector<std::string> codes(std::begin(kShipped), std::end(kShipped));
+  codes.push_back("xx");
+  for (const std::string& code : codes) {
+    if (code == "xx")
+      eng::translations().use(code);
+    else
+      use(code);
+    std::set<std::string> shown;
+    for (const char* last : kLastDays) {
+      SCOPED_TRACE(code + " " + last);
+      setLocalClockStart(*parseDayText(last) * kSecondsPerDay + 12 * 3600);
+      headless.boot(ReportScreen::scene());
+      std::vector<const eng::Label*> texts;  // the counts are numbers, the rest words
+      for (const eng::Label* label : labelsShown()) {
+        if (label->text().find_first_not_of("0123456789") == std::string::npos) continue;
+        EXPECT_TRUE(label->drawsEveryLetter()) << label->text();
+        texts.push_back(label);
+        shown.insert(label->text());
       }
+      ASSERT_GE(texts.size(), 5u + 2 * kReportDays);
+      expectOnScreen(code, texts);
+      // Texts side by side keep apart; a weekday stands over its date by design.
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          const eng::Rect a = worldBox(*texts[i]), b = worldBox(*texts[j]);
+          if (std::abs(a.midX() - b.midX()) < 0.5f) continue;
+          EXPECT_FALSE(a.intersects(b))
+              << "'" << texts[i]->text() << "' runs into '" << texts[j]->text() << "'";
+        }
+    }
+    // Every word of the report is the catalogue's.
+    for (const char* english : {"What was played this week", "Minutes of play each day",
+                                "this week", "in all", "Clear the report", "Wed", "Sun"})
+      EXPECT_EQ(shown.count(eng::tr(english)), 1u) << code << ": " << english;
+    if (code != "en") {
+      EXPECT_EQ(shown.count("What was played this week"), 0u) << code;
     }
   }
 }
@@ -297,6 +390,41 @@ TEST_F(LanguageList, AChosenLanguageIsStoredAndTheScreenShowsItselfInIt) {
   headless.boot(SettingsScreen::scene());
   EXPECT_EQ(screen()->languageLabel->text(), "Deutsch");
   EXPECT_EQ(chipText(Aid::TapToMove, "on"), "an");
+}
+
+// The report is opened from the settings screen after a language is chosen there, and
+// follows the language in use while it is open.
+TEST_F(LanguageList, TheReportOpenedAfterAChoiceSpeaksTheLanguageChosen) {
+  use("en");
+  clearLanguageOverride();
+  auto reportTexts = [] {
+    std::set<std::string> texts;
+    for (const eng::Label* label : labelsShown()) texts.insert(label->text());
+    return texts;
+  };
+  headless.boot(SettingsScreen::scene());
+  headless.tap(centreOf(screen()->languageButton));
+  headless.step();
+  headless.tap(centreOf(chipFor("fr")->sprite));
+  headless.step();
+  headless.tap(centreOf(screen()->reportButton));
+  headless.step();
+  ASSERT_NE(top<ReportScreen>(), nullptr);
+  // The fixture's week ends on Monday 4 January.
+  std::set<std::string> texts = reportTexts();
+  for (const char* french :
+       {"Ce qui a été joué cette semaine", "Minutes de jeu par jour", "semaine", "en tout",
+        "Effacer le bilan", "lun.", "mar.", "dim.", "29 déc.", "4 janv."})
+    EXPECT_EQ(texts.count(french), 1u) << french;
+  EXPECT_EQ(texts.count("What was played this week"), 0u);
+
+  eng::translations().use("de");
+  headless.step();
+  texts = reportTexts();
+  for (const char* german :
+       {"Was diese Woche gespielt wurde", "Bericht löschen", "Mo", "So", "29 Dez.", "4 Jan."})
+    EXPECT_EQ(texts.count(german), 1u) << german;
+  EXPECT_EQ(texts.count("Effacer le bilan"), 0u);
 }
 
 TEST_F(LanguageList, EnglishAtEveryLengthShowsTheSettingsTextsAsTheyWere) {

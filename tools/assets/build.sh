@@ -50,7 +50,7 @@ cp /usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf \
 cp /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf "$ASSETS/"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$ASSETS/DejaVuSans.ttf"
 "$PY" "$HERE/notice.py" "$ASSETS" "$WORK"
-"$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons"
+"$PY" "$HERE/icons.py" "$ASSETS" "$ROOT/packaging/icons" "$ROOT/web/site/icons"
 "$PY" "$HERE/mockups.py" "$ASSETS" "$WORK/mockups"
 
 echo "assets: $(wc -l < "$ASSETS/MANIFEST.txt") files, $(du -sh --exclude=2x "$ASSETS" | cut -f1);" \

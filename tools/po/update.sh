@@ -18,7 +18,7 @@ template() {
         --add-comments=TRANSLATORS: --add-location=file --package-name=pebblepark \
         --files-from="$out.cpp-files" -o "$out.cpp"
     xgettext --from-code=UTF-8 --language=JavaScript --keyword= --keyword=tr \
-        --add-comments=TRANSLATORS: --add-location=file --force-po -o "$out.js" web/site/pebblepark-page.js
+        --add-comments=TRANSLATORS: --add-location=file --force-po -o "$out.js" web/site/pebblepark-page.js web/site/pebblepark-offline.js
     xgettext --from-code=UTF-8 --language=Desktop --keyword= --keyword=Name \
         --keyword=GenericName --keyword=Comment --add-location=file -o "$out.desktop" \
         packaging/org.pebblepark.playtime.desktop

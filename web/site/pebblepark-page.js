@@ -14,7 +14,10 @@
 (function () {
   const config = window.PEBBLEPARK_CONFIG || {};
   const SYNC_EVERY_MS = 1000;
-  const PARALLEL_FETCHES = 4;
+  const PARALLEL_FETCHES = 6;  // as many as a browser opens to one server
+  // A dropped connection (a tunnel, a flaky school network) is waited out: each file is
+  // tried again after 0.5, 1, 2, 4 and 8 s before it counts as missing.
+  const FETCH_RETRIES_MS = [500, 1000, 2000, 4000, 8000];
   // The assets are the program's default folder in a page, /assets (loaded below).
   const fixedArgs = ["--data-dir", "/data"];
 
@@ -41,6 +44,7 @@
   // none has. The program gets the same list as its LANGUAGE environment variable.
   let words = {};
   const tr = (english) => words[english] || english;
+  window.ppTr = tr;  // the offline copy's notes and status line use the same words
   function browserLanguages() {
     const list = navigator.languages && navigator.languages.length ? navigator.languages
                                                                    : [navigator.language || "en"];
@@ -100,6 +104,16 @@
 
   // ---- URL parameters -> flags -------------------------------------------------------
   let scriptUrl = null;
+  // Flags about the desktop's folders and windows have no meaning in a page (the page
+  // keeps the settings in the browser and serves the assets itself): they are refused.
+  const PAGE_ONLY_REFUSED = {
+    "data-dir": "the settings are kept in this browser",
+    "assets": "the pictures and sounds come with the page",
+    "pictures-dir": "a saved picture is offered as a download",
+    "headless": "a page always draws in its window",
+    "kiosk": "the browser decides about its window",
+  };
+  const refused = [];
   function flagsFromUrl(search) {
     const args = [];
     for (const piece of search.replace(/^\?/, "").split("&")) {
@@ -113,6 +127,11 @@
       } catch (e) {
         showProblem("pebblepark: cannot read the URL parameter '" + piece + "'");
         console.error("pebblepark: cannot read the URL parameter '" + piece + "'");
+        continue;
+      }
+      const flag = name.replace(/^-+/, "");
+      if (Object.prototype.hasOwnProperty.call(PAGE_ONLY_REFUSED, flag)) {
+        refused.push("pebblepark: ?" + flag + " has no meaning in a web page (" + PAGE_ONLY_REFUSED[flag] + ")");
         continue;
       }
       if (name === "script" && value !== null) {
@@ -140,9 +159,12 @@
     const m = /^\d+\.\d{3} scene (\S+)/.exec(text);
     if (m) currentScene = m[1];
   }
+  // What --verbose and the program's own reports print is information, not an error.
+  const INFO_LINE = /^(renderer|frames|pebblepark: first frame|pebblepark: frame time per scene):? /;
   function printErr(text) {
     stderrLines.push(text);
-    if (/^(warning|label|pebblepark: autoplay):?/.test(text)) console.warn(text);
+    if (INFO_LINE.test(text)) console.info(text);
+    else if (/^(warning|label|pebblepark: autoplay):?/.test(text)) console.warn(text);
     else console.error(text);
   }
 
@@ -176,33 +198,73 @@
   window.ppFrameStats = frameStats;
 
   // ---- the rest of the assets, in the background ---------------------------------------
+  // A missing file (404) is not retried; a failed connection or a server error is.
+  async function fetchRetrying(url) {
+    for (let attempt = 0; ; attempt++) {
+      let failure, retry = true;
+      try {
+        const r = await fetch(url);
+        if (r.ok) return r;
+        failure = new Error("HTTP " + r.status);
+        retry = r.status >= 500 || r.status === 408;
+      } catch (e) {
+        failure = e;  // no connection
+      }
+      if (!retry || attempt >= FETCH_RETRIES_MS.length) throw failure;
+      await new Promise((done) => setTimeout(done, FETCH_RETRIES_MS[attempt]));
+    }
+  }
+  const isSound = (path) => /\.mp3$/.test(path);
+  // On a dense screen the engine draws the sharp set (when the assets have its folder,
+  // made before the start): its pictures are fetched in place of the plain ones.
+  let sharp = false;
+  async function sharpNames() {
+    sharp = !!(running && Module._pp_web_sharp_pictures && Module._pp_web_sharp_pictures());
+    window.ppSharpPictures = sharp;
+    if (!sharp) return new Set();
+    try {
+      const r = await fetchRetrying("assets-2x.txt");
+      return new Set((await r.text()).split("\n").filter((l) => l));
+    } catch (e) {
+      console.warn("warning: cannot fetch the sharp pictures' list (" + e.message + "); the plain ones are used");
+      return new Set();
+    }
+  }
   async function fetchTheRest() {
     let list = [];
     try {
-      const r = await fetch("assets-rest.txt");
-      if (!r.ok) throw new Error("HTTP " + r.status);
-      list = (await r.text()).split("\n").filter((l) => l);
+      const r = await fetchRetrying("assets-rest.txt");
+      const twice = await sharpNames();
+      list = (await r.text()).split("\n").filter((l) => l).map((l) => (twice.has(l) ? "2x/" + l : l));
     } catch (e) {
       console.warn("warning: cannot fetch the asset list (" + e.message + "); the games draw placeholders");
       notice(tr("Some pictures could not be loaded"));
+      call("_pp_web_sounds_fetched");
       call("_pp_web_assets_fetched");
       return;
     }
+    // The sounds come first in the list; the audio starts once they are all in.
+    let soundsLeft = list.filter(isSound).length;
+    if (!soundsLeft) call("_pp_web_sounds_fetched");
+    const soundDone = (path) => {
+      if (isSound(path) && --soundsLeft === 0) call("_pp_web_sounds_fetched");
+    };
     let failed = 0, next = 0;
     async function worker() {
       while (next < list.length) {
         const path = list[next++];
         try {
-          const r = await fetch("assets/" + path.split("/").map(encodeURIComponent).join("/"));
-          if (!r.ok) throw new Error("HTTP " + r.status);
+          const r = await fetchRetrying("assets/" + path.split("/").map(encodeURIComponent).join("/"));
           const bytes = new Uint8Array(await r.arrayBuffer());
           const dir = ("/assets/" + path).replace(/\/[^/]*$/, "");
           Module.FS.mkdirTree(dir);
           Module.FS.writeFile("/assets/" + path, bytes);
         } catch (e) {
           failed++;
-          console.warn("warning: cannot fetch assets/" + path + " (" + e.message + "); it draws as a placeholder");
+          console.warn("warning: cannot fetch assets/" + path + " (" + e.message + "); " +
+                       (isSound(path) ? "it stays silent" : "it draws as a placeholder"));
         }
+        soundDone(path);
       }
     }
     await Promise.all(Array.from({length: PARALLEL_FETCHES}, worker));
@@ -210,28 +272,63 @@
     if (failed) notice((failed > 1 ? tr("%s pictures could not be loaded")
                                    : tr("%s picture could not be loaded")).replace("%s", failed));
     console.info("pebblepark: background assets fetched: " + (list.length - failed) + " of " + list.length);
+    if (window.ppOffline) window.ppOffline.keep(sharp, notice);
   }
 
   // ---- settings in IndexedDB -----------------------------------------------------------
-  let syncing = false, mounted = false;
+  // Without IndexedDB (blocked storage, some private windows) the settings live in memory
+  // for the visit, with a note; the app starts either way.
+  const STORAGE_PROBE_MS = 3000;
+  let syncing = false, mounted = false, syncWarned = false;
   function syncOut() {
     if (!mounted || syncing) return;
     syncing = true;
     Module.FS.syncfs(false, (err) => {
       syncing = false;
-      if (err) console.warn("warning: cannot store the settings in the browser: " + err);
+      if (err && !syncWarned) console.warn("warning: cannot store the settings in the browser: " + err);
+      syncWarned = syncWarned || !!err;
     });
   }
+  function indexedDbWorks() {
+    return new Promise((answer) => {
+      setTimeout(() => answer(false), STORAGE_PROBE_MS);
+      try {
+        const r = window.indexedDB.open("pebblepark-probe");
+        r.onsuccess = () => { r.result.close(); answer(true); };
+        r.onerror = () => answer(false);
+      } catch (e) {
+        answer(false);
+      }
+    });
+  }
+  function settingsInMemory(why) {
+    console.warn("warning: " + why + "; the settings are kept for this visit only");
+    notice("Settings will not be kept after this visit (the browser keeps no storage for this site)");
+    window.ppStoredAtStart = [];
+    window.ppSettingsInMemory = true;
+  }
   function mountSettings() {
+    Module.FS.mkdirTree("/assets/2x");  // the engine may choose the sharp set (see above)
     Module.FS.mkdir("/data");
-    Module.FS.mount(Module.IDBFS, {}, "/data");
     Module.addRunDependency("settings");
-    Module.FS.syncfs(true, (err) => {
-      if (err) console.warn("warning: cannot read the stored settings: " + err);
-      window.ppStoredAtStart = Module.FS.readdir("/data");
-      mounted = true;
-      Module.removeRunDependency("settings");
-      setInterval(syncOut, SYNC_EVERY_MS);
+    indexedDbWorks().then((works) => {
+      if (!works) {
+        settingsInMemory("this browser gives the page no IndexedDB");
+        Module.removeRunDependency("settings");
+        return;
+      }
+      Module.FS.mount(Module.IDBFS, {}, "/data");
+      Module.FS.syncfs(true, (err) => {
+        if (err) {
+          Module.FS.unmount("/data");
+          settingsInMemory("cannot read the stored settings (" + err + ")");
+        } else {
+          window.ppStoredAtStart = Module.FS.readdir("/data");
+          mounted = true;
+          setInterval(syncOut, SYNC_EVERY_MS);
+        }
+        Module.removeRunDependency("settings");
+      });
     });
   }
 
@@ -259,18 +356,26 @@
   }
 
   // ---- the compressed .wasm --------------------------------------------------------------
+  // The program's download starts with the page (not once the runtime asks for it); it
+  // compiles while it downloads (streaming), and the page counts its bytes.
+  const counted = (r) => (window.ppProgress ? window.ppProgress.track("program", r) : r);
+  const fetchProgram = (name) => fetch(name).then((r) => {
+    if (!r.ok) throw new Error("HTTP " + r.status);
+    return counted(r);
+  });
+  const packedProgram = typeof DecompressionStream === "function" ? fetchProgram("pebblepark.wasm.gz") : null;
+  if (packedProgram) packedProgram.catch(() => {});  // the plain file is tried then
   function instantiateWasm(imports, done) {
-    const plain = () => fetch("pebblepark.wasm").then((r) => {
-      if (!r.ok) throw new Error("HTTP " + r.status);
-      return r.arrayBuffer();
-    });
-    const packed = () => fetch("pebblepark.wasm.gz").then((r) => {
-      if (!r.ok) throw new Error("HTTP " + r.status);
-      return new Response(r.body.pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
-    });
-    const bytes = typeof DecompressionStream === "function" ? packed().catch(plain) : plain();
-    bytes.then((b) => WebAssembly.instantiate(b, imports))
-      .then((r) => done(r.instance, r.module))
+    const asWasm = (body) => new Response(body, {headers: {"Content-Type": "application/wasm"}});
+    const plain = () => fetchProgram("pebblepark.wasm").then((r) => asWasm(r.body));
+    const packed = () => packedProgram.then((r) => asWasm(r.body.pipeThrough(new DecompressionStream("gzip"))));
+    const instantiate = (response) => (WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(response, imports)
+      : response.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports)));
+    const program = typeof DecompressionStream === "function"
+      ? packed().then(instantiate).catch(() => plain().then(instantiate))
+      : plain().then(instantiate);
+    program.then((r) => done(r.instance, r.module))
       .catch((e) => {
         // A line a parent reads, then the detail for whoever looks after the site.
         showProblem(tr("The game could not be loaded") + "\npebblepark: cannot load the program: " + e.message);
@@ -301,22 +406,28 @@
   }
 
   // ---- back gesture, sound, exit ---------------------------------------------------------
+  // History entries of our own: the browser's back comes here as the back key. Browsers
+  // skip entries added without a user's gesture, so at each touch, click or key the page
+  // tops them up to GUARD_DEPTH: back gestures faster than the next touch each still find
+  // one. After each back one is added again at once too, where the browser honours it.
+  const GUARD_DEPTH = 3;
+  const guardDepth = () => (history.state && history.state.pebblepark) || 0;
+  function fillGuards() {
+    if (!running) return;
+    for (let d = guardDepth(); d < GUARD_DEPTH; d++) history.pushState({pebblepark: d + 1}, "");
+  }
   function setUpBack() {
-    // A history entry of our own: the browser's back comes here as the back key. Browsers
-    // skip entries added without a user's gesture, so it is added (again after each back)
-    // at the next touch, click or key.
-    let armed = false;
-    const arm = () => {
-      if (armed || !running) return;
-      armed = true;
-      history.pushState({pebblepark: true}, "");
-    };
-    for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, arm, true);
+    for (const t of ["pointerdown", "keydown"]) document.addEventListener(t, fillGuards, true);
     // The app's own Stay / Leave question, when it is up, takes the back key as Stay.
     window.addEventListener("popstate", () => {
-      armed = false;
+      if (!running) return;
       call("_pp_web_back");
+      fillGuards();
     });
+  }
+  // Once the app is over, the back gesture leaves at once.
+  function dropGuards() {
+    if (guardDepth()) history.go(-guardDepth());
   }
   function setUpSound() {
     // Browsers start audio only after a gesture; the mixer keeps its music, loop and
@@ -333,6 +444,7 @@
   function onExit(status) {
     running = false;
     syncOut();
+    dropGuards();
     if (firstFrameDone) reportFrameTimes();
     if (status !== 0) {
       $("starting").style.display = "none";
@@ -348,6 +460,21 @@
     }
     $("ended").hidden = false;
   }
+
+  // On the parents' and settings screens the page says whether the app is ready offline.
+  const OFFLINE_STATUS_SCENES = new Set(["ParentScreen", "SettingsScreen"]);
+  let sceneShown = "";
+  function showOfflineStatus() {
+    const line = $("offline-status");
+    const shown = OFFLINE_STATUS_SCENES.has(sceneShown) && !!window.ppOffline;
+    if (shown) line.textContent = window.ppOffline.describe();
+    line.hidden = !shown;
+  }
+  function onSceneShown(name) {
+    sceneShown = name;
+    showOfflineStatus();
+  }
+  if (window.ppOffline) window.ppOffline.watch(showOfflineStatus);
 
   // The app picks its layout from the window at launch, so a phone held upright starts it
   // only once turned (the turn-me picture shows meanwhile).
@@ -367,6 +494,16 @@
     const wanted = browserLanguages();
     Module.ENV.LANG = wanted[0] + ".UTF-8";
     Module.ENV.LANGUAGE = wanted.join(":");
+  }
+  // A refused flag stops the start, as a bad flag stops the program.
+  function holdForRefusedFlags() {
+    if (!refused.length) return;
+    Module.addRunDependency("refused-flags");
+    $("starting").style.display = "none";
+    for (const text of refused) {
+      showProblem(text);
+      console.error(text);
+    }
   }
   // The window is the page's size when the program starts (a ?window= flag still wins).
   function sizeTheWindow() {
@@ -388,13 +525,19 @@
       mountSettings,
       fetchScript,
       waitForLandscape,
+      holdForRefusedFlags,
+      () => { if (window.ppOffline) window.ppOffline.beforeStart(Module); },
     ],
     onRuntimeInitialized: sizeTheWindow,
     preMainLoop: preMainLoop,
     postMainLoop: postMainLoop,
     instantiateWasm: instantiateWasm,
+    // The page's scripts may run from fetched text: files are found beside the page.
+    locateFile: (path) => path,
+    setStatus: (text) => { if (window.ppProgress) window.ppProgress.status(text); },
     onExit: onExit,
     onAbort: (what) => showProblem(tr("The game stopped unexpectedly") + "\npebblepark stopped: " + what),
+    ppSceneShown: onSceneShown,
     ppOfferPicture: offerPicture,
   };
 

@@ -9,6 +9,8 @@ import time
 import zlib
 
 import cdp
+import faults_test
+import offline_test
 
 TRACE_LINE = re.compile(r"^(\d+\.\d{3}) (\S+)(?: (.*))?$")
 SCREENS = {"LoadingScreen", "MainScreen", "LevelScreen", "ParentScreen"}
@@ -84,6 +86,18 @@ def lit_share(png):
     return lit / total, len(colours)
 
 
+def lit_share_in(png, left, top, right, bottom):
+    """The share of sampled pixels not near black in a part of the picture (fractions of
+    its width and height)."""
+    w, h, bpp, rows = png_pixels(png)
+    lit = total = 0
+    for y in range(int(top * h), int(bottom * h), 4):
+        for x in range(int(left * w), int(right * w), 4):
+            total += 1
+            lit += max(rows[y][x * bpp:x * bpp + 3]) > 40
+    return lit / max(1, total)
+
+
 def title_run(page, site):
     page.open(site + "index.html?trace&seed=1&seconds=8")
     started = time.time()
@@ -104,6 +118,8 @@ def title_run(page, site):
     share, colours = lit_share(png)
     check(share > 0.5 and colours > 20,
           f"the title's screenshot shows the scene ({share:.0%} lit, {colours} colours; title.png)")
+    missing = [t for level, t in page.since_open() if "could not be loaded" in t]
+    check(not missing, f"the title's pictures all come before the first frame ({missing[:3]})")
     window_checks(page)
     page.wait_for_console(r"^pebblepark: frame time per scene", 20)
     print(f"      title run: {time.time() - started:.1f} s")
@@ -310,7 +326,7 @@ def gate_picture(page, site, languages):
     page.pump(1.0)
     png = page.screenshot()
     words = page.evaluate("document.documentElement.lang + ' ' + "
-                          "document.getElementById('stay').textContent")
+                          "document.getElementById('again').textContent")
     page.wait_for_console(r"^pebblepark: frame time per scene", 20)
     if faked:
         page.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": faked}, session=True)
@@ -341,12 +357,12 @@ def language_run(page, site):
     with open("gate-de.png", "wb") as f:
         f.write(german)
     words, keypad = differing_rows(english, german, WORDS), differing_rows(english, german, KEYPAD)
-    check(ok_en and ok_de and words > 0.2 and keypad == 0 and words_de == "de Bleiben",
+    check(ok_en and ok_de and words > 0.2 and keypad == 0 and words_de == "de Noch mal spielen",
           f"with navigator.languages German the gate's number words are not the English ones "
           f"({words:.0%} of their rows differ, the keypad's {keypad:.0%}; gate-de.png), and "
           f"the page says {words_de!r}")
     same = differing_rows(english, japanese, WORDS) + differing_rows(english, japanese, KEYPAD)
-    check(ok_ja and same == 0 and words_ja == "en Stay",
+    check(ok_ja and same == 0 and words_ja == "en Play again",
           f"a language with no catalogue shows the English gate ({words_ja!r})")
 
 
@@ -376,15 +392,30 @@ def bad_parameter_run(page, site):
 
 
 def main():
-    chrome_port, site = int(sys.argv[1]), sys.argv[2]
+    chrome_port, site, built_site = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     page = cdp.Page(chrome_port)
     title_run(page, site)
     popup_run(page, site)
     input_run(page, site)
     autoplay_run(page, site)
     language_run(page, site)
+    faults_test.double_back_run(page, check, site, trace)
+    faults_test.no_webgl_run(page, check, site, trace, lit_share_in)
+    faults_test.no_indexeddb_run(page, check, site, trace)
+    faults_test.turn_role_run(page, check, site)
+    faults_test.flags_run(page, check, site)
     errors = console_errors(page)
-    # The runs below bring the errors they expect (a missing file, a bad flag).
+    # The runs below bring the errors they expect (failed requests, a missing file, a bad
+    # flag, a stopped server). The first visits need an origin the browser has not seen.
+    for run in (faults_test.network_drop_run, faults_test.slow_first_visit_run,
+                faults_test.sharp_pictures_run, faults_test.quota_run):
+        fresh = offline_test.Site(built_site)
+        fresh.start()
+        try:
+            run(page, check, fresh.url, trace)
+        finally:
+            fresh.stop()
+    offline_test.run(page, check, built_site, autoplay_run)
     missing_picture_run(page, site)
     bad_parameter_run(page, site)
     check(not errors, "no console error" + ("".join("\n        " + e for e in errors[:10])))

@@ -90,10 +90,12 @@ class Page:
         self.console = []   # (level, text)
         self.mark = 0       # where the console of the page opened last begins
         self.errors = []    # uncaught exceptions and error-level log entries
+        self.failed_requests = []  # (url, error text) of requests that failed
+        self.requests = {}  # request id -> url
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         self.session = self.call("Target.attachToTarget",
                                  {"targetId": target, "flatten": True})["sessionId"]
-        for domain in ("Runtime", "Page", "Log"):
+        for domain in ("Runtime", "Page", "Log", "Network"):
             self.call(domain + ".enable", session=True)
 
     def call(self, method, params=None, session=False):
@@ -124,6 +126,11 @@ class Page:
         elif method == "Runtime.exceptionThrown":
             d = params["exceptionDetails"]
             self.errors.append(d.get("exception", {}).get("description", d.get("text", "")))
+        elif method == "Network.requestWillBeSent":
+            self.requests[params["requestId"]] = params["request"]["url"]
+        elif method == "Network.loadingFailed":
+            url = self.requests.get(params["requestId"], "?")
+            self.failed_requests.append((url, params.get("errorText", "")))
         elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
             self.errors.append(params["entry"]["text"] + " " + params["entry"].get("url", ""))
         return message
@@ -158,6 +165,13 @@ class Page:
     def screenshot(self):
         data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
         return base64.b64decode(data)
+
+    def evaluate_async(self, expression, timeout=30):
+        """The value of an expression that gives a promise, once it settles."""
+        r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                           "awaitPromise": True, "timeout": timeout * 1000},
+                      session=True)
+        return r.get("result", {}).get("value")
 
     def evaluate(self, expression):
         r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True},

@@ -21,11 +21,11 @@ cp web/test/*.txt "$work/site/"
 # A copy with one of the background pictures missing, for the failed-fetch run.
 mkdir "$work/site/broken"
 cp -r build/web/. "$work/site/broken/"
-rm "$work/site/broken/assets/$(head -1 build/web/assets-rest.txt)"
+rm "$work/site/broken/assets/$(grep -m1 '\.png$' build/web/assets-rest.txt)"
 python3 -m http.server "$site_port" --bind 127.0.0.1 --directory "$work/site" >"$work/http.log" 2>&1 &
 pids+=($!)
 start_chromium "$chrome_port"
 
 mkdir -p build/web-test
 cd build/web-test
-python3 "$root/web/test/browser_test.py" "$chrome_port" "http://127.0.0.1:$site_port/"
+python3 "$root/web/test/browser_test.py" "$chrome_port" "http://127.0.0.1:$site_port/" "$root/build/web"
