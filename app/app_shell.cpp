@@ -2,8 +2,8 @@
 
 #include "app/aids.hpp"
 #include "app/globals.hpp"
-#include "app/play_diary.hpp"
 #include "app/language.hpp"
+#include "app/play_diary.hpp"
 #include "app/routes.hpp"
 #include "engine/audio.hpp"
 #include "engine/director.hpp"
@@ -47,7 +47,7 @@ bool AppShell::onLaunch() {
   // the portrait design, for a frame that is not wider than tall.
   const eng::Size frame = d.frameSize();
   const bool landscape = !d.hostAllowsPortrait() || frame.width > frame.height;
-  d.setDesignSize(landscape ? kLandscapeDesign : kPortraitDesign, eng::FitPolicy::ExactFit);
+  d.setDesignSize(landscape ? kLandscapeDesign : kPortraitDesign);
   d.setLetterboxAspect(kLetterboxAspect);
   eng::textures().choosePictureSet(d.pixelsPerPoint());
 

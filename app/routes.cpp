@@ -16,7 +16,6 @@ Registry& registry() {
   static Registry r;
   return r;
 }
-constexpr float kRouteFade = 1.0f;
 }  // namespace
 
 void registerScene(SceneCode code, SceneFactory factory) {

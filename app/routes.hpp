@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/game_list.hpp"
+
 namespace eng {
 class Scene;
 }
@@ -15,11 +17,15 @@ namespace pp {
 using SceneCode = int;
 inline constexpr SceneCode kMainScreen = 0;
 // The games take the codes kFirstGame ... kFirstGame + kGameCount - 1, in the picker's
-// icon order; the games' own table is checked against these where it is built.
+// icon order, as the games list (app/game_list.hpp) sets them out.
 inline constexpr SceneCode kFirstGame = 1;
-inline constexpr int kGameCount = 11;
+static_assert(kGames[0].code == kFirstGame, "the games list starts at the first game code");
 inline constexpr SceneCode kLevelScreen = 20;
 inline constexpr SceneCode kSceneNotSet = 100;
+
+// A route from one scene to the next, through the loading screen and out of it, fades
+// for this long.
+inline constexpr float kRouteFade = 1.0f;
 
 using SceneFactory = std::function<std::unique_ptr<eng::Scene>()>;
 using LoadingFactory = std::function<std::unique_ptr<eng::Scene>(SceneCode code, bool showAd)>;

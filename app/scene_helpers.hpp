@@ -43,6 +43,10 @@ inline eng::Vec2 byOrientation(const Placed& placed) {
 }
 eng::Vec2 designCentre();
 
+// A screen or game built from scratch registers for touches this long after it is
+// built (its "setTouchRegister" or named registration step).
+inline constexpr float kTouchRegistrationDelay = 2.0f;
+
 // The scene factory every screen and game shares: a new scene holding a new layer from
 // the screen's own factory (an empty scene when that fails).
 template <class Screen>
@@ -51,6 +55,27 @@ std::unique_ptr<eng::Scene> makeScene() {
   if (auto layer = Screen::create()) scene->addChild(std::move(layer));
   return scene;
 }
+
+// The factories every screen has, as GameView gives every game its own:
+// `class Title : public ScreenView<Title>` with a private `bool init(...)` and
+// `friend ScreenView<Title>;`. create(args...) builds the screen and runs init(args...)
+// (null when that fails); scene(args...) is a new scene holding it (empty when it fails).
+template <class Screen>
+class ScreenView : public eng::Layer {
+ public:
+  template <class... Args>
+  static std::unique_ptr<Screen> create(Args... args) {
+    auto layer = std::make_unique<Screen>();
+    if (!layer->init(args...)) return nullptr;
+    return layer;
+  }
+  template <class... Args>
+  static std::unique_ptr<eng::Scene> scene(Args... args) {
+    auto s = eng::Scene::create();
+    if (auto layer = create(args...)) s->addChild(std::move(layer));
+    return s;
+  }
+};
 
 // The tall-screen adjustment: squeeze the node by 0.8 along the long design axis.
 // Returns the edge offset for buttons near the edges (130, or 0 without the flag).

@@ -31,7 +31,7 @@ Scene* Director::runningScene() const {
   return stack_.empty() ? nullptr : stack_.back().get();
 }
 
-void Director::setDesignSize(Size design, FitPolicy) {
+void Director::setDesignSize(Size design) {
   designSize_ = design;
 }
 

@@ -22,8 +22,6 @@ namespace eng {
 class Node;
 class Scene;
 
-enum class FitPolicy { ExactFit };
-
 // The global z the fade curtain draws at: nodes with a higher one draw above it.
 inline constexpr float kCurtainZ = 1e30f;
 
@@ -83,9 +81,8 @@ class Director {
   // --- view ---------------------------------------------------------------
   void setFrameSize(Size windowPixels) { frameSize_ = windowPixels; }
   Size frameSize() const { return frameSize_; }
-  void setDesignSize(Size design, FitPolicy policy = FitPolicy::ExactFit);
+  void setDesignSize(Size design);
   Size designSize() const { return designSize_; }
-  Size visibleSize() const { return designSize_; }
   Vec2 designCentre() const { return {designSize_.width / 2, designSize_.height / 2}; }
   // View (window pixels, y down) to design coordinates (y up), through designArea.
   Vec2 viewToDesign(Vec2 view) const;

@@ -290,7 +290,7 @@ Settings::Claim Settings::claimFolder() {
 }
 
 void Settings::useDefaultFile() {
-  setFile(files().writablePath() + "settings.txt");
+  setFile(files().writablePath() + Files::kSettingsFileName);
 }
 
 void Settings::store(const std::string& key, Value value) {

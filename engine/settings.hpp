@@ -42,7 +42,7 @@ class Settings {
   // "<file>.damaged-N" beside it, and the warning names that copy; when it cannot be moved, nothing
   // is ever written over it.
   void setFile(std::string path);
-  // setFile(files().writablePath() + "settings.txt"), the app's normal store.
+  // setFile(files().writablePath() + Files::kSettingsFileName), the app's normal store.
   void useDefaultFile();
   const std::string& file() const { return file_; }
 

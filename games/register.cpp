@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "app/game_list.hpp"
 #include "app/routes.hpp"
 #include "games/color_match/color_match.hpp"
 #include "games/counting/counting.hpp"
@@ -19,46 +20,52 @@ namespace pp {
 namespace {
 
 struct BuiltGame {
-  SceneCode code;
+  const char* name;
   std::unique_ptr<eng::Scene> (*scene)();
 };
 
 // clang-format off
 constexpr BuiltGame kBuilt[] = {
-    {1, &Dressup::scene},
-    {2, &HiddenShape::scene},
-    {3, &ColorMatch::scene},
-    {4, &Counting::scene},
-    {5, &WeightCompare::scene},
-    {6, &SkipNumber::scene},
-    {7, &SizeMatch::scene},
-    {8, &MemoryGame::scene},
-    {9, &Puzzle::scene},
-    {10, &MessySort::scene},
-    {11, &StackSort::scene},
+    {"Dressup", &Dressup::scene},
+    {"HiddenShape", &HiddenShape::scene},
+    {"ColorMatch", &ColorMatch::scene},
+    {"Counting", &Counting::scene},
+    {"WeightCompare", &WeightCompare::scene},
+    {"SkipNumber", &SkipNumber::scene},
+    {"SizeMatch", &SizeMatch::scene},
+    {"MemoryGame", &MemoryGame::scene},
+    {"Puzzle", &Puzzle::scene},
+    {"MessySort", &MessySort::scene},
+    {"StackSort", &StackSort::scene},
 };
 // clang-format on
 
-// The picker shows an icon for each code the routes set aside for a game.
-constexpr bool takesEveryGameCodeInOrder() {
-  if (std::size(kBuilt) != static_cast<std::size_t>(kGameCount)) return false;
+constexpr bool sameName(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+// Row k here builds row k of the games list, which gives the game its code and icon.
+constexpr bool buildsTheGamesListInOrder() {
+  if (std::size(kBuilt) != std::size(kGames)) return false;
   for (std::size_t i = 0; i < std::size(kBuilt); ++i)
-    if (kBuilt[i].code != kFirstGame + static_cast<SceneCode>(i)) return false;
+    if (!sameName(kBuilt[i].name, kGames[i].name)) return false;
   return true;
 }
-static_assert(takesEveryGameCodeInOrder(),
-              "the games table must hold one game for each of the codes kFirstGame ... "
-              "kFirstGame + kGameCount - 1, in order");
+static_assert(buildsTheGamesListInOrder(),
+              "one scene factory for each row of the games list (app/game_list.hpp), in "
+              "its order and under its name");
 
 }  // namespace
 
 void registerGames() {
-  for (const BuiltGame& g : kBuilt) registerScene(g.code, g.scene);
+  for (std::size_t i = 0; i < std::size(kBuilt); ++i)
+    registerScene(kGames[i].code, kBuilt[i].scene);
 }
 
 std::vector<int> builtGames() {
   std::vector<int> codes;
-  for (const BuiltGame& g : kBuilt) codes.push_back(g.code);
+  for (const GameEntry& g : kGames) codes.push_back(g.code);
   return codes;
 }
 

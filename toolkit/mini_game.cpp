@@ -35,7 +35,6 @@ constexpr BarButton kBack   = {"setting_Back.png",   {{969, 713},   {713, 969}},
 // clang-format on
 
 constexpr int kTopBarZ = 100;
-constexpr float kRegistrationDelay = 2.0f;
 constexpr double kGateFade = 1.0;
 constexpr int kGateFadeTag = 0x6a7e;
 constexpr double kPulseHalf = 0.3;
@@ -66,7 +65,7 @@ void MiniGame::createFrame() {
   if (aidOn(Aid::TapToMove)) tapToMove_ = std::make_unique<TapToMove>();
   if (isDoneOnce && traits_.frameShowsBackPicture) showBackPictureOnMenu();
   if (traits_.registration)
-    scheduleOnce([this] { registerInput(); }, kRegistrationDelay, traits_.registration);
+    scheduleOnce([this] { registerInput(); }, kTouchRegistrationDelay, traits_.registration);
   else
     registerInput();
 }

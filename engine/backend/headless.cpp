@@ -67,7 +67,7 @@ Headless::Headless(Options options) : options_(std::move(options)) {
     settings().setFile({});  // values in memory only; nothing is written anywhere
   } else {
     files().setWritableDir(dataDir_);
-    settings().setFile(files().writablePath() + "settings.txt");
+    settings().setFile(files().writablePath() + Files::kSettingsFileName);
   }
   if (options_.recordAudio) {
     auto rec = std::make_unique<RecordingAudioBackend>();

@@ -60,16 +60,6 @@ eng::Label* addText(eng::Node& parent, const char* text, float size, eng::Vec2 a
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> BreakScreen::scene() {
-  return makeScene<BreakScreen>();
-}
-
-std::unique_ptr<BreakScreen> BreakScreen::create() {
-  auto layer = std::make_unique<BreakScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool BreakScreen::init() {
   name = "BreakScreen";
   trace::emit("scene", name);

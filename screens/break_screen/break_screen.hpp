@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "toolkit/screen_input.hpp"
 
@@ -14,10 +15,8 @@ class Sprite;
 
 namespace pp {
 
-class BreakScreen : public eng::Layer {
+class BreakScreen : public ScreenView<BreakScreen> {
  public:
-  static std::unique_ptr<eng::Scene> scene();
-  static std::unique_ptr<BreakScreen> create();
   // The gate was answered: the clock starts over and the music comes back as it was.
   static void endBreak();
 
@@ -26,6 +25,7 @@ class BreakScreen : public eng::Layer {
   eng::Sprite* parentsButton = nullptr;
 
  private:
+  friend ScreenView<BreakScreen>;
   bool init();
   void fadeMusic();
   void onTouchBegan(eng::Vec2 local);

@@ -1,6 +1,5 @@
 #include "screens/level_screen/level_screen.hpp"
 
-#include <iterator>
 #include <string>
 
 #include "app/globals.hpp"
@@ -21,24 +20,6 @@ constexpr const char* kBackground = "Level_bg.png";
 constexpr eng::Vec2 kBackgroundL{512, 384};
 constexpr eng::Vec2 kBackgroundP{384, 512};
 
-// Icon k at index k - 1; the same in both orientations.
-// clang-format off
-constexpr eng::Vec2 kIconPositions[] = {
-    {116, 120},  //  1 Dressup
-    {398, 110},  //  2 HiddenShape
-    {711, 110},  //  3 ColorMatch
-    {953, 171},  //  4 Counting
-    {940, 415},  //  5 WeightCompare
-    {633, 438},  //  6 SkipNumber
-    {318, 442},  //  7 SizeMatch
-    {67, 554},   //  8 MemoryGame
-    {252, 686},  //  9 Puzzle
-    {523, 685},  // 10 MessySort
-    {820, 659},  // 11 StackSort
-};
-// clang-format on
-static_assert(std::size(kIconPositions) == LevelScreen::kIconCount, "one place for each icon");
-static_assert(kFirstGame == 1, "icon k starts the game with scene code k");
 constexpr double kIdleStep = 0.1;
 constexpr float kIdleScale = 1.1f;
 
@@ -51,7 +32,6 @@ constexpr double kSlideTime = 1.0;
 constexpr float kSlidePeriod = 0.3f;
 
 constexpr eng::Color3 kChosenTint{255, 255, 0};
-constexpr float kRegistrationDelay = 2.0f;
 constexpr double kPressHalf = 0.2;
 constexpr float kPressScale = 0.9f;
 constexpr double kBackDelay = 0.1;
@@ -67,16 +47,6 @@ std::unique_ptr<eng::TimedAction> pressPulse() {
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> LevelScreen::scene() {
-  return makeScene<LevelScreen>();
-}
-
-std::unique_ptr<LevelScreen> LevelScreen::create() {
-  auto layer = std::make_unique<LevelScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool LevelScreen::init() {
   name = "LevelScreen";
   trace::emit("scene", name);
@@ -89,15 +59,16 @@ bool LevelScreen::init() {
   createHomeButton();
   toggles.create(this, edgeOffset);
   tintLastChosen();
-  scheduleOnce([this] { setTouchRegister(); }, kRegistrationDelay, "setTouchRegister");
+  scheduleOnce([this] { setTouchRegister(); }, kTouchRegistrationDelay, "setTouchRegister");
   return true;
 }
 
 void LevelScreen::createIcons() {
   using namespace eng;
-  for (int k = 1; k <= kIconCount; ++k) {
-    Sprite* icon =
-        createSprite(this, "Level" + std::to_string(k) + ".png", kIconPositions[k - 1], 0, 1, 1);
+  // Icon k starts game k, at its place in the games list; the same in both orientations.
+  for (const GameEntry& game : kGames) {
+    const int k = game.code;
+    Sprite* icon = createSprite(this, "Level" + std::to_string(k) + ".png", game.icon, 0, 1, 1);
     icon->runAction(repeatForever(
         seq(delay(idleWait()), scaleTo(kIdleStep, kIdleScale), scaleTo(kIdleStep, 1.0f))));
     icons[static_cast<std::size_t>(k - 1)] = icon;

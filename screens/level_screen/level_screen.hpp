@@ -1,11 +1,12 @@
 #pragma once
-// The game picker: eleven game icons on one page, the Home button back to the title
-// screen, and the music and sound toggles. The icon of the game chosen last is yellow.
+// The game picker: one icon per game of the games list on one page, the Home button back to the
+// title screen, and the music and sound toggles. The icon of the game chosen last is yellow.
 
 #include <array>
 #include <memory>
 
 #include "app/routes.hpp"
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "screens/toggles.hpp"
 #include "toolkit/screen_input.hpp"
@@ -16,13 +17,10 @@ class Sprite;
 
 namespace pp {
 
-class LevelScreen : public eng::Layer {
+class LevelScreen : public ScreenView<LevelScreen> {
  public:
   // One icon for each game code the routes set aside.
   static constexpr int kIconCount = kGameCount;
-
-  static std::unique_ptr<eng::Scene> scene();
-  static std::unique_ptr<LevelScreen> create();
 
   // Registers touch and back-key input; runs once, 2 s after creation.
   void setTouchRegister();
@@ -37,6 +35,7 @@ class LevelScreen : public eng::Layer {
   std::array<eng::Sprite*, kIconCount> icons{};
 
  private:
+  friend ScreenView<LevelScreen>;
   bool init();
   void createIcons();
   void createHomeButton();

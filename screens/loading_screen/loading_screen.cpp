@@ -1,5 +1,6 @@
 #include "screens/loading_screen/loading_screen.hpp"
 
+#include "app/routes.hpp"
 #include "app/scene_helpers.hpp"
 #include "app/trace.hpp"
 #include "bridge/bridge_class.hpp"
@@ -45,7 +46,6 @@ constexpr float kPollInterval = 0.1f;
 constexpr float kFirstPoll = 2.0f;
 constexpr double kGiveUpAfter = 10.0;
 constexpr double kRouteDelay = 1.0;
-constexpr float kRouteFade = 1.0f;
 constexpr const char* kPollKey = "removeLoadingScreen";
 
 }  // namespace
@@ -58,12 +58,6 @@ std::unique_ptr<eng::Scene> LoadingScreen::scene(SceneCode code, bool wantAd) {
   raw->targetScene = code;
   raw->showAd = wantAd;
   return s;
-}
-
-std::unique_ptr<LoadingScreen> LoadingScreen::create() {
-  auto layer = std::make_unique<LoadingScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
 }
 
 bool LoadingScreen::init() {

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "app/routes.hpp"
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 
 namespace pp {
 
-class LoadingScreen : public eng::Layer {
+class LoadingScreen : public ScreenView<LoadingScreen> {
  public:
   static std::unique_ptr<eng::Scene> scene(SceneCode code, bool showAd);
-  static std::unique_ptr<LoadingScreen> create();
 
   // The poll step, every 0.1 s from 2 s after creation.
   void removeLoadingScreen();
@@ -22,6 +22,7 @@ class LoadingScreen : public eng::Layer {
   bool showAd = false;
 
  private:
+  friend ScreenView<LoadingScreen>;
   bool init();
   void startDotAnimations();
   void route();

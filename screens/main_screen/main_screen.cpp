@@ -67,7 +67,6 @@ constexpr double kSlideWait = 1.0;
 constexpr double kSlideTime = 1.0;
 constexpr float kSlidePeriod = 0.3f;
 
-constexpr float kRegistrationDelay = 2.0f;
 constexpr double kGateFade = 1.0;
 constexpr double kCelebrationFade = 3.0;
 constexpr double kPressHalf = 0.2;
@@ -87,16 +86,6 @@ eng::Sprite* place(eng::Node* parent, const Picture& p) {
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> MainScreen::scene() {
-  return makeScene<MainScreen>();
-}
-
-std::unique_ptr<MainScreen> MainScreen::create() {
-  auto layer = std::make_unique<MainScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool MainScreen::init() {
   name = "MainScreen";
   openParentsGate = [](int code) { return ParentScreen::scene(code); };
@@ -106,7 +95,7 @@ bool MainScreen::init() {
   edgeOffset = applyTallScreenAdjustment(this);
   createLayout();
   startAnimations();
-  scheduleOnce([this] { setTouchRegister(); }, kRegistrationDelay, "setTouchRegister");
+  scheduleOnce([this] { setTouchRegister(); }, kTouchRegistrationDelay, "setTouchRegister");
   return true;
 }
 

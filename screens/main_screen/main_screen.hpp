@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "screens/toggles.hpp"
 #include "toolkit/screen_input.hpp"
@@ -16,11 +17,8 @@ class Sprite;
 
 namespace pp {
 
-class MainScreen : public eng::Layer {
+class MainScreen : public ScreenView<MainScreen> {
  public:
-  static std::unique_ptr<eng::Scene> scene();
-  static std::unique_ptr<MainScreen> create();
-
   // Registers touch and back-key input; runs once, 2 s after creation.
   void setTouchRegister();
 
@@ -40,6 +38,7 @@ class MainScreen : public eng::Layer {
   std::function<std::unique_ptr<eng::Scene>(int actionCode)> openParentsGate;
 
  private:
+  friend ScreenView<MainScreen>;
   bool init();
   void createLayout();
   void startAnimations();

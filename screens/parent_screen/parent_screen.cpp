@@ -150,18 +150,6 @@ bool ParentScreen::distinctWords(const std::array<std::string, 10>& words) {
   return true;
 }
 
-std::unique_ptr<eng::Scene> ParentScreen::scene(int actionCode) {
-  auto s = eng::Scene::create();
-  if (auto layer = create(actionCode)) s->addChild(std::move(layer));
-  return s;
-}
-
-std::unique_ptr<ParentScreen> ParentScreen::create(int actionCode) {
-  auto layer = std::make_unique<ParentScreen>();
-  if (!layer->init(actionCode)) return nullptr;
-  return layer;
-}
-
 std::unique_ptr<eng::Scene> ParentScreen::guardScene(std::function<void()> passed) {
   auto s = eng::Scene::create();
   if (auto layer = create(0)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "engine/math.hpp"
 #include "toolkit/screen_input.hpp"
@@ -22,7 +23,7 @@ class Sprite;
 
 namespace pp {
 
-class ParentScreen : public eng::Layer {
+class ParentScreen : public ScreenView<ParentScreen> {
  public:
   // Action codes: 1 more apps, 2 rate, 3 share, 5 the parents' settings, 6 the end of a
   // play-time break, 7 clearing the play report; any other code performs nothing.
@@ -33,8 +34,6 @@ class ParentScreen : public eng::Layer {
   static constexpr int kEndBreak = 6;  // the play-time limit's break is over
   static constexpr int kClearReport = 7;
 
-  static std::unique_ptr<eng::Scene> scene(int actionCode);
-  static std::unique_ptr<ParentScreen> create(int actionCode);
   // The same gate in front of something else (the desktop's kiosk puts it before
   // quitting): passing it runs `passed` instead of a host action.
   static std::unique_ptr<eng::Scene> guardScene(std::function<void()> passed);
@@ -66,6 +65,7 @@ class ParentScreen : public eng::Layer {
   bool restarted = false;
 
  private:
+  friend ScreenView<ParentScreen>;
   bool init(int code);
   void createHeading();
   void createKeypad();

@@ -144,16 +144,6 @@ float ReportScreen::chartHeight() {
   return kChartHeight;
 }
 
-std::unique_ptr<eng::Scene> ReportScreen::scene() {
-  return makeScene<ReportScreen>();
-}
-
-std::unique_ptr<ReportScreen> ReportScreen::create() {
-  auto layer = std::make_unique<ReportScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool ReportScreen::init() {
   name = "ReportScreen";
   trace::emit("scene", name);

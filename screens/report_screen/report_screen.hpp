@@ -13,6 +13,7 @@
 
 #include "app/play_diary.hpp"
 #include "app/routes.hpp"
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "toolkit/screen_input.hpp"
 
@@ -23,11 +24,8 @@ class Sprite;
 
 namespace pp {
 
-class ReportScreen : public eng::Layer {
+class ReportScreen : public ScreenView<ReportScreen> {
  public:
-  static std::unique_ptr<eng::Scene> scene();
-  static std::unique_ptr<ReportScreen> create();
-
   // The chart's frame in the screen's own coordinates, for tests: bar k stands on the
   // baseline at barCentreX(k), and the chart's top stands for chartMinutes minutes.
   static float barCentreX(int day);
@@ -46,6 +44,7 @@ class ReportScreen : public eng::Layer {
   std::array<eng::Label*, kGameCount> allLabels{};
 
  private:
+  friend ScreenView<ReportScreen>;
   bool init();
   void createFrame();
   void createChart();

@@ -118,16 +118,6 @@ eng::Label* addChipText(eng::Node& parent, const std::string& text, float width,
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> SettingsScreen::scene() {
-  return makeScene<SettingsScreen>();
-}
-
-std::unique_ptr<SettingsScreen> SettingsScreen::create() {
-  auto layer = std::make_unique<SettingsScreen>();
-  if (!layer->init()) return nullptr;
-  return layer;
-}
-
 bool SettingsScreen::init() {
   name = "SettingsScreen";
   trace::emit("scene", name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/aids.hpp"
+#include "app/scene_helpers.hpp"
 #include "engine/layers.hpp"
 #include "toolkit/screen_input.hpp"
 
@@ -23,11 +24,8 @@ class Sprite;
 
 namespace pp {
 
-class SettingsScreen : public eng::Layer {
+class SettingsScreen : public ScreenView<SettingsScreen> {
  public:
-  static std::unique_ptr<eng::Scene> scene();
-  static std::unique_ptr<SettingsScreen> create();
-
   struct Chip {
     Aid aid;
     std::string choice;
@@ -52,6 +50,7 @@ class SettingsScreen : public eng::Layer {
   std::vector<LanguageChip> languageChips;
 
  private:
+  friend ScreenView<SettingsScreen>;
   bool init();
   void createRows();
   void createLanguageChoice();

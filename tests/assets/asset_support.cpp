@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/game_list.hpp"
+
 namespace pp::asset_test {
 namespace {
 
@@ -23,12 +25,21 @@ struct Format {
 
 // Numbered families, each numbered from 1.
 constexpr Format kFormats[] = {
-    {"SZ_Items%d.png", 16, 0},     {"S_Shadow%d.png", 16, 0},    {"S_PanelTool%d.png", 16, 0},
-    {"Sort_Sticker%d.png", 16, 0}, {"P_Item%d.png", 16, 0},      {"P_Item%d_Part%d.png", 16, 3},
-    {"DV_item_%d_%d.png", 4, 5},   {"DV_panel_%d_%d.png", 4, 5}, {"Level%d.png", 11, 0},
-    {"Count_%d.png", 10, 0},       {"Sparkle_%d.mp3", 2, 0},     {"CardBG_%d.png", 1, 0},
+    {"SZ_Items%d.png", 16, 0},
+    {"S_Shadow%d.png", 16, 0},
+    {"S_PanelTool%d.png", 16, 0},
+    {"Sort_Sticker%d.png", 16, 0},
+    {"P_Item%d.png", 16, 0},
+    {"P_Item%d_Part%d.png", 16, 3},
+    {"DV_item_%d_%d.png", 4, 5},
+    {"DV_panel_%d_%d.png", 4, 5},
+    {"Level%d.png", kGameCount, 0},  // one picker icon per game
+    {"Count_%d.png", 10, 0},
+    {"Sparkle_%d.mp3", 2, 0},
+    {"CardBG_%d.png", 1, 0},
     {"CM_pattern_%d.png", 15, 0},  // the colour patterns of the play aids
-    {"Count_Item%d.png", 16, 0},   {"Memory_Item%d.png", 16, 0},
+    {"Count_Item%d.png", 16, 0},
+    {"Memory_Item%d.png", 16, 0},
 };
 
 constexpr const char* kFixedNames[] = {

@@ -18,11 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/game_list.hpp"
 #include "asset_support.hpp"
 
 namespace pp::asset_test {
@@ -45,19 +48,12 @@ double screenX(double layerX) {
   return 512 + (layerX - 512) * 0.8;
 }
 
-// The picker's icon for each game, and the scene name the trace gives the game.
-// Whether the game lays a black band below the design.
-struct Game {
-  const char* scene;
-  double iconX, iconY;
-  bool band;
-};
-constexpr Game kGames[] = {{"Dressup", 116, 120, true},       {"HiddenShape", 398, 110, false},
-                           {"ColorMatch", 711, 110, false},   {"Counting", 953, 171, true},
-                           {"WeightCompare", 940, 415, true}, {"SkipNumber", 633, 438, false},
-                           {"SizeMatch", 318, 442, false},    {"MemoryGame", 67, 554, false},
-                           {"Puzzle", 252, 686, false},       {"MessySort", 523, 685, false},
-                           {"StackSort", 820, 659, true}};
+// The games that lay a black band below the design; every other game lays none.
+constexpr std::string_view kBandGames[] = {"Dressup", "Counting", "WeightCompare", "StackSort"};
+
+bool laysABand(std::string_view game) {
+  return std::find(std::begin(kBandGames), std::end(kBandGames), game) != std::end(kBandGames);
+}
 
 constexpr double kPlayX = 917, kPlayY = 150;               // the title's Play button
 constexpr double kMoreAppsX = 55 - 130, kMoreAppsY = 713;  // a parents' button
@@ -188,14 +184,14 @@ TEST_P(ArtToTheEdges, LoadingTitleAndParentsGate) {
 }
 
 TEST_P(ArtToTheEdges, PickerAndEveryGame) {
-  for (const Game& g : kGames) {
-    SCOPED_TRACE(g.scene);
+  for (const pp::GameEntry& g : pp::kGames) {
+    SCOPED_TRACE(g.name);
     const std::string trace = run(tap(7, kPlayX, kPlayY) + at(14, "screenshot picker.png") +
-                                      tap(15, g.iconX, g.iconY) + at(22, "screenshot game.png"),
+                                      tap(15, g.icon.x, g.icon.y) + at(22, "screenshot game.png"),
                                   22.5);
-    ASSERT_NE(trace.find(std::string("scene ") + g.scene), std::string::npos) << trace;
-    if (&g == &kGames[0]) expectArtToTheEdges("picker.png");
-    expectArtToTheEdges("game.png", g.band);
+    ASSERT_NE(trace.find(std::string("scene ") + g.name), std::string::npos) << trace;
+    if (&g == &pp::kGames[0]) expectArtToTheEdges("picker.png");
+    expectArtToTheEdges("game.png", laysABand(g.name));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_list.hpp"
 #include "asset_support.hpp"
 
 namespace pp::asset_test {
@@ -299,7 +300,7 @@ TEST_P(PictureLayout, CutOutPicturesAreNotClipped) {
       if (k != 4) names.push_back(numbered("DV_item_%d_%d.png", k, v));
     }
   }
-  for (int k = 1; k <= 11; ++k) names.push_back(numbered("Level%d.png", k));
+  for (const pp::GameEntry& g : pp::kGames) names.push_back(numbered("Level%d.png", g.code));
   for (int k = 1; k <= 10; ++k) names.push_back(numbered("Count_%d.png", k));
   for (const auto& name : names) {
     const Picture& p = pic(name);

@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_list.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,9 +44,6 @@ namespace fs = std::filesystem;
 // --- what a run must reach ---------------------------------------------------------
 
 constexpr std::array kScreens = {"LoadingScreen", "MainScreen", "LevelScreen", "ParentScreen"};
-constexpr std::array kGames = {"Dressup",       "HiddenShape", "ColorMatch", "Counting",
-                               "WeightCompare", "SkipNumber",  "SizeMatch",  "MemoryGame",
-                               "Puzzle",        "MessySort",   "StackSort"};
 
 // --- the generator -------------------------------------------------------------------
 
@@ -53,14 +52,22 @@ struct Point {
 };
 
 // Places worth pressing more often than chance would: the Play button, the parents'
-// buttons and toggles on the title screen, the picker's icons and Home, a game's Menu
-// and Camera corners, the parents' gate answers.
-constexpr Point kHotSpots[] = {
-    {836, 150}, {917, 150}, {55, 713},  {55, 608},  {55, 503},  {55, 398},  {969, 608},
-    {969, 503}, {116, 120}, {398, 110}, {711, 110}, {953, 171}, {940, 415}, {633, 438},
-    {318, 442}, {67, 554},  {252, 686}, {523, 685}, {820, 659}, {60, 700},  {960, 700},
-    {512, 384}, {300, 300}, {700, 300}, {512, 200}, {512, 560},
-};
+// buttons and toggles on the title screen, the picker's icons (from the games list) and
+// Home, a game's Menu and Camera corners, the parents' gate answers.
+constexpr Point kTitleSpots[] = {{836, 150}, {917, 150}, {55, 713},  {55, 608},
+                                 {55, 503},  {55, 398},  {969, 608}, {969, 503}};
+constexpr Point kLaterSpots[] = {{60, 700},  {960, 700}, {512, 384}, {300, 300},
+                                 {700, 300}, {512, 200}, {512, 560}};
+
+const std::vector<Point>& hotSpots() {
+  static const std::vector<Point> spots = [] {
+    std::vector<Point> all(std::begin(kTitleSpots), std::end(kTitleSpots));
+    for (const pp::GameEntry& g : pp::kGames) all.push_back({g.icon.x, g.icon.y});
+    all.insert(all.end(), std::begin(kLaterSpots), std::end(kLaterSpots));
+    return all;
+  }();
+  return spots;
+}
 
 constexpr const char* kWindows[] = {"1280x720",  "1024x768", "768x1024", "720x1280",
                                     "1920x1080", "800x600",  "600x800",  "2048x1536"};
@@ -72,7 +79,7 @@ constexpr const char* kOddFloats[] = {"0.765625", "0.5",   "1", "-1",  "0",     
 constexpr const char* kOddInts[] = {"0", "1", "2", "-1", "2147483647", "-2147483648", "7"};
 constexpr const char* kBools[] = {"true", "false", "1", "0"};
 
-// Autoplay leaving each game after one view goes round all eleven in about this long.
+// Autoplay leaving each game after one view goes round all of them in about this long.
 constexpr double kCoverageSeconds = 900;
 
 struct Run {
@@ -136,7 +143,7 @@ class Generator {
   }
   Point point() {
     if (chance(0.35)) {
-      const Point p = kHotSpots[rng_() % std::size(kHotSpots)];
+      const Point p = hotSpots()[rng_() % hotSpots().size()];
       return {p.x + jitter(), p.y + jitter()};
     }
     // Mostly on the design area, sometimes well off it.
@@ -528,8 +535,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> missing;
   for (const char* name : kScreens)
     if (!totals.reached.count(name)) missing.push_back(name);
-  for (const char* name : kGames)
-    if (!totals.reached.count(name)) missing.push_back(name);
+  for (const pp::GameEntry& g : pp::kGames)
+    if (!totals.reached.count(g.name)) missing.push_back(g.name);
   std::printf(
       "random inputs (seed %llu): %d runs, %ld events taking effect (of %ld scripted), %d "
       "crashes, %d hangs, %d sanitizer reports, %d runs failing the trace checks, %d bad exits; "
@@ -538,8 +545,8 @@ int main(int argc, char** argv) {
       totals.crashes, totals.hangs, totals.sanitizer, totals.failedChecks, totals.badExits,
       totals.played, wall);
   std::printf("reached %zu of %zu screens and games",
-              std::size(kScreens) + std::size(kGames) - missing.size(),
-              std::size(kScreens) + std::size(kGames));
+              std::size(kScreens) + std::size(pp::kGames) - missing.size(),
+              std::size(kScreens) + std::size(pp::kGames));
   for (const std::string& m : missing)
     std::printf("%s %s", m == missing.front() ? "; missing:" : ",", m.c_str());
   std::printf("\n");

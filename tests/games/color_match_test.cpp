@@ -473,16 +473,5 @@ TEST_F(ColorMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
   EXPECT_FALSE(g->hint()) << "every jelly placed";
 }
 
-TEST_F(ColorMatchTest, FollowingTheHintCompletesThreeViewsInARow) {
-  start(7);
-  const int drags = followHintsUntilViews<ColorMatch>(
-      4, 60, [](const ColorMatch& g) { return g.matchedCount(); });
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "ColorMatch");
-  EXPECT_EQ(drags, 15);
-  EXPECT_EQ(played("ViewDone.mp3"), 3);
-}
-
 }  // namespace
 }  // namespace pp

@@ -8,11 +8,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/aids.hpp"
 #include "app/app_shell.hpp"
 #include "app/routes.hpp"
 #include "engine/backend/dirty_redraw.hpp"
@@ -24,14 +26,23 @@
 #include "game_fixture.hpp"
 #include "games/games.hpp"
 #include "screens/parent_screen/parent_screen.hpp"
+#include "screens/report_screen/report_screen.hpp"
 #include "screens/screens.hpp"
+#include "screens/settings_screen/settings_screen.hpp"
 
 namespace pp::testing {
 namespace {
 
+// Screens reached by pushing them rather than through a scene code.
+constexpr int kGateRun = -1;
+constexpr int kSettingsRun = -2;
+constexpr int kReportRun = -3;
+
 struct ScreenRun {
   std::string name;
-  int code;  // a scene code; kMainScreen launches the whole app from its loading screen
+  // A scene code (kMainScreen launches the whole app from its loading screen), or one of
+  // the pushed screens above.
+  int code;
   float width, height;
   // The screen's pixel format: RGBA32 as the headless screenshots, or a window's XRGB.
   Uint32 format = SDL_PIXELFORMAT_RGBA32;
@@ -192,6 +203,24 @@ class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInt
 constexpr double kTitleSeconds = 6.0;
 constexpr double kSeconds = 3.0;
 constexpr int kCompareEvery = 20;
+
+// The settings screen changes only when pressed: every so often a chip of its rows.
+void pressASettingsChip(eng::Headless& headless, int press) {
+  eng::Scene* scene = eng::director().runningScene();
+  auto* screen = scene && !scene->children().empty()
+                     ? dynamic_cast<SettingsScreen*>(scene->children()[0].get())
+                     : nullptr;
+  if (!screen || screen->chips.empty()) return;
+  const eng::Sprite* chip =
+      screen->chips[static_cast<std::size_t>(press) % screen->chips.size()].sprite;
+  const eng::Rect box = chip->boundingBox();
+  headless.tap(chip->parent()->convertToWorldSpace({box.midX(), box.midY()}));
+}
+
+bool isGame(int code) {
+  const std::vector<int> games = builtGames();
+  return std::find(games.begin(), games.end(), code) != games.end();
+}
 // The tidy-room game, whose pictures drawn whole reach past their changed boxes.
 constexpr int kTidyRoomGame = 10;
 // From this window width the sharp picture set is drawn.
@@ -210,8 +239,12 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   AppShell app;
   if (run.code == kMainScreen) {
     ASSERT_TRUE(headless.launch(app));
-  } else if (run.code < 0) {
+  } else if (run.code == kGateRun) {
     headless.boot(ParentScreen::scene(kLevelScreen));
+  } else if (run.code == kSettingsRun) {
+    headless.boot(SettingsScreen::scene());
+  } else if (run.code == kReportRun) {
+    headless.boot(ReportScreen::scene());
   } else {
     const SceneFactory* factory = sceneFactory(run.code);
     ASSERT_NE(factory, nullptr);
@@ -225,8 +258,10 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   int frame = 0;
   const double seconds = run.code == kMainScreen ? kTitleSeconds : kSeconds;
   while (headless.now() < seconds) {
-    if (run.code > 0 && run.code != kLevelScreen && frame % 40 == 20) {
+    if (isGame(run.code) && frame % 40 == 20) {
       if (const auto h = hintNow()) perform(*h, 8, 0.3);
+    } else if (run.code == kSettingsRun && frame % 40 == 20) {
+      pressASettingsChip(headless, frame / 40);
     } else {
       headless.step();
     }
@@ -241,9 +276,12 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   // and the parents' gate (its tinting heading over a white layer, filled box by box)
   // stay inside their boxes, composed on the screen; in the tidy-room game pictures drawn
   // whole reach past their boxes, composed on the scratch copy.
-  EXPECT_GT(canvas.count(eng::DirtyRedraw::Outcome::Boxes), 0);
+  // (The weekly report stands still: it is checked as drawn whole.)
+  if (run.code != kReportRun) {
+    EXPECT_GT(canvas.count(eng::DirtyRedraw::Outcome::Boxes), 0);
+  }
   const bool letterboxed = run.width <= run.height;  // checks only where its boxes land
-  if ((run.code == kMainScreen || run.code < 0) && !letterboxed) {
+  if ((run.code == kMainScreen || run.code == kGateRun) && !letterboxed) {
     EXPECT_GT(canvas.boxFrames(true), 0);
   }
   if (run.code == kTidyRoomGame) {
@@ -258,14 +296,22 @@ std::vector<ScreenRun> everyScreenAndGame() {
         std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h));
     runs.push_back({"Title_" + size, kMainScreen, w, h});
     runs.push_back({"Picker_" + size, kLevelScreen, w, h});
-    runs.push_back({"ParentsGate_" + size, -1, w, h});
+    runs.push_back({"ParentsGate_" + size, kGateRun, w, h});
+    runs.push_back({"Break_" + size, kBreakScreen, w, h});
+    runs.push_back({"Settings_" + size, kSettingsRun, w, h});
+    runs.push_back({"Report_" + size, kReportRun, w, h});
     for (int code : builtGames())
       runs.push_back({"Game" + std::to_string(code) + "_" + size, code, w, h});
   }
   // A window's surface has no alpha: the changed boxes are composed in its format.
-  const std::pair<const char*, int> windowed[] = {{"Title", kMainScreen}, {"Picker", kLevelScreen},
-                                                  {"ParentsGate", -1},    {"Game1", 1},
-                                                  {"Game3", 3},           {"Game9", 9}};
+  const std::pair<const char*, int> windowed[] = {{"Title", kMainScreen},
+                                                  {"Picker", kLevelScreen},
+                                                  {"ParentsGate", kGateRun},
+                                                  {"Break", kBreakScreen},
+                                                  {"Settings", kSettingsRun},
+                                                  {"Game1", 1},
+                                                  {"Game3", 3},
+                                                  {"Game9", 9}};
   for (const auto& [name, code] : windowed)
     for (const auto& [w, h] : {std::pair{1280.f, 720.f}, std::pair{kSharpWidth, 1080.f}})
       runs.push_back({std::string(name) + "_window_" + std::to_string(static_cast<int>(w)) + "x" +

@@ -685,16 +685,5 @@ TEST_F(HiddenShapeTest, HintOffersNoMoveWhileNoneIsPossible) {
   EXPECT_FALSE(g->hint()) << "every object placed";
 }
 
-TEST_F(HiddenShapeTest, FollowingTheHintCompletesThreeViewsInARow) {
-  start(7);
-  const int drags = followHintsUntilViews<HiddenShape>(
-      4, 120, [](const HiddenShape& g) { return g.placedCount(); });
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "HiddenShape");
-  EXPECT_EQ(drags, 24);
-  EXPECT_EQ(played("ViewDone.mp3"), 3);
-}
-
 }  // namespace
 }  // namespace pp

@@ -8,20 +8,14 @@
 #include <string>
 
 #include "app/aids.hpp"
+#include "app/game_list.hpp"
+#include "app/globals.hpp"
+#include "app/routes.hpp"
 #include "engine/settings.hpp"
 #include "engine/sprite.hpp"
 #include "game_fixture.hpp"
 #include "games/color_match/color_match.hpp"
-#include "games/counting/counting.hpp"
-#include "games/dressup/dressup.hpp"
-#include "games/hidden_shape/hidden_shape.hpp"
-#include "games/memory_game/memory_game.hpp"
-#include "games/messy_sort/messy_sort.hpp"
-#include "games/puzzle/puzzle.hpp"
-#include "games/size_match/size_match.hpp"
-#include "games/skip_number/skip_number.hpp"
-#include "games/stack_sort/stack_sort.hpp"
-#include "games/weight_compare/weight_compare.hpp"
+#include "games/games.hpp"
 #include "toolkit/hint_hand.hpp"
 
 namespace pp {
@@ -34,24 +28,21 @@ struct GameCase {
   std::function<void(GameFixture&)> boot;
 };
 
-template <class Game>
-GameCase gameCase(const char* name) {
-  return {name, [](GameFixture& f) { f.bootGame<Game>(5); }};
+// Every game of the games list, booted through its registered scene factory.
+std::vector<GameCase> everyGame() {
+  std::vector<GameCase> cases;
+  for (const GameEntry& g : kGames)
+    cases.push_back({g.name, [code = g.code](GameFixture& f) {
+                       registerGames();
+                       const SceneFactory* factory = sceneFactory(code);
+                       ASSERT_NE(factory, nullptr);
+                       f.bootGame(*factory, 5);
+                     }});
+  return cases;
 }
 
-const GameCase kGames[] = {
-    gameCase<Dressup>("Dressup"),
-    gameCase<HiddenShape>("HiddenShape"),
-    gameCase<ColorMatch>("ColorMatch"),
-    gameCase<Counting>("Counting"),
-    gameCase<WeightCompare>("WeightCompare"),
-    gameCase<SkipNumber>("SkipNumber"),
-    gameCase<SizeMatch>("SizeMatch"),
-    gameCase<MemoryGame>("MemoryGame"),
-    gameCase<Puzzle>("Puzzle"),
-    gameCase<MessySort>("MessySort"),
-    gameCase<StackSort>("StackSort"),
-};
+// Long enough for the longest game followed move by move to complete a view.
+constexpr double kFollowFor = 120;
 
 std::string expectedLine(const std::string& game, const Gesture& g) {
   const eng::Vec2 to = g.kind == Gesture::Kind::Tap ? g.from : g.to;
@@ -153,7 +144,28 @@ TEST_P(HintHandIn, NeverShowsWhileTheTouchGateIsShut) {
   EXPECT_FALSE(hand()->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, HintHandIn, ::testing::ValuesIn(kGames),
+// Whatever the game, its hints alone complete a view: every move it offers is one a
+// finger can make, and none leaves it stuck. (Each game's own tests count its moves.)
+TEST_P(HintHandIn, FollowingTheGamesMovesCompletesAView) {
+  GetParam().boot(*this);
+  int moves = 0;
+  // A completed view is followed by the next (the dress-up game's stays, done).
+  const auto completed = [this] { return isDoneOnce || played("ViewDone.mp3") > 0; };
+  while (!completed() && headless.now() < kFollowFor) {
+    const std::optional<Gesture> move = hintNow();
+    if (!move) {
+      headless.step();
+      continue;
+    }
+    perform(*move, 30, 0.5);
+    ++moves;
+  }
+  EXPECT_TRUE(completed()) << moves << " moves in " << headless.now() << " s";
+  EXPECT_GT(moves, 0);
+  for (const auto& scene : ofKind("scene")) EXPECT_EQ(scene.details, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, HintHandIn, ::testing::ValuesIn(everyGame()),
                          [](const ::testing::TestParamInfo<GameCase>& p) {
                            return std::string(p.param.name);
                          });

@@ -686,17 +686,6 @@ TEST_F(SkipNumberTest, HintOffersNoMoveWhileNoneCanBeFollowed) {
   EXPECT_FALSE(g->hint()) << "solved, the gate still open";
 }
 
-TEST_F(SkipNumberTest, FollowingTheHintCompletesThreeViewsInARow) {
-  start(14);
-  const int drags = followHintsUntilViews<SkipNumber>(
-      4, 60, [](const SkipNumber& g) { return g.solved() ? 1 : 0; });
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "SkipNumber");
-  EXPECT_EQ(drags, 3);
-  EXPECT_EQ(played("ViewDone.mp3"), 3);
-}
-
 TEST_F(SkipNumberPortraitTest, FollowingTheHintCompletesAViewInPortrait) {
   start(15);
   ASSERT_TRUE(followHint());

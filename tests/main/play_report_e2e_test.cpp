@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_list.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -25,10 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using pp::testing::quoted;
 
-// The games in scene-code order, as the picker shows their icons.
-const std::vector<std::string> kGames = {"Dressup",       "HiddenShape", "ColorMatch", "Counting",
-                                         "WeightCompare", "SkipNumber",  "SizeMatch",  "MemoryGame",
-                                         "Puzzle",        "MessySort",   "StackSort"};
 // Leaving a game view for another screen fades for a second, the view still playing.
 constexpr double kLeavingFade = 1.0;
 
@@ -57,8 +54,8 @@ struct Launch {
 };
 
 int gameCode(const std::string& scene) {
-  for (std::size_t i = 0; i < kGames.size(); ++i)
-    if (kGames[i] == scene) return static_cast<int>(i) + 1;
+  for (const pp::GameEntry& g : pp::kGames)
+    if (g.name == scene) return g.code;
   return 0;
 }
 
@@ -239,7 +236,7 @@ TEST_F(PlayReportProgram, TheReportShowsExactlyTheWeekPlayedOverSeveralLaunches)
   }
   std::vector<std::string> games;
   int weekViews = 0;
-  for (int code = 1; code <= static_cast<int>(kGames.size()); ++code) {
+  for (int code = 1; code <= pp::kGameCount; ++code) {
     int week = 0;
     for (const Played* p : {&monday1, &monday2, &wednesday, &saturday})
       for (const auto& views : p->views) week += views.count(code) ? views.at(code) : 0;

@@ -34,7 +34,8 @@ class Picker : public AppFixture {
   Picker() {
     isIphone5 = true;  // as at every launch
     registerScreens();
-    registerStubs({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    registerStubs({kMainScreen});
+    for (const GameEntry& g : kGames) registerStubs({g.code});
   }
   // Any transition of an earlier case must be over, or the picker would wait behind it.
   LevelScreen* boot() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_fixture.hpp"
+#include "engine/sprite.hpp"
 #include "toolkit/feedback.hpp"
 #include "toolkit/mini_game.hpp"
 #include "toolkit/random.hpp"
@@ -23,12 +24,16 @@ class GameFixture : public AppFixture {
   // generator, the platform source, recorded audio and events all start over.
   template <class Game>
   void bootGame(std::uint32_t seed) {
+    bootGame([] { return Game::scene(); }, seed);
+  }
+  // The same for a game known only by its scene factory (a row of the games list).
+  void bootGame(const std::function<std::unique_ptr<eng::Scene>()>& scene, std::uint32_t seed) {
     eng::director().reset();
     resetShuffleGenerator();
     seedPlatformRandom(seed);
     headless.audio().clear();
     events.clear();
-    headless.boot(Game::scene());
+    headless.boot(scene());
   }
 
   int played(const std::string& effect) {

@@ -89,10 +89,8 @@ def main_screen(sc):
 
 def level_screen(sc):
     sc.put("Level_bg.png", 512, 384)
-    pos = [(116, 120), (398, 110), (711, 110), (953, 171), (940, 415),
-           (633, 438), (318, 442), (67, 554), (252, 686), (523, 685),
-           (820, 659)]
-    for k, (x, y) in enumerate(pos, 1):
+    from pictures import games
+    for k, (x, y) in ((g["code"], g["icon"]) for g in games()):
         sc.put("Level%d.png" % k, x, y, tint=(255, 255, 0) if k == 1 else
                None)
     sc.put("setting_Home.png", 55, 713)

@@ -23,6 +23,25 @@ PLACEMENT_CSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                              "..", "..", "games", "dressup", "placement.csv")
 
 
+GAMES_CSV = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                         "..", "..", "games", "games.csv")
+
+
+def games():
+    """The games list, one dict per game in scene-code order (the picker's
+    icon order): code, name and icon, the centre of its picker icon
+    LevelN.png in design points (y up). The program's own list is checked
+    against this file by its tests."""
+    with open(GAMES_CSV) as f:
+        lines = [ln for ln in f if not ln.startswith("#")]
+    def number(text):
+        value = float(text)
+        return int(value) if value.is_integer() else value
+    return [{"code": int(r["code"]), "name": r["name"],
+             "icon": (number(r["icon_x"]), number(r["icon_y"]))}
+            for r in csv.DictReader(lines)]
+
+
 def register(name, surf, sized_for):
     PICTURES.append((name, surf, sized_for))
 

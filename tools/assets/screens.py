@@ -9,7 +9,7 @@ import cairo
 from art import (PAL, canvas, circle, cloud, draw_emoji, drop_shadow,
                  ellipse, fill_stroke, jelly_shape, outlined_text, rgb, rng,
                  rrect, rounded_star, set_source_picture, shade)
-from pictures import draw_item, register
+from pictures import draw_item, games, register
 from scenery import (X0, X1, W, H, bg_canvas, clouds, edge_xs, hill, meadow,
                      pebble_path, sky)
 
@@ -90,7 +90,7 @@ LEVEL_ICONS = {
 
 
 def make_levels():
-    for k in range(1, 12):
+    for k in (g["code"] for g in games()):
         name, col = LEVEL_ICONS[k]
         s, c = canvas(130, 130)
         drop_shadow(c, lambda: circle(c, 65, 65, 60), 5, 0.25)
@@ -241,11 +241,10 @@ def backgrounds():
     register("LoadingScreen.png", s, "1792x960 at the design centre; the "
              "loading text at (487, 256) sits on the open sky")
 
-    # Level picker: a winding path linking icons 1..11 (y up -> pixels).
+    # Level picker: a winding path linking the games' icons in order
+    # (y up -> pixels).
     s, c = meadow("Level_bg", horizon=260, sun_at=None)
-    icons = [(116, 120), (398, 110), (711, 110), (953, 171), (940, 415),
-             (633, 438), (318, 442), (67, 554), (252, 686), (523, 685),
-             (820, 659)]
+    icons = [g["icon"] for g in games()]
     pebble_path(c, [(x, H - y) for x, y in icons], 56)
     register("Level_bg.png", s, "1792x960; its path runs through the "
              "eleven icon positions")
