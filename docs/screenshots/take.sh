@@ -1,5 +1,6 @@
 #!/bin/sh
-# Takes the README's phone and tablet pictures with the headless program, whole frames:
+# Takes the phone and tablet pictures (README.md, docs/drawing.md) with the headless
+# program, whole frames:
 #   docs/screenshots/take.sh [PROGRAM]     default: build/default/main/pebblepark
 # Needs pngquant and optipng (the asset pipeline's) to keep the files small.
 set -eu

@@ -167,7 +167,10 @@ TEST(GamesList, TheTextsThatCountTheGamesCountTheList) {
   const std::regex counted("\\b" + number + "\\s+short\\s+touch\\s+games\\b|\\b(?:all|the)\\s+" +
                                number + "\\s+games\\b",
                            std::regex::icase);
-  const char* const kTexts[] = {"README.md", "packaging/pebblepark.6", "packaging/CMakeLists.txt",
+  const char* const kTexts[] = {"README.md",
+                                "docs/windows.md",
+                                "packaging/pebblepark.6",
+                                "packaging/CMakeLists.txt",
                                 "packaging/org.pebblepark.playtime.metainfo.xml",
                                 "packaging/org.pebblepark.playtime.desktop"};
   int found = 0;
@@ -181,7 +184,7 @@ TEST(GamesList, TheTextsThatCountTheGamesCountTheList) {
       ++found;
     }
   }
-  // The README, the package's descriptions and the manual page each count them.
+  // The README, the Windows guide, the package's descriptions and the manual page count them.
   EXPECT_GE(found, 6);
 }
 
