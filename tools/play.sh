@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing for the program alone, builds it (no tests, benchmarks or
-# JNI suite), and plays. Extra arguments go to the program (see "The pebblepark
-# program" in README.md; --help lists the flags).
+# JNI suite), and plays. Extra arguments go to the program (see
+# docs/flags-and-scripts.md; --help lists the flags).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh --play

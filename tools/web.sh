@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the app as WebAssembly and writes a static site to build/web/ (serve that folder
-# over http; see "Web" in README.md). Installs what is missing (Debian's emscripten and
+# over http; see docs/web.md). Installs what is missing (Debian's emscripten and
 # python3), builds SDL2, SDL2_image, SDL2_mixer, FreeType and SDL2_ttf once from Debian's
 # own source packages into build/web-deps/, then the app with the `web` preset.
 #   tools/web.sh          build the site

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows program (see "Windows" in README.md). Installs what is missing
+# Builds the Windows program (see docs/windows.md). Installs what is missing
 # (Debian's mingw-w64 cross compiler, nsis, zip), builds SDL2, SDL2_image, SDL2_mixer,
 # FreeType and SDL2_ttf once from Debian's own source packages into build/windows-deps/,
 # then the app with the `windows` preset, and writes into build/windows/:

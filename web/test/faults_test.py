@@ -163,7 +163,7 @@ def turn_role_run(page, check, url):
 
 def slow_first_visit_run(page, check, url, trace):
     """A first visit at 1.6 Mbps and 150 ms: progress from the first second; the times to
-    the first frame and to a game, for the README."""
+    the first frame and to a game, for docs/web.md."""
     page.call("Network.clearBrowserCache", session=True)
     page.call("Network.emulateNetworkConditions", SLOW, session=True)
     try:
