@@ -288,6 +288,10 @@ Environment:
                           pages the parents' More apps and Rate us buttons open
   PEBBLEPARK_FRAME_TIMES  when set, a window run prints on stderr when its first frame
                           showed and, at the end, its frame times by scene
+  SDL_RENDER_DRIVER       the window's renderer (software, opengl, opengles2, ...),
+                          instead of the program's choice (see --verbose)
+  LIBGL_ALWAYS_SOFTWARE   when set (not 0 or false), the window uses SDL's software
+                          renderer, as where there is no GPU device
   PEBBLEPARK_PRESENTED    a file: a window run writes there, for every frame it shows,
                           the seconds since launch, the pixels sent, in how many
                           rectangles, and how many changed (costs time: measuring only)

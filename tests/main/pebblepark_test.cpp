@@ -254,7 +254,8 @@ TEST_F(Program, HelpVersionAndTheDesktopFlags) {
   EXPECT_EQ(shortHelp.out, help.out);
   for (const char* listed :
        {"--version", "--fullscreen", "--kiosk", "PEBBLEPARK_ASSETS", "PEBBLEPARK_MORE_APPS_URL",
-        "XDG_CONFIG_HOME", "XDG_PICTURES_DIR", "Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
+        "XDG_CONFIG_HOME", "XDG_PICTURES_DIR", "SDL_RENDER_DRIVER", "LIBGL_ALWAYS_SOFTWARE",
+        "Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
     EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
 
   const Outcome version = run({"--version"});
