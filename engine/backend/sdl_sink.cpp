@@ -158,7 +158,8 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     if (stretched ? stretch_->draw(quads[q], source, mode)
                   : turned_->draw(quads[q], source, mode)) {
       ++drawCalls_;
-      if (stretched && !held && stretch_->holds(quads[q])) giveBackKeptPicture(*texture, gpu);
+      if (stretched && !held && stretch_->holds(quads[q]) && stretch_->onlySizeOf(quads[q]))
+        giveBackKeptPicture(*texture, gpu);
     } else if (picture()) {
       drawGeometry(gpu, quads + q, 1);
     }
@@ -166,9 +167,9 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
   if (count > from && picture()) drawGeometry(gpu, quads + from, count - from);
 }
 
-// An opaque picture from a file whose stretch was just kept (a background) is drawn
-// from the kept copy from now on: its own pixels go, and come back from the file if it
-// is ever drawn another way.
+// An opaque picture from a file whose stretch was just kept, at the one size it is shown
+// (a background), is drawn from the kept copy from now on: its own pixels go, and come back from
+// the file if it is ever drawn another way.
 void SdlDrawSink::giveBackKeptPicture(const Texture& texture, SDL_Texture*& gpu) {
   if (uploads_ != Uploads::Shared || !texture.opaque()) return;
   texture.releasePixels();

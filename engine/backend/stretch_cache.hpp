@@ -1,20 +1,24 @@
 #pragma once
-// Pictures drawn upright but scaled, at the same place frame after frame (a background
-// stretched to the window, a title at rest), keep the scaled pixels SDL's software
-// renderer makes for them, so a frame only copies them one to one instead of sampling
-// the picture again.
+// Pictures drawn upright but scaled keep the scaled pixels SDL's software renderer makes
+// for them, so a frame only copies them one to one instead of sampling the picture
+// again: a background stretched to the window, a title at rest, and pictures whose scale
+// animates (a pulse, a wobble), which come back to the same few sizes again and again.
 //
-// SDL draws such a quad as a scaled blit: it stretches the picture into a scratch
-// surface the size of the quad's whole pixels on the target, then blits that with the
-// quad's colour, opacity and blend. The cache keeps exactly that stretched surface: it
-// lets SDL draw the quad once, unblended and white, on an empty target of the same size
-// (so the target's edges cut it alike), finds the pixels it wrote, and keeps them. The
-// copy then goes through the same blit, so it gives the same pixels; being one to one,
-// it may also be clipped to a box.
+// SDL draws such a quad as a scaled blit: it turns the quad into whole-pixel rectangles
+// (the picture's part, and the place and size on the target, each corner truncated),
+// stretches that part to a scratch surface of that size, then blits the scratch with the
+// quad's colour, opacity and blend. When the place lies inside the target's drawing area
+// or the target is no larger than that area (a rectangle past its edge is stretched
+// whole, then cut), the stretch does not depend on the place. The cache keeps exactly
+// that stretch, keyed on the part and the size alone: it lets SDL stretch the part once,
+// unblended and white, onto a target of that size, and keeps what it wrote. The copy then
+// goes through the same blit wherever the quad lies, so it gives the same pixels; being
+// one to one, it may also be clipped to a box.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/render_queue.hpp"
@@ -32,9 +36,8 @@ class StretchCache {
   // one to one, one colour at its corners.
   static bool suits(const Quad& q, const Texture* texture);
 
-  // A frame begins on a target of this size, drawn at its top-left corner (elsewhere,
-  // SDL rounds the picture's place differently, and nothing is kept); entries unused
-  // for a while go.
+  // A frame begins on a target whose drawing area is `viewport`, at its top-left corner
+  // (else nothing is kept); entries unused for a while go.
   void beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport);
   // Whether the quad will be drawn from the cache (it was kept before).
   bool holds(const Quad& q) const;
@@ -48,30 +51,44 @@ class StretchCache {
   void clear();
   // The pixels the kept copies hold.
   long keptPixels() const;
+  // Whether the quad's picture is shown at this one size alone (nothing else is kept or
+  // seen of it): a picture shown only from one kept copy can give its own pixels back.
+  bool onlySizeOf(const Quad& q) const;
 
  private:
+  // The picture's part and the size on the target, in whole pixels, as SDL takes them.
   struct Key {
     std::uint64_t picture = 0;  // the picture's serial
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0, w = 0, h = 0;
     bool operator==(const Key&) const = default;
+  };
+  // Where SDL puts a quad: its key and the top-left corner on the target.
+  struct Placement {
+    Key key;
+    int x = 0, y = 0;
   };
   struct Entry {
     Key key;
-    SDL_Texture* pixels = nullptr;  // nullptr: seen once, not kept yet
-    SDL_Rect at{};
-    std::uint64_t lastUsed = 0;  // the last frame it was drawn or seen; 0: gone
-    bool refused = false;        // SDL did not draw it as one scaled blit
-    bool opaque = false;         // every kept pixel fully opaque
+    int texW = 0, texH = 0;         // the picture's size the part was taken from
+    SDL_Texture* pixels = nullptr;  // nullptr: seen, not kept yet
+    SDL_Rect inner{};               // the kept pixels within the stretched rectangle
+    std::uint64_t lastUsed = 0;     // the last frame it was drawn or seen; 0: gone
+    bool refused = false;           // it could not be kept
+    bool opaque = false;            // every kept pixel fully opaque
   };
-  static Key keyOf(const Quad& q);
+  // The quad's placement when the cache can draw it exactly where it lies.
+  std::optional<Placement> placementOf(const Quad& q) const;
   const Entry* find(const Key& key) const;
   Entry* find(const Key& key);
-  bool keep(Entry& entry, const Quad& q, SDL_Texture* picture);
+  const Entry* heldAt(const Quad& q, Placement& at) const;
+  bool note(const Key& key, const Texture& texture);
+  bool keep(Entry& entry, SDL_Texture* picture);
   void forget(Entry& entry);
   static void giveBackScratch();
 
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0, height_ = 0;
+  bool wholeTarget_ = false;  // the drawing area is the whole target
   std::uint64_t frame_ = 0;
   std::vector<Entry> entries_;
 };

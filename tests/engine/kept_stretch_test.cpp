@@ -79,15 +79,15 @@ class Window {
   Window& operator=(const Window&) = delete;
   bool valid() const { return renderer_ != nullptr; }
 
-  // One frame: cleared, the quad drawn; its pixels.
-  std::vector<Uint32> draw(const Quad& q) {
+  // One frame: cleared, the quad drawn (through the cache, or by SDL alone); its pixels.
+  std::vector<Uint32> draw(const Quad& q, bool cached = true) {
     const SDL_Rect view{0, 0, kWidth, kHeight};
     cache_.beginFrame(renderer_, view);
     SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
     SDL_RenderClear(renderer_);
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Shared);
-      sink.useStretchCache(&cache_);
+      if (cached) sink.useStretchCache(&cache_);
       sink.drawQuads(q.texture, q.blend, &q, 1);
     }
     SDL_RenderFlush(renderer_);
@@ -249,6 +249,66 @@ INSTANTIATE_TEST_SUITE_P(
         Cover{"Added", false, 255, BlendMode::Additive, {20, 20, 60, 40}, false},
         Cover{"WithATransparentPixel", true, 255, BlendMode::Alpha, {20, 20, 60, 40}, false}),
     [](const auto& run) { return std::string(run.param.name); });
+
+// A picture whose scale animates (a wobble: narrower and back, again and again) while it
+// moves by fractions of a pixel comes back to the same few whole-pixel sizes at ever new
+// places. Each size is stretched once and copied wherever the picture lies, also past
+// the window's edge, and every frame shows exactly what SDL's own stretch shows.
+struct WobbleCase {
+  const char* name;
+  bool margins;
+  Uint8 alpha;
+  BlendMode blend;
+};
+
+class KeptStretchWobble : public ::testing::TestWithParam<WobbleCase> {};
+
+TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
+  const WobbleCase& c = GetParam();
+  const std::string path = savePicture(std::string("wobble_") + c.name, false, c.margins);
+  ASSERT_FALSE(path.empty());
+  const auto picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+  {
+    Window window;
+    ASSERT_TRUE(window.valid());
+    constexpr int kFrames = 90;  // three wobbles
+    constexpr float kBaseW = 70.3f, kBaseH = 52.6f;
+    long keptAfterFirstWobble = 0;
+    int heldAtNewPlaces = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      // The height wobbles between 100 % and 90 % over 30 frames; the picture drifts
+      // right by 1.37 pixels a frame, from inside the window to past its right edge.
+      const float phase = static_cast<float>(f % 30) / 30.f;
+      const float squeeze = 1.f - 0.1f * (phase < 0.5f ? 2.f * phase : 2.f - 2.f * phase);
+      const float x0 = 3.25f + 1.37f * static_cast<float>(f),
+                  y0 = 20.4f + 0.31f * static_cast<float>(f);
+      Quad q = uprightQuad(*picture, x0, y0, x0 + kBaseW, y0 + kBaseH * squeeze);
+      q.blend = c.blend;
+      for (Vertex& v : q.v) v.a = c.alpha;
+      ASSERT_TRUE(StretchCache::suits(q, picture.get()));
+      if (f >= 30 && window.holds(q)) ++heldAtNewPlaces;
+      const std::vector<Uint32> cached = window.draw(q);
+      const std::vector<Uint32> bySdl = window.draw(q, false);
+      ASSERT_EQ(cached, bySdl) << "frame " << f;
+      if (f == 29) keptAfterFirstWobble = window.keptPixels();
+    }
+    // Every place after the first wobble is new, every size an old one.
+    EXPECT_GT(heldAtNewPlaces, 50);
+    EXPECT_GT(keptAfterFirstWobble, 0);
+    // At most the six heights of the wobble kept (widths 70 and 71 by the float sums).
+    EXPECT_LE(window.keptPixels(), 2L * 6 * 71 * 53);
+    picture->releaseGpu();
+  }
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretchWobble,
+                         ::testing::Values(WobbleCase{"Opaque", false, 255, BlendMode::Alpha},
+                                           WobbleCase{"Faded", false, 150, BlendMode::Alpha},
+                                           WobbleCase{"Margins", true, 255, BlendMode::Alpha},
+                                           WobbleCase{"Added", true, 200, BlendMode::Additive}),
+                         [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
 }  // namespace eng
