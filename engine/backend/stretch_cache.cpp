@@ -18,9 +18,13 @@ namespace {
 // seen but not kept, after this many (a wobble comes back to its sizes within a second).
 constexpr std::uint64_t kKeepFrames = 600;
 constexpr std::uint64_t kSeenFrames = 120;
-// At most this many entries, kept or seen, and kept pixels worth this many whole targets.
+// At most this many entries, kept or seen, and kept pixels worth this many whole targets
+// (the jellies of the colour game wobbling through their sizes keep about five).
 constexpr std::size_t kMaxEntries = 256;
-constexpr long kMaxTargetsOfPixels = 3;
+constexpr long kMaxTargetsOfPixels = 6;
+// When the kept pixels would pass that, copies not drawn for this many frames give way,
+// the longest unused first.
+constexpr std::uint64_t kIdleFrames = 60;
 // The byte order an opaque kept copy is held in. Its pixels are only reordered: SDL
 // copies this order onto a window's XRGB surface by a faster path than the RGBA of a
 // picture from a file, and drawn faded, tinted or added, it goes through SDL's generated
@@ -205,6 +209,7 @@ const StretchCache::Entry* StretchCache::heldAt(const Quad& q, Placement& at) co
   if (!placed) return nullptr;
   const Entry* e = find(placed->key);
   if (!e || !e->pixels) return nullptr;
+  e->lastUsed = frame_;
   at = *placed;
   return e;
 }
@@ -289,8 +294,11 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
       SDL_BYTESPERPIXEL(format) != 4 || texW != entry.texW || texH != entry.texH)
     return false;
   const int w = key.w, h = key.h;
-  if (keptPixels() + static_cast<long>(w) * h > kMaxTargetsOfPixels * width_ * height_)
+  // No room: the size stays seen, and is tried again when some is made.
+  if (!makeRoom(static_cast<long>(w) * h)) {
+    entry.refused = false;
     return false;
+  }
   SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!layer) return false;
   std::vector<Uint32> kept;
@@ -337,6 +345,23 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
   entry.inner = inner;
   entry.refused = false;
   entry.opaque = opaque;
+  return true;
+}
+
+bool StretchCache::makeRoom(long pixels) {
+  const long limit = kMaxTargetsOfPixels * width_ * height_;
+  long kept = keptPixels();
+  while (kept + pixels > limit) {
+    Entry* idlest = nullptr;
+    for (Entry& e : entries_)
+      if (e.pixels && e.lastUsed + kIdleFrames < frame_ &&
+          (!idlest || e.lastUsed < idlest->lastUsed))
+        idlest = &e;
+    if (!idlest) return false;
+    kept -= static_cast<long>(idlest->inner.w) * idlest->inner.h;
+    SDL_DestroyTexture(idlest->pixels);
+    idlest->pixels = nullptr;  // seen again, it is kept again
+  }
   return true;
 }
 

@@ -72,9 +72,11 @@ class StretchCache {
     int texW = 0, texH = 0;         // the picture's size the part was taken from
     SDL_Texture* pixels = nullptr;  // nullptr: seen, not kept yet
     SDL_Rect inner{};               // the kept pixels within the stretched rectangle
-    std::uint64_t lastUsed = 0;     // the last frame it was drawn or seen; 0: gone
-    bool refused = false;           // it could not be kept
-    bool opaque = false;            // every kept pixel fully opaque
+    // The last frame it was drawn, seen or asked about (a copy asked about is drawn from
+    // in that frame, so room is never made by dropping it); 0: gone.
+    mutable std::uint64_t lastUsed = 0;
+    bool refused = false;  // it could not be kept
+    bool opaque = false;   // every kept pixel fully opaque
   };
   // The quad's placement when the cache can draw it exactly where it lies.
   std::optional<Placement> placementOf(const Quad& q) const;
@@ -83,6 +85,7 @@ class StretchCache {
   const Entry* heldAt(const Quad& q, Placement& at) const;
   bool note(const Key& key, const Texture& texture);
   bool keep(Entry& entry, SDL_Texture* picture);
+  bool makeRoom(long pixels);
   void forget(Entry& entry);
   static void giveBackScratch();
 
