@@ -280,7 +280,7 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   SDL_Rect area{};
   SDL_RenderGetViewport(renderer, &area);
   const int w = area.w, h = area.h;
-  stretched_.beginFrame(renderer, area);
+  stretched_.beginFrame(renderer, area, targetFormat);
   turned_.beginFrame(renderer);
   // A turned picture sampled here changes only the pixels its visible texels reach.
   const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {

@@ -187,9 +187,12 @@ StretchCache::Entry* StretchCache::find(const Key& key) {
   return const_cast<Entry*>(std::as_const(*this).find(key));
 }
 
-void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport) {
+void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport,
+                              Uint32 targetFormat) {
   if (viewport.x != 0 || viewport.y != 0) renderer = nullptr;
-  if (renderer != renderer_ || viewport.w != width_ || viewport.h != height_) {
+  if (renderer != renderer_ || viewport.w != width_ || viewport.h != height_ ||
+      targetFormat != targetFormat_) {
+    targetFormat_ = targetFormat;
     clear();
     renderer_ = renderer;
     width_ = viewport.w;
@@ -248,7 +251,8 @@ bool StretchCache::note(const Key& key, const Texture& texture) {
     if (oldest == entries_.end()) return false;
     entries_.erase(oldest);
   }
-  entries_.push_back({key, texture.width(), texture.height(), nullptr, {}, frame_, false, false});
+  entries_.push_back(
+      {.key = key, .texW = texture.width(), .texH = texture.height(), .lastUsed = frame_});
   return true;
 }
 
@@ -278,11 +282,12 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies = e->opaque && isWhite(q.v[0]) && blend == SDL_BLENDMODE_BLEND;
-  SDL_SetTextureBlendMode(e->pixels, copies ? SDL_BLENDMODE_NONE : blend);
-  SDL_SetTextureColorMod(e->pixels, q.v[0].r, q.v[0].g, q.v[0].b);
-  SDL_SetTextureAlphaMod(e->pixels, q.v[0].a);
+  SDL_Texture* from = copies && e->copy ? e->copy : e->pixels;
+  SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
+  SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);
+  SDL_SetTextureAlphaMod(from, q.v[0].a);
   const SDL_Rect to{placed->x + e->inner.x, placed->y + e->inner.y, e->inner.w, e->inner.h};
-  return SDL_RenderCopy(renderer_, e->pixels, nullptr, &to) == 0;
+  return SDL_RenderCopy(renderer_, from, nullptr, &to) == 0;
 }
 
 bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
@@ -342,10 +347,30 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     return false;
   }
   entry.pixels = pixels;
+  entry.copy = opaque ? copyInTargetFormat(kept, inner.w, inner.h, format) : nullptr;
   entry.inner = inner;
   entry.refused = false;
   entry.opaque = opaque;
   return true;
+}
+
+SDL_Texture* StretchCache::copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
+                                              Uint32 format) const {
+  if (targetFormat_ == 0 || targetFormat_ == format || SDL_BYTESPERPIXEL(targetFormat_) != 4 ||
+      SDL_ISPIXELFORMAT_ALPHA(targetFormat_) || SDL_ISPIXELFORMAT_INDEXED(targetFormat_))
+    return nullptr;
+  std::vector<Uint32> converted(kept.size());
+  if (SDL_ConvertPixels(w, h, format, kept.data(), w * 4, targetFormat_, converted.data(), w * 4) !=
+      0)
+    return nullptr;
+  // Streaming: SDL would mark a static picture without alpha for run-length encoding.
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (copy && SDL_UpdateTexture(copy, nullptr, converted.data(), w * 4) != 0) {
+    SDL_DestroyTexture(copy);
+    copy = nullptr;
+  }
+  return copy;
 }
 
 bool StretchCache::makeRoom(long pixels) {
@@ -358,9 +383,10 @@ bool StretchCache::makeRoom(long pixels) {
           (!idlest || e.lastUsed < idlest->lastUsed))
         idlest = &e;
     if (!idlest) return false;
-    kept -= static_cast<long>(idlest->inner.w) * idlest->inner.h;
+    kept -= static_cast<long>(idlest->inner.w) * idlest->inner.h * (idlest->copy ? 2 : 1);
     SDL_DestroyTexture(idlest->pixels);
-    idlest->pixels = nullptr;  // seen again, it is kept again
+    if (idlest->copy) SDL_DestroyTexture(idlest->copy);
+    idlest->pixels = idlest->copy = nullptr;  // seen again, it is kept again
   }
   return true;
 }
@@ -375,14 +401,15 @@ void StretchCache::giveBackScratch() {
 
 void StretchCache::forget(Entry& entry) {
   if (entry.pixels) SDL_DestroyTexture(entry.pixels);
-  entry.pixels = nullptr;
+  if (entry.copy) SDL_DestroyTexture(entry.copy);
+  entry.pixels = entry.copy = nullptr;
   entry.lastUsed = 0;
 }
 
 long StretchCache::keptPixels() const {
   long pixels = 0;
   for (const Entry& e : entries_)
-    if (e.pixels) pixels += static_cast<long>(e.inner.w) * e.inner.h;
+    if (e.pixels) pixels += static_cast<long>(e.inner.w) * e.inner.h * (e.copy ? 2 : 1);
   return pixels;
 }
 

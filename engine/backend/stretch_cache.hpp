@@ -37,8 +37,9 @@ class StretchCache {
   static bool suits(const Quad& q, const Texture* texture);
 
   // A frame begins on a target whose drawing area is `viewport`, at its top-left corner
-  // (else nothing is kept); entries unused for a while go.
-  void beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport);
+  // (else nothing is kept), with pixels of `targetFormat` (0: not known); entries unused
+  // for a while go.
+  void beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport, Uint32 targetFormat = 0);
   // Whether the quad will be drawn from the cache (it was kept before).
   bool holds(const Quad& q) const;
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
@@ -71,7 +72,10 @@ class StretchCache {
     Key key;
     int texW = 0, texH = 0;         // the picture's size the part was taken from
     SDL_Texture* pixels = nullptr;  // nullptr: seen, not kept yet
-    SDL_Rect inner{};               // the kept pixels within the stretched rectangle
+    // Opaque pixels again in the target's own format, when it has no alpha (a window's
+    // XRGB): copied unchanged, SDL moves them row by row instead of pixel by pixel.
+    SDL_Texture* copy = nullptr;
+    SDL_Rect inner{};  // the kept pixels within the stretched rectangle
     // The last frame it was drawn, seen or asked about (a copy asked about is drawn from
     // in that frame, so room is never made by dropping it); 0: gone.
     mutable std::uint64_t lastUsed = 0;
@@ -86,12 +90,15 @@ class StretchCache {
   bool note(const Key& key, const Texture& texture);
   bool keep(Entry& entry, SDL_Texture* picture);
   bool makeRoom(long pixels);
+  SDL_Texture* copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
+                                  Uint32 format) const;
   void forget(Entry& entry);
   static void giveBackScratch();
 
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0, height_ = 0;
   bool wholeTarget_ = false;  // the drawing area is the whole target
+  Uint32 targetFormat_ = 0;
   std::uint64_t frame_ = 0;
   std::vector<Entry> entries_;
 };

@@ -82,7 +82,7 @@ class Window {
   // One frame: cleared, the quad drawn (through the cache, or by SDL alone); its pixels.
   std::vector<Uint32> draw(const Quad& q, bool cached = true) {
     const SDL_Rect view{0, 0, kWidth, kHeight};
-    cache_.beginFrame(renderer_, view);
+    cache_.beginFrame(renderer_, view, SDL_PIXELFORMAT_RGB888);  // the surface's format
     SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
     SDL_RenderClear(renderer_);
     {
