@@ -281,7 +281,8 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
   e->lastUsed = frame_;
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
-  const bool copies = e->opaque && isWhite(q.v[0]) && blend == SDL_BLENDMODE_BLEND;
+  const bool copies =
+      e->opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
   SDL_Texture* from = copies && e->copy ? e->copy : e->pixels;
   SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);
