@@ -342,7 +342,8 @@ void BM_TurnedPicture(benchmark::State& state) {
         for (std::size_t i = 0; i < flush.size(); i += 64) ++flush[i];
         state.ResumeTiming();
       }
-      turned.beginFrame(renderer);
+      // Second argument 1: blended straight into the surface, as on a window's.
+      turned.beginFrame(renderer, state.range(1) == 1 ? surface : nullptr);
       if (!turned.draw(raysQuad(*picture, degrees), gpu, SDL_BLENDMODE_BLEND)) {
         state.SkipWithError("not drawn");
         break;
@@ -351,7 +352,8 @@ void BM_TurnedPicture(benchmark::State& state) {
       degrees += kTurnPerFrame;
     }
     turned.clear();
-    state.SetLabel(flush.empty() ? "warm caches" : "caches emptied before each frame");
+    state.SetLabel(std::string(flush.empty() ? "warm caches" : "caches emptied before each frame") +
+                   (state.range(1) == 1 ? ", into the screen" : ", through a box"));
   }
   if (gpu) SDL_DestroyTexture(gpu);
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -363,6 +365,6 @@ void BM_TurnedPicture(benchmark::State& state) {
 BENCHMARK(BM_EngineDraw)->Arg(1000);
 BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
-BENCHMARK(BM_TurnedPicture)->Arg(0)->Arg(1);
+BENCHMARK(BM_TurnedPicture)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 BENCHMARK_MAIN();

@@ -190,10 +190,24 @@ struct Store {
   void operator()(Uint32& to, Uint32 pixel) const { to = pixel; }
 };
 
+// A pixel's four bytes spread over the 16-bit lanes of a 64-bit word, and back.
+constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
+constexpr std::uint64_t kHalves = 0x0000ffff0000ffffull;
+std::uint64_t spread(Uint32 pixel) {
+  std::uint64_t x = pixel;
+  x = (x | (x << 16)) & kHalves;
+  return (x | (x << 8)) & kLanes;
+}
+Uint32 gather(std::uint64_t lanes) {
+  lanes = (lanes | (lanes >> 8)) & kHalves;
+  return static_cast<Uint32>(lanes | (lanes >> 16));
+}
+
 // Blends a sampled ARGB pixel over an xRGB one in the arithmetic of SDL's x86 blitter for
 // per-pixel alpha (BlitRGBtoRGBPixelAlphaMMX): each channel s·a/256 + d·(255−a)/256,
-// truncated, the alpha channel s·255/256 + d·(255−a)/256; opaque pixels replace, clear
-// ones leave the target alone.
+// truncated, the alpha channel 255·a/256 + d·(255−a)/256; opaque pixels replace, clear
+// ones leave the target alone. The four channels go at once, a lane each (no product
+// passes 16 bits, no sum 255).
 struct BlendOver {
   void operator()(Uint32& to, Uint32 pixel) const {
     const Uint32 a = pixel >> 24;
@@ -202,14 +216,9 @@ struct BlendOver {
       to = pixel;
       return;
     }
-    const Uint32 keep = 255 - a;
-    Uint32 out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const Uint32 sc = (pixel >> shift) & 0xffu, dc = (to >> shift) & 0xffu;
-      out |= (((sc * a) >> 8) + ((dc * keep) >> 8)) << shift;
-    }
-    out |= (((a * 255) >> 8) + (((to >> 24) * keep) >> 8)) << 24;
-    to = out;
+    const std::uint64_t s = spread(pixel | 0xff000000u) * a;
+    const std::uint64_t d = spread(to) * (255 - a);
+    to = gather(((s >> 8) & kLanes) + ((d >> 8) & kLanes));
   }
 };
 
