@@ -22,6 +22,8 @@ constexpr std::uint64_t kSeenFrames = 120;
 // (the jellies of the colour game wobbling through their sizes keep about five).
 constexpr std::size_t kMaxEntries = 256;
 constexpr long kMaxTargetsOfPixels = 6;
+// At most this many pictures' pixels read for sampling their stretches.
+constexpr std::size_t kMaxSources = 16;
 // When the kept pixels would pass that, copies not drawn for this many frames give way,
 // the longest unused first.
 constexpr std::uint64_t kIdleFrames = 60;
@@ -127,6 +129,101 @@ SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 for
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// SDL's linear stretch of a picture's part to w x h (SDL_SoftStretchLinear, 2.26, as
+// its SSE2 path computes it on x86), pixel by pixel, so that any rectangle of the result
+// can be made alone. Each axis steps in 16.16 fixed point from its first pixel's centre;
+// a destination pixel whose centre falls before the first source centre or past the last
+// but one takes the edge; weights have 7 bits; every byte is weighted down the rows, then
+// across, and the sum truncated once.
+class LinearStretch {
+ public:
+  LinearStretch(const Uint32* pixels, int pitchInPixels, const SDL_Rect& part, int w, int h)
+      : pixels_(pixels), pitch_(pitchInPixels), part_(part), across_(part.w, w), down_(part.h, h) {}
+
+  // The rectangle (x, y, w, h) of the stretch into `out`, rows `pitch` bytes apart.
+  void into(Uint32* out, int pitch, int x, int y, int w, int h) const {
+    columns_.resize(static_cast<std::size_t>(w));
+    for (int j = 0; j < w; ++j) columns_[static_cast<std::size_t>(j)] = across_.at(x + j, false);
+    for (int i = 0; i < h; ++i) {
+      const Tap row = down_.at(y + i, true);
+      const Uint32* r0 =
+          pixels_ + static_cast<std::ptrdiff_t>(part_.y + row.index) * pitch_ + part_.x;
+      const Uint32* r1 = r0 + (row.next ? pitch_ : 0);
+      auto* dst = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) +
+                                            static_cast<std::ptrdiff_t>(i) * pitch);
+      for (int j = 0; j < w; ++j) {
+        const Tap& c = columns_[static_cast<std::size_t>(j)];
+        dst[j] = bilinear(r0 + c.index, r1 + c.index, row.frac, c.frac);
+      }
+    }
+  }
+
+ private:
+  static constexpr int kBits = 7;
+  static constexpr Uint32 kOne = 1u << kBits;
+  static constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
+  static constexpr std::uint64_t kHalves = 0x0000ffff0000ffffull;
+  // A source index and the weight of the one after it.
+  struct Tap {
+    int index = 0;
+    Uint32 frac = 0;
+    bool next = true;  // rows: the row after is read (not at the edges)
+  };
+  struct Axis {
+    Axis(int from, int to) : source(from), dest(to) {
+      step = static_cast<int>((static_cast<Uint32>(source) << 16) / static_cast<Uint32>(dest));
+      // The first centre, rounded as SDL rounds it, back by half a pixel.
+      constexpr int kHalf = 1 << 15;
+      const std::int64_t lo = static_cast<std::int64_t>(step) * (kHalf & 0xffff);
+      start = static_cast<int>((lo + 0x8000) >> 16) - kHalf;
+      int sum = start;
+      for (int i = 0; i < dest; ++i, sum += step) {
+        if (sum < 0)
+          ++leftPad;
+        else if (static_cast<int>(static_cast<Uint32>(sum) >> 16) > source - 2)
+          ++rightPad;
+      }
+    }
+    Tap at(int i, bool rows) const {
+      const bool padded = i < leftPad || i > dest - 1 - rightPad;
+      if (!padded) {
+        const int sum = start + i * step;
+        return {static_cast<int>(static_cast<Uint32>(sum) >> 16),
+                static_cast<Uint32>(sum >> (16 - kBits)) & (kOne - 1), true};
+      }
+      // Rows at the edge read the edge row alone; columns the edge pair, weighted wholly.
+      if (rows) return {i < leftPad ? 0 : source - 1, 0, false};
+      return i < leftPad ? Tap{0, 0, true} : Tap{source - 2, kOne, true};
+    }
+    int source, dest, step = 0, start = 0, leftPad = 0, rightPad = 0;
+  };
+  static std::uint64_t spread(Uint32 p) {
+    std::uint64_t x = p;
+    x = (x | (x << 16)) & kHalves;
+    return (x | (x << 8)) & kLanes;
+  }
+  // The bytes of the texel pairs at row0 and row1 weighted down by h, then across by f,
+  // the sum over 14 bits truncated: the rows in 16-bit lanes, the sums across in 32-bit
+  // ones (no sum passes 23 bits).
+  static Uint32 bilinear(const Uint32* row0, const Uint32* row1, Uint32 h, Uint32 f) {
+    const std::uint64_t left = spread(row0[0]) * (kOne - h) + spread(row1[0]) * h;
+    const std::uint64_t right = spread(row0[1]) * (kOne - h) + spread(row1[1]) * h;
+    constexpr std::uint64_t kBytes = 0x000000ff000000ffull;
+    const std::uint64_t even =
+        (((left & kHalves) * (kOne - f) + (right & kHalves) * f) >> (2 * kBits)) & kBytes;
+    const std::uint64_t odd =
+        ((((left >> 16) & kHalves) * (kOne - f) + ((right >> 16) & kHalves) * f) >> (2 * kBits)) &
+        kBytes;
+    return static_cast<Uint32>(even | (even >> 16) | (odd << 8) | (odd >> 8));
+  }
+
+  const Uint32* pixels_;
+  int pitch_;
+  SDL_Rect part_;
+  Axis across_, down_;
+  mutable std::vector<Tap> columns_;
+};
+
 }  // namespace
 
 StretchCache::~StretchCache() {
@@ -205,6 +302,7 @@ void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport,
   for (Entry& e : entries_)
     if (e.lastUsed + (e.pixels ? kKeepFrames : kSeenFrames) < frame_) forget(e);
   std::erase_if(entries_, [](const Entry& e) { return e.lastUsed == 0; });
+  std::erase_if(sources_, [&](const Source& src) { return src.lastUsed + kKeepFrames < frame_; });
 }
 
 const StretchCache::Entry* StretchCache::heldAt(const Quad& q, Placement& at) const {
@@ -219,7 +317,91 @@ const StretchCache::Entry* StretchCache::heldAt(const Quad& q, Placement& at) co
 
 bool StretchCache::holds(const Quad& q) const {
   Placement at;
-  return heldAt(q, at) != nullptr;
+  return heldAt(q, at) != nullptr || (placementOf(q) && sourceOf(q));
+}
+
+const StretchCache::Source* StretchCache::sourceOf(const Quad& q) const {
+  const auto placed = placementOf(q);
+  // SDL's stretch reads a second column and row of the part: one texel wide, it is not
+  // followed here.
+  if (!placed || placed->key.srcW < 2 || placed->key.srcH < 2) return nullptr;
+  for (const Source& src : sources_)
+    if (src.serial == placed->key.picture && src.width == q.texture->width() &&
+        src.height == q.texture->height()) {
+      src.lastUsed = frame_;
+      return &src;
+    }
+  return nullptr;
+}
+
+void StretchCache::readSource(const Quad& q, SDL_Texture* picture) {
+  // The stretch is followed as SDL computes it on x86; elsewhere its arithmetic differs.
+#if defined(__x86_64__) || defined(__i386__)
+  if (SDL_HasSSE2() != SDL_TRUE) return;
+#else
+  return;
+#endif
+  if (sources_.size() >= kMaxSources) return;
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(picture, &format, nullptr, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
+      SDL_ISPIXELFORMAT_INDEXED(format) || w != q.texture->width() || h != q.texture->height())
+    return;
+  SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!layer) return;
+  Source src{q.texture->serial(), format, w, h, {}, frame_};
+  bool ok = false;
+  {
+    Saved saved(renderer_);
+    PlainPicture plain(picture);
+    ok = stretchAlone(renderer_, layer, picture, {0, 0, w, h}, w, h, format, src.pixels);
+  }
+  SDL_DestroyTexture(layer);
+  giveBackScratch();
+  if (ok) sources_.push_back(std::move(src));
+}
+
+SDL_Texture* StretchCache::scratchFor(Uint32 format, int w, int h) {
+  Scratch* s = nullptr;
+  for (Scratch& c : scratches_)
+    if (c.format == format) s = &c;
+  if (!s) s = &scratches_.emplace_back(Scratch{format, nullptr, 0, 0});
+  if (s->texture && w <= s->width && h <= s->height) return s->texture;
+  if (s->texture) SDL_DestroyTexture(s->texture);
+  s->width = std::max(w, s->width);
+  s->height = std::max(h, s->height);
+  s->texture =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, s->width, s->height);
+  return s->texture;
+}
+
+bool StretchCache::sample(const Quad& q, const Placement& at, const Source& src,
+                          SDL_BlendMode blend) {
+  // Only the stretch's pixels that can show: on the drawing area and in the clip.
+  SDL_Rect area{0, 0, width_, height_};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_IntersectRect(&area, &clip, &area) != SDL_TRUE) return true;
+  }
+  const SDL_Rect whole{at.x, at.y, at.key.w, at.key.h};
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
+  SDL_Texture* scratch = scratchFor(src.format, part.w, part.h);
+  if (!scratch) return false;
+  const SDL_Rect used{0, 0, part.w, part.h};
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(scratch, &used, &locked, &pitch) != 0) return false;
+  const LinearStretch stretch(src.pixels.data(), src.width,
+                              {at.key.srcX, at.key.srcY, at.key.srcW, at.key.srcH}, at.key.w,
+                              at.key.h);
+  stretch.into(static_cast<Uint32*>(locked), pitch, part.x - at.x, part.y - at.y, part.w, part.h);
+  SDL_UnlockTexture(scratch);
+  SDL_SetTextureBlendMode(scratch, blend);
+  SDL_SetTextureColorMod(scratch, q.v[0].r, q.v[0].g, q.v[0].b);
+  SDL_SetTextureAlphaMod(scratch, q.v[0].a);
+  return SDL_RenderCopy(renderer_, scratch, &used, &part) == 0;
 }
 
 bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
@@ -261,33 +443,32 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
   if (!placed) return false;
   Entry* e = find(placed->key);
   if (!e) {
-    note(placed->key, *q.texture);
-    return false;
-  }
-  if (e->refused) {
-    e->lastUsed = frame_;
-    return false;
-  }
-  // Kept when the size comes again on a later frame: a size passed once (a picture
-  // scaling in) costs nothing more.
-  if (!e->pixels) {
-    const bool again = e->lastUsed != frame_;
-    e->lastUsed = frame_;
-    if (!again || !picture) return false;
-    const bool kept = keep(*e, picture);
+    if (note(placed->key, *q.texture)) e = &entries_.back();
+  } else if (!e->pixels && !e->refused && e->lastUsed != frame_ && picture) {
+    // Kept when the size comes again on a later frame: a size passed once (a picture
+    // scaling in) is not kept.
+    keep(*e, picture);
     giveBackScratch();
-    if (!kept) return false;
   }
-  e->lastUsed = frame_;
+  if (e) e->lastUsed = frame_;
+  if (e && e->pixels) return copyKept(*e, q, *placed, blend);
+  if (const Source* src = sourceOf(q)) return sample(q, *placed, *src, blend);
+  // A picture shown at a second size is read, to be sampled from the next frame on.
+  if (picture && !onlySizeOf(q)) readSource(q, picture);
+  return false;
+}
+
+bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
+                            SDL_BlendMode blend) {
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =
-      e->opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
-  SDL_Texture* from = copies && e->copy ? e->copy : e->pixels;
+      e.opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
+  SDL_Texture* from = copies && e.copy ? e.copy : e.pixels;
   SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);
   SDL_SetTextureAlphaMod(from, q.v[0].a);
-  const SDL_Rect to{placed->x + e->inner.x, placed->y + e->inner.y, e->inner.w, e->inner.h};
+  const SDL_Rect to{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
   return SDL_RenderCopy(renderer_, from, nullptr, &to) == 0;
 }
 
@@ -417,6 +598,10 @@ long StretchCache::keptPixels() const {
 void StretchCache::clear() {
   for (Entry& e : entries_) forget(e);
   entries_.clear();
+  sources_.clear();
+  for (Scratch& c : scratches_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  scratches_.clear();
 }
 
 }  // namespace eng

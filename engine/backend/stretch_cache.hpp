@@ -40,7 +40,10 @@ class StretchCache {
   // (else nothing is kept), with pixels of `targetFormat` (0: not known); entries unused
   // for a while go.
   void beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport, Uint32 targetFormat = 0);
-  // Whether the quad will be drawn from the cache (it was kept before).
+  // Whether the quad will be drawn from the cache, exactly as SDL draws it whole and
+  // clipped to any box: copied from a kept stretch, or sampled by the cache itself from
+  // the picture's pixels, read once a picture shows at more than one size (one scaling
+  // in passes each size once).
   bool holds(const Quad& q) const;
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
   // `area` on the target: nothing drawn there before it shows.
@@ -82,6 +85,25 @@ class StretchCache {
     bool refused = false;  // it could not be kept
     bool opaque = false;   // every kept pixel fully opaque
   };
+  // A picture's pixels in its own format, for sampling its stretches.
+  struct Source {
+    std::uint64_t serial = 0;
+    Uint32 format = 0;
+    int width = 0, height = 0;
+    std::vector<Uint32> pixels;
+    mutable std::uint64_t lastUsed = 0;
+  };
+  // A streaming texture the sampled part of a stretch is written to, one per format.
+  struct Scratch {
+    Uint32 format = 0;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  const Source* sourceOf(const Quad& q) const;
+  void readSource(const Quad& q, SDL_Texture* picture);
+  bool sample(const Quad& q, const Placement& at, const Source& src, SDL_BlendMode blend);
+  SDL_Texture* scratchFor(Uint32 format, int w, int h);
+  bool copyKept(const Entry& e, const Quad& q, const Placement& at, SDL_BlendMode blend);
   // The quad's placement when the cache can draw it exactly where it lies.
   std::optional<Placement> placementOf(const Quad& q) const;
   const Entry* find(const Key& key) const;
@@ -101,6 +123,8 @@ class StretchCache {
   Uint32 targetFormat_ = 0;
   std::uint64_t frame_ = 0;
   std::vector<Entry> entries_;
+  std::vector<Source> sources_;
+  std::vector<Scratch> scratches_;
 };
 
 }  // namespace eng
