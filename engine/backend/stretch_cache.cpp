@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/backend/pixel_lanes.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -161,8 +162,6 @@ class LinearStretch {
  private:
   static constexpr int kBits = 7;
   static constexpr Uint32 kOne = 1u << kBits;
-  static constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
-  static constexpr std::uint64_t kHalves = 0x0000ffff0000ffffull;
   // A source index and the weight of the one after it.
   struct Tap {
     int index = 0;
@@ -197,22 +196,19 @@ class LinearStretch {
     }
     int source, dest, step = 0, start = 0, leftPad = 0, rightPad = 0;
   };
-  static std::uint64_t spread(Uint32 p) {
-    std::uint64_t x = p;
-    x = (x | (x << 16)) & kHalves;
-    return (x | (x << 8)) & kLanes;
-  }
   // The bytes of the texel pairs at row0 and row1 weighted down by h, then across by f,
   // the sum over 14 bits truncated: the rows in 16-bit lanes, the sums across in 32-bit
   // ones (no sum passes 23 bits).
   static Uint32 bilinear(const Uint32* row0, const Uint32* row1, Uint32 h, Uint32 f) {
-    const std::uint64_t left = spread(row0[0]) * (kOne - h) + spread(row1[0]) * h;
-    const std::uint64_t right = spread(row0[1]) * (kOne - h) + spread(row1[1]) * h;
+    const std::uint64_t left = lanes::spread(row0[0]) * (kOne - h) + lanes::spread(row1[0]) * h;
+    const std::uint64_t right = lanes::spread(row0[1]) * (kOne - h) + lanes::spread(row1[1]) * h;
     constexpr std::uint64_t kBytes = 0x000000ff000000ffull;
     const std::uint64_t even =
-        (((left & kHalves) * (kOne - f) + (right & kHalves) * f) >> (2 * kBits)) & kBytes;
+        (((left & lanes::kHalves) * (kOne - f) + (right & lanes::kHalves) * f) >> (2 * kBits)) &
+        kBytes;
     const std::uint64_t odd =
-        ((((left >> 16) & kHalves) * (kOne - f) + ((right >> 16) & kHalves) * f) >> (2 * kBits)) &
+        ((((left >> 16) & lanes::kHalves) * (kOne - f) + ((right >> 16) & lanes::kHalves) * f) >>
+         (2 * kBits)) &
         kBytes;
     return static_cast<Uint32>(even | (even >> 16) | (odd << 8) | (odd >> 8));
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/backend/pixel_lanes.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -190,19 +191,6 @@ struct Store {
   void operator()(Uint32& to, Uint32 pixel) const { to = pixel; }
 };
 
-// A pixel's four bytes spread over the 16-bit lanes of a 64-bit word, and back.
-constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
-constexpr std::uint64_t kHalves = 0x0000ffff0000ffffull;
-std::uint64_t spread(Uint32 pixel) {
-  std::uint64_t x = pixel;
-  x = (x | (x << 16)) & kHalves;
-  return (x | (x << 8)) & kLanes;
-}
-Uint32 gather(std::uint64_t lanes) {
-  lanes = (lanes | (lanes >> 8)) & kHalves;
-  return static_cast<Uint32>(lanes | (lanes >> 16));
-}
-
 // Blends a sampled ARGB pixel over an xRGB one in the arithmetic of SDL's x86 blitter for
 // per-pixel alpha (BlitRGBtoRGBPixelAlphaMMX): each channel s·a/256 + d·(255−a)/256,
 // truncated, the alpha channel 255·a/256 + d·(255−a)/256; opaque pixels replace, clear
@@ -216,9 +204,9 @@ struct BlendOver {
       to = pixel;
       return;
     }
-    const std::uint64_t s = spread(pixel | 0xff000000u) * a;
-    const std::uint64_t d = spread(to) * (255 - a);
-    to = gather(((s >> 8) & kLanes) + ((d >> 8) & kLanes));
+    const std::uint64_t s = lanes::spread(pixel | 0xff000000u) * a;
+    const std::uint64_t d = lanes::spread(to) * (255 - a);
+    to = lanes::gather(((s >> 8) & lanes::kBytes16) + ((d >> 8) & lanes::kBytes16));
   }
 };
 
