@@ -152,13 +152,14 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     if (!stretched && !turned) continue;
     if (q > from && picture()) drawGeometry(gpu, quads + from, q - from);
     from = q + 1;
-    const bool held = stretched && stretch_->holds(quads[q]);
+    // A kept stretch needs nothing of the picture; else it may be kept now.
+    const bool held = stretched && stretch_->keeps(quads[q]);
     SDL_Texture* source = held ? nullptr : picture();
     if (!held && !source) continue;
     if (stretched ? stretch_->draw(quads[q], source, mode)
                   : turned_->draw(quads[q], source, mode)) {
       ++drawCalls_;
-      if (stretched && !held && stretch_->holds(quads[q]) && stretch_->onlySizeOf(quads[q]))
+      if (stretched && !held && stretch_->keeps(quads[q]) && stretch_->onlySizeOf(quads[q]))
         giveBackKeptPicture(*texture, gpu);
     } else if (picture()) {
       drawGeometry(gpu, quads + q, 1);

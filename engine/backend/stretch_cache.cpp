@@ -316,6 +316,11 @@ bool StretchCache::holds(const Quad& q) const {
   return heldAt(q, at) != nullptr || (placementOf(q) && sourceOf(q));
 }
 
+bool StretchCache::keeps(const Quad& q) const {
+  Placement at;
+  return heldAt(q, at) != nullptr;
+}
+
 const StretchCache::Source* StretchCache::sourceOf(const Quad& q) const {
   const auto placed = placementOf(q);
   // SDL's stretch reads a second column and row of the part: one texel wide, it is not

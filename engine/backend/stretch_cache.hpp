@@ -45,6 +45,8 @@ class StretchCache {
   // the picture's pixels, read once a picture shows at more than one size (one scaling
   // in passes each size once).
   bool holds(const Quad& q) const;
+  // Whether the quad will be copied from a kept stretch (its picture is not needed).
+  bool keeps(const Quad& q) const;
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
   // `area` on the target: nothing drawn there before it shows.
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const;

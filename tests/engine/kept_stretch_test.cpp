@@ -99,6 +99,7 @@ class Window {
     return out;
   }
   bool holds(const Quad& q) const { return cache_.holds(q); }
+  bool keeps(const Quad& q) const { return cache_.keeps(q); }
   long keptPixels() const { return cache_.keptPixels(); }
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const { return cache_.copiesOnto(q, area); }
 
@@ -287,7 +288,12 @@ TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
       q.blend = c.blend;
       for (Vertex& v : q.v) v.a = c.alpha;
       ASSERT_TRUE(StretchCache::suits(q, picture.get()));
-      if (f >= 30 && window.holds(q)) ++heldAtNewPlaces;
+      // Every size is drawn by the cache once the picture showed at two sizes (frame 2),
+      // sampled until it is kept; the wobble's sizes are kept.
+      if (f >= 3) {
+        EXPECT_TRUE(window.holds(q)) << "frame " << f;
+      }
+      if (f >= 30 && window.keeps(q)) ++heldAtNewPlaces;
       const std::vector<Uint32> cached = window.draw(q);
       const std::vector<Uint32> bySdl = window.draw(q, false);
       ASSERT_EQ(cached, bySdl) << "frame " << f;
