@@ -263,10 +263,13 @@ std::optional<StretchCache::Placement> StretchCache::placementOf(const Quad& q) 
   const bool meets = a.x < static_cast<float>(width_) && a.y < static_cast<float>(height_) &&
                      a.x + w > 0.f && a.y + h > 0.f;
   // Inside the drawing area SDL stretches the part whole; past its edge it cuts the
-  // stretch itself (each cut rounded) unless the rectangle also passes the target's edge.
+  // stretch itself (each cut rounded) unless the rectangle also passes the target's edge
+  // (the drawing area sits at (viewX_, viewY_) on a target of targetW_ x targetH_).
   const bool inside =
       at.x >= 0 && at.y >= 0 && at.x + at.key.w <= width_ && at.y + at.key.h <= height_;
-  if (!meets || !(inside || wholeTarget_)) return std::nullopt;
+  const int tx = at.x + viewX_, ty = at.y + viewY_;
+  const bool pastTarget = tx < 0 || ty < 0 || tx + at.key.w > targetW_ || ty + at.key.h > targetH_;
+  if (!meets || !(inside || pastTarget)) return std::nullopt;
   return at;
 }
 
@@ -282,7 +285,6 @@ StretchCache::Entry* StretchCache::find(const Key& key) {
 
 void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport,
                               Uint32 targetFormat) {
-  if (viewport.x != 0 || viewport.y != 0) renderer = nullptr;
   if (renderer != renderer_ || viewport.w != width_ || viewport.h != height_ ||
       targetFormat != targetFormat_) {
     targetFormat_ = targetFormat;
@@ -291,9 +293,10 @@ void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport,
     width_ = viewport.w;
     height_ = viewport.h;
   }
-  int targetW = 0, targetH = 0;
-  wholeTarget_ = renderer_ && SDL_GetRendererOutputSize(renderer_, &targetW, &targetH) == 0 &&
-                 targetW == width_ && targetH == height_;
+  viewX_ = viewport.x;
+  viewY_ = viewport.y;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0)
+    targetW_ = targetH_ = 0;
   ++frame_;
   for (Entry& e : entries_)
     if (e.lastUsed + (e.pixels ? kKeepFrames : kSeenFrames) < frame_) forget(e);

@@ -36,9 +36,8 @@ class StretchCache {
   // one to one, one colour at its corners.
   static bool suits(const Quad& q, const Texture* texture);
 
-  // A frame begins on a target whose drawing area is `viewport`, at its top-left corner
-  // (else nothing is kept), with pixels of `targetFormat` (0: not known); entries unused
-  // for a while go.
+  // A frame begins on a target whose drawing area is `viewport`, with pixels of
+  // `targetFormat` (0: not known); entries unused for a while go.
   void beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport, Uint32 targetFormat = 0);
   // Whether the quad will be drawn from the cache, exactly as SDL draws it whole and
   // clipped to any box: copied from a kept stretch, or sampled by the cache itself from
@@ -121,7 +120,8 @@ class StretchCache {
 
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0, height_ = 0;
-  bool wholeTarget_ = false;  // the drawing area is the whole target
+  int viewX_ = 0, viewY_ = 0;      // the drawing area's corner on the target
+  int targetW_ = 0, targetH_ = 0;  // the target's size
   Uint32 targetFormat_ = 0;
   std::uint64_t frame_ = 0;
   std::vector<Entry> entries_;

@@ -81,10 +81,11 @@ class Window {
 
   // One frame: cleared, the quad drawn (through the cache, or by SDL alone); its pixels.
   std::vector<Uint32> draw(const Quad& q, bool cached = true) {
-    const SDL_Rect view{0, 0, kWidth, kHeight};
-    cache_.beginFrame(renderer_, view, SDL_PIXELFORMAT_RGB888);  // the surface's format
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
     SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &view_);
+    cache_.beginFrame(renderer_, view_, SDL_PIXELFORMAT_RGB888);  // the surface's format
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Shared);
       if (cached) sink.useStretchCache(&cache_);
@@ -98,6 +99,8 @@ class Window {
     for (Uint32& p : out) p &= 0xffffffu;
     return out;
   }
+  // Draws land in `view`, a part of the window (bars round it), from the next frame on.
+  void drawIn(const SDL_Rect& view) { view_ = view; }
   bool holds(const Quad& q) const { return cache_.holds(q); }
   bool keeps(const Quad& q) const { return cache_.keeps(q); }
   long keptPixels() const { return cache_.keptPixels(); }
@@ -107,6 +110,7 @@ class Window {
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
   StretchCache cache_;
+  SDL_Rect view_{0, 0, kWidth, kHeight};
 };
 
 struct Case {
@@ -260,6 +264,8 @@ struct WobbleCase {
   bool margins;
   Uint8 alpha;
   BlendMode blend;
+  bool barred = false;  // drawn in a part of the window: past its right edge SDL cuts
+                        // the stretch itself, and the cache leaves it to SDL
 };
 
 class KeptStretchWobble : public ::testing::TestWithParam<WobbleCase> {};
@@ -273,6 +279,7 @@ TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
   {
     Window window;
     ASSERT_TRUE(window.valid());
+    if (c.barred) window.drawIn({12, 9, kWidth - 20, kHeight - 18});
     constexpr int kFrames = 90;  // three wobbles
     constexpr float kBaseW = 70.3f, kBaseH = 52.6f;
     long keptAfterFirstWobble = 0;
@@ -290,8 +297,12 @@ TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
       ASSERT_TRUE(StretchCache::suits(q, picture.get()));
       // Every size is drawn by the cache once the picture showed at two sizes (frame 2),
       // sampled until it is kept; the wobble's sizes are kept.
+      // As SDL places it (corner and size truncated): past the drawing area, but not past
+      // the window's edge, where SDL would stretch it whole and then cut.
+      const int right = static_cast<int>(x0) + static_cast<int>(kBaseW);
+      const bool cutBySdl = c.barred && right > kWidth - 20 && right + 12 <= kWidth;
       if (f >= 3) {
-        EXPECT_TRUE(window.holds(q)) << "frame " << f;
+        EXPECT_EQ(window.holds(q), !cutBySdl) << "frame " << f;
       }
       if (f >= 30 && window.keeps(q)) ++heldAtNewPlaces;
       const std::vector<Uint32> cached = window.draw(q);
@@ -313,7 +324,10 @@ INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretchWobble,
                          ::testing::Values(WobbleCase{"Opaque", false, 255, BlendMode::Alpha},
                                            WobbleCase{"Faded", false, 150, BlendMode::Alpha},
                                            WobbleCase{"Margins", true, 255, BlendMode::Alpha},
-                                           WobbleCase{"Added", true, 200, BlendMode::Additive}),
+                                           WobbleCase{"Added", true, 200, BlendMode::Additive},
+                                           WobbleCase{"Barred", false, 255, BlendMode::Alpha, true},
+                                           WobbleCase{"BarredFaded", true, 150, BlendMode::Alpha,
+                                                      true}),
                          [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
