@@ -281,6 +281,7 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   SDL_RenderGetViewport(renderer, &area);
   const int w = area.w, h = area.h;
   stretched_.beginFrame(renderer, area, targetFormat);
+  stretched_.drawsOn(screen_);
   turned_.beginFrame(renderer, screen_);
   // A turned picture sampled here changes only the pixels its visible texels reach.
   const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {

@@ -130,6 +130,40 @@ SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 for
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// A tinted picture blended over xRGB pixels in the arithmetic of SDL's generated blitter
+// (SDL_Blit_ABGR8888_RGB888_Modulate_Blend and its ARGB twin): each channel times the tint
+// over 255, the alpha times the opacity over 255, the colour times that alpha over 255 when
+// not opaque, then colour + (255 − alpha)·target / 255, every quotient truncated; the
+// target's unused byte comes out 0.
+class TintedBlend {
+ public:
+  TintedBlend(const Vertex& c, bool abgr) : r_(c.r), g_(c.g), b_(c.b), a_(c.a), abgr_(abgr) {}
+  Uint32 over(Uint32 src, Uint32 dst) const {
+    Uint32 a = div255((src >> 24) * a_);
+    if (a == 0) return dst & 0xffffffu;
+    const Uint32 lo = src & 0xffu, hi = (src >> 16) & 0xffu;
+    Uint32 r = div255((abgr_ ? lo : hi) * r_);
+    Uint32 g = div255(((src >> 8) & 0xffu) * g_);
+    Uint32 b = div255((abgr_ ? hi : lo) * b_);
+    if (a < 255) {
+      r = div255(r * a);
+      g = div255(g * a);
+      b = div255(b * a);
+    }
+    const Uint32 keep = 255 - a;
+    r += div255(keep * ((dst >> 16) & 0xffu));
+    g += div255(keep * ((dst >> 8) & 0xffu));
+    b += div255(keep * (dst & 0xffu));
+    return r << 16 | g << 8 | b;
+  }
+
+ private:
+  // t / 255 for t up to 255·255, without dividing.
+  static Uint32 div255(Uint32 t) { return (t + 1 + (t >> 8)) >> 8; }
+  Uint32 r_, g_, b_, a_;
+  bool abgr_;
+};
+
 // SDL's linear stretch of a picture's part to w x h (SDL_SoftStretchLinear, 2.26, as
 // its SSE2 path computes it on x86), pixel by pixel, so that any rectangle of the result
 // can be made alone. Each axis steps in 16.16 fixed point from its first pixel's centre;
@@ -365,6 +399,53 @@ void StretchCache::readSource(const Quad& q, SDL_Texture* picture) {
   if (ok) sources_.push_back(std::move(src));
 }
 
+bool StretchCache::tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const {
+  const Vertex& c = q.v[0];
+  if (!screen_ || !screen_->pixels || blend != SDL_BLENDMODE_BLEND ||
+      (c.r == 255 && c.g == 255 && c.b == 255) || SDL_GetRenderTarget(renderer_) != nullptr)
+    return false;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr) != 0 ||
+      (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
+    return false;
+  const SDL_PixelFormat* f = screen_->format;
+  return f->format == SDL_PIXELFORMAT_RGB888 && viewX_ + width_ <= screen_->w &&
+         viewY_ + height_ <= screen_->h && viewX_ >= 0 && viewY_ >= 0;
+}
+
+bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) {
+  // As SDL's blit: cut to the clip (within the drawing area), on the target.
+  SDL_Rect area{0, 0, width_, height_};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_IntersectRect(&area, &clip, &area) != SDL_TRUE) return true;
+  }
+  const SDL_Rect whole{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
+  Uint32 format = 0;
+  SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr);
+  const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
+  void* src = nullptr;
+  int srcPitch = 0;
+  // What the renderer still holds to draw lands first.
+  if (SDL_RenderFlush(renderer_) != 0 || SDL_LockTexture(e.pixels, &from, &src, &srcPitch) != 0)
+    return false;
+  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < part.h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src) +
+                                                     static_cast<std::ptrdiff_t>(y) * srcPitch);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
+                                          static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
+                                              screen_->pitch) +
+                viewX_ + part.x;
+    for (int x = 0; x < part.w; ++x) out[x] = tint.over(in[x], out[x]);
+  }
+  SDL_UnlockTexture(e.pixels);
+  return true;
+}
+
 SDL_Texture* StretchCache::scratchFor(Uint32 format, int w, int h) {
   Scratch* s = nullptr;
   for (Scratch& c : scratches_)
@@ -464,6 +545,7 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
 
 bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
                             SDL_BlendMode blend) {
+  if (tintsIntoScreen(e, q, blend)) return tintInto(e, q, at);
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =
@@ -527,7 +609,7 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     format = kOpaqueFormat;
   }
   SDL_Texture* pixels =
-      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, inner.w, inner.h);
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, inner.w, inner.h);
   if (!pixels || SDL_UpdateTexture(pixels, nullptr, kept.data(), inner.w * 4) != 0) {
     if (pixels) SDL_DestroyTexture(pixels);
     return false;

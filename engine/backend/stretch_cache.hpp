@@ -44,6 +44,10 @@ class StretchCache {
   // the picture's pixels, read once a picture shows at more than one size (one scaling
   // in passes each size once).
   bool holds(const Quad& q) const;
+  // The surface the renderer draws on when it has no target texture (a window's), or
+  // none: a tinted kept copy blended onto it is blended by the cache itself, exactly as
+  // SDL's blitter for tinted pictures does, skipping what is clear.
+  void drawsOn(SDL_Surface* screen) { screen_ = screen; }
   // Whether the quad will be copied from a kept stretch (its picture is not needed).
   bool keeps(const Quad& q) const;
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
@@ -105,6 +109,8 @@ class StretchCache {
   bool sample(const Quad& q, const Placement& at, const Source& src, SDL_BlendMode blend);
   SDL_Texture* scratchFor(Uint32 format, int w, int h);
   bool copyKept(const Entry& e, const Quad& q, const Placement& at, SDL_BlendMode blend);
+  bool tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
+  bool tintInto(const Entry& e, const Quad& q, const Placement& at);
   // The quad's placement when the cache can draw it exactly where it lies.
   std::optional<Placement> placementOf(const Quad& q) const;
   const Entry* find(const Key& key) const;
@@ -120,6 +126,7 @@ class StretchCache {
 
   SDL_Renderer* renderer_ = nullptr;
   int width_ = 0, height_ = 0;
+  SDL_Surface* screen_ = nullptr;
   int viewX_ = 0, viewY_ = 0;      // the drawing area's corner on the target
   int targetW_ = 0, targetH_ = 0;  // the target's size
   Uint32 targetFormat_ = 0;

@@ -86,6 +86,7 @@ class Window {
     SDL_RenderClear(renderer_);
     SDL_RenderSetViewport(renderer_, &view_);
     cache_.beginFrame(renderer_, view_, SDL_PIXELFORMAT_RGB888);  // the surface's format
+    cache_.drawsOn(surface_);                                     // as a window's
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Shared);
       if (cached) sink.useStretchCache(&cache_);
@@ -266,6 +267,7 @@ struct WobbleCase {
   BlendMode blend;
   bool barred = false;  // drawn in a part of the window: past its right edge SDL cuts
                         // the stretch itself, and the cache leaves it to SDL
+  Uint8 red = 255;      // tinted: the cache blends the kept copies itself
 };
 
 class KeptStretchWobble : public ::testing::TestWithParam<WobbleCase> {};
@@ -293,7 +295,10 @@ TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
                   y0 = 20.4f + 0.31f * static_cast<float>(f);
       Quad q = uprightQuad(*picture, x0, y0, x0 + kBaseW, y0 + kBaseH * squeeze);
       q.blend = c.blend;
-      for (Vertex& v : q.v) v.a = c.alpha;
+      for (Vertex& v : q.v) {
+        v.a = c.alpha;
+        v.r = c.red;
+      }
       ASSERT_TRUE(StretchCache::suits(q, picture.get()));
       // Every size is drawn by the cache once the picture showed at two sizes (frame 2),
       // sampled until it is kept; the wobble's sizes are kept.
@@ -320,15 +325,17 @@ TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
   std::filesystem::remove(path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, KeptStretchWobble,
-                         ::testing::Values(WobbleCase{"Opaque", false, 255, BlendMode::Alpha},
-                                           WobbleCase{"Faded", false, 150, BlendMode::Alpha},
-                                           WobbleCase{"Margins", true, 255, BlendMode::Alpha},
-                                           WobbleCase{"Added", true, 200, BlendMode::Additive},
-                                           WobbleCase{"Barred", false, 255, BlendMode::Alpha, true},
-                                           WobbleCase{"BarredFaded", true, 150, BlendMode::Alpha,
-                                                      true}),
-                         [](const auto& run) { return std::string(run.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, KeptStretchWobble,
+    ::testing::Values(WobbleCase{"Opaque", false, 255, BlendMode::Alpha},
+                      WobbleCase{"Faded", false, 150, BlendMode::Alpha},
+                      WobbleCase{"Margins", true, 255, BlendMode::Alpha},
+                      WobbleCase{"Added", true, 200, BlendMode::Additive},
+                      WobbleCase{"Barred", false, 255, BlendMode::Alpha, true},
+                      WobbleCase{"BarredFaded", true, 150, BlendMode::Alpha, true},
+                      WobbleCase{"Tinted", false, 255, BlendMode::Alpha, false, 90},
+                      WobbleCase{"TintedFadedBarred", true, 170, BlendMode::Alpha, true, 200}),
+    [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
 }  // namespace eng
