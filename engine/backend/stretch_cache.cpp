@@ -137,31 +137,35 @@ SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 for
 // target's unused byte comes out 0.
 class TintedBlend {
  public:
-  TintedBlend(const Vertex& c, bool abgr) : r_(c.r), g_(c.g), b_(c.b), a_(c.a), abgr_(abgr) {}
-  Uint32 over(Uint32 src, Uint32 dst) const {
-    Uint32 a = div255((src >> 24) * a_);
-    if (a == 0) return dst & 0xffffffu;
-    const Uint32 lo = src & 0xffu, hi = (src >> 16) & 0xffu;
-    Uint32 r = div255((abgr_ ? lo : hi) * r_);
-    Uint32 g = div255(((src >> 8) & 0xffu) * g_);
-    Uint32 b = div255((abgr_ ? hi : lo) * b_);
-    if (a < 255) {
-      r = div255(r * a);
-      g = div255(g * a);
-      b = div255(b * a);
+  TintedBlend(const Vertex& c, bool abgr) {
+    for (Uint32 v = 0; v < 256; ++v) {
+      // Byte 0 and byte 2 of the picture's pixels: red and blue (ABGR) or blue and red.
+      low_[v] = static_cast<Uint8>(div255(v * (abgr ? c.r : c.b)));
+      mid_[v] = static_cast<Uint8>(div255(v * c.g));
+      high_[v] = static_cast<Uint8>(div255(v * (abgr ? c.b : c.r)));
+      alpha_[v] = static_cast<Uint8>(div255(v * c.a));
     }
+    abgr_ = abgr;
+  }
+  Uint32 over(Uint32 src, Uint32 dst) const {
+    const Uint32 a = alpha_[src >> 24];
+    if (a == 0) return dst & 0xffffffu;
+    const Uint32 lo = low_[src & 0xffu], mid = mid_[(src >> 8) & 0xffu],
+                 hi = high_[(src >> 16) & 0xffu];
+    Uint32 r = abgr_ ? lo : hi, g = mid, b = abgr_ ? hi : lo;
+    if (a == 255) return r << 16 | g << 8 | b;
     const Uint32 keep = 255 - a;
-    r += div255(keep * ((dst >> 16) & 0xffu));
-    g += div255(keep * ((dst >> 8) & 0xffu));
-    b += div255(keep * (dst & 0xffu));
+    r = div255(r * a) + div255(keep * ((dst >> 16) & 0xffu));
+    g = div255(g * a) + div255(keep * ((dst >> 8) & 0xffu));
+    b = div255(b * a) + div255(keep * (dst & 0xffu));
     return r << 16 | g << 8 | b;
   }
 
  private:
   // t / 255 for t up to 255·255, without dividing.
   static Uint32 div255(Uint32 t) { return (t + 1 + (t >> 8)) >> 8; }
-  Uint32 r_, g_, b_, a_;
-  bool abgr_;
+  Uint8 low_[256], mid_[256], high_[256], alpha_[256];
+  bool abgr_ = true;
 };
 
 // SDL's linear stretch of a picture's part to w x h (SDL_SoftStretchLinear, 2.26, as
