@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/backend/pixel_lanes.hpp"
+#include "engine/backend/blit_arithmetic.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -129,134 +129,6 @@ SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 for
   if (x1 < 0) return {0, 0, 0, 0};
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
-
-// A tinted picture blended over xRGB pixels in the arithmetic of SDL's generated blitter
-// (SDL_Blit_ABGR8888_RGB888_Modulate_Blend and its ARGB twin): each channel times the tint
-// over 255, the alpha times the opacity over 255, the colour times that alpha over 255 when
-// not opaque, then colour + (255 − alpha)·target / 255, every quotient truncated; the
-// target's unused byte comes out 0.
-class TintedBlend {
- public:
-  TintedBlend(const Vertex& c, bool abgr) {
-    for (Uint32 v = 0; v < 256; ++v) {
-      // Byte 0 and byte 2 of the picture's pixels: red and blue (ABGR) or blue and red.
-      low_[v] = static_cast<Uint8>(div255(v * (abgr ? c.r : c.b)));
-      mid_[v] = static_cast<Uint8>(div255(v * c.g));
-      high_[v] = static_cast<Uint8>(div255(v * (abgr ? c.b : c.r)));
-      alpha_[v] = static_cast<Uint8>(div255(v * c.a));
-    }
-    abgr_ = abgr;
-  }
-  Uint32 over(Uint32 src, Uint32 dst) const {
-    const Uint32 a = alpha_[src >> 24];
-    if (a == 0) return dst & 0xffffffu;
-    const Uint32 lo = low_[src & 0xffu], mid = mid_[(src >> 8) & 0xffu],
-                 hi = high_[(src >> 16) & 0xffu];
-    Uint32 r = abgr_ ? lo : hi, g = mid, b = abgr_ ? hi : lo;
-    if (a == 255) return r << 16 | g << 8 | b;
-    const Uint32 keep = 255 - a;
-    r = div255(r * a) + div255(keep * ((dst >> 16) & 0xffu));
-    g = div255(g * a) + div255(keep * ((dst >> 8) & 0xffu));
-    b = div255(b * a) + div255(keep * (dst & 0xffu));
-    return r << 16 | g << 8 | b;
-  }
-
- private:
-  // t / 255 for t up to 255·255, without dividing.
-  static Uint32 div255(Uint32 t) { return (t + 1 + (t >> 8)) >> 8; }
-  Uint8 low_[256], mid_[256], high_[256], alpha_[256];
-  bool abgr_ = true;
-};
-
-// SDL's linear stretch of a picture's part to w x h (SDL_SoftStretchLinear, 2.26, as
-// its SSE2 path computes it on x86), pixel by pixel, so that any rectangle of the result
-// can be made alone. Each axis steps in 16.16 fixed point from its first pixel's centre;
-// a destination pixel whose centre falls before the first source centre or past the last
-// but one takes the edge; weights have 7 bits; every byte is weighted down the rows, then
-// across, and the sum truncated once.
-class LinearStretch {
- public:
-  LinearStretch(const Uint32* pixels, int pitchInPixels, const SDL_Rect& part, int w, int h)
-      : pixels_(pixels), pitch_(pitchInPixels), part_(part), across_(part.w, w), down_(part.h, h) {}
-
-  // The rectangle (x, y, w, h) of the stretch into `out`, rows `pitch` bytes apart.
-  void into(Uint32* out, int pitch, int x, int y, int w, int h) const {
-    columns_.resize(static_cast<std::size_t>(w));
-    for (int j = 0; j < w; ++j) columns_[static_cast<std::size_t>(j)] = across_.at(x + j, false);
-    for (int i = 0; i < h; ++i) {
-      const Tap row = down_.at(y + i, true);
-      const Uint32* r0 =
-          pixels_ + static_cast<std::ptrdiff_t>(part_.y + row.index) * pitch_ + part_.x;
-      const Uint32* r1 = r0 + (row.next ? pitch_ : 0);
-      auto* dst = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) +
-                                            static_cast<std::ptrdiff_t>(i) * pitch);
-      for (int j = 0; j < w; ++j) {
-        const Tap& c = columns_[static_cast<std::size_t>(j)];
-        dst[j] = bilinear(r0 + c.index, r1 + c.index, row.frac, c.frac);
-      }
-    }
-  }
-
- private:
-  static constexpr int kBits = 7;
-  static constexpr Uint32 kOne = 1u << kBits;
-  // A source index and the weight of the one after it.
-  struct Tap {
-    int index = 0;
-    Uint32 frac = 0;
-    bool next = true;  // rows: the row after is read (not at the edges)
-  };
-  struct Axis {
-    Axis(int from, int to) : source(from), dest(to) {
-      step = static_cast<int>((static_cast<Uint32>(source) << 16) / static_cast<Uint32>(dest));
-      // The first centre, rounded as SDL rounds it, back by half a pixel.
-      constexpr int kHalf = 1 << 15;
-      const std::int64_t lo = static_cast<std::int64_t>(step) * (kHalf & 0xffff);
-      start = static_cast<int>((lo + 0x8000) >> 16) - kHalf;
-      int sum = start;
-      for (int i = 0; i < dest; ++i, sum += step) {
-        if (sum < 0)
-          ++leftPad;
-        else if (static_cast<int>(static_cast<Uint32>(sum) >> 16) > source - 2)
-          ++rightPad;
-      }
-    }
-    Tap at(int i, bool rows) const {
-      const bool padded = i < leftPad || i > dest - 1 - rightPad;
-      if (!padded) {
-        const int sum = start + i * step;
-        return {static_cast<int>(static_cast<Uint32>(sum) >> 16),
-                static_cast<Uint32>(sum >> (16 - kBits)) & (kOne - 1), true};
-      }
-      // Rows at the edge read the edge row alone; columns the edge pair, weighted wholly.
-      if (rows) return {i < leftPad ? 0 : source - 1, 0, false};
-      return i < leftPad ? Tap{0, 0, true} : Tap{source - 2, kOne, true};
-    }
-    int source, dest, step = 0, start = 0, leftPad = 0, rightPad = 0;
-  };
-  // The bytes of the texel pairs at row0 and row1 weighted down by h, then across by f,
-  // the sum over 14 bits truncated: the rows in 16-bit lanes, the sums across in 32-bit
-  // ones (no sum passes 23 bits).
-  static Uint32 bilinear(const Uint32* row0, const Uint32* row1, Uint32 h, Uint32 f) {
-    const std::uint64_t left = lanes::spread(row0[0]) * (kOne - h) + lanes::spread(row1[0]) * h;
-    const std::uint64_t right = lanes::spread(row0[1]) * (kOne - h) + lanes::spread(row1[1]) * h;
-    constexpr std::uint64_t kBytes = 0x000000ff000000ffull;
-    const std::uint64_t even =
-        (((left & lanes::kHalves) * (kOne - f) + (right & lanes::kHalves) * f) >> (2 * kBits)) &
-        kBytes;
-    const std::uint64_t odd =
-        ((((left >> 16) & lanes::kHalves) * (kOne - f) + ((right >> 16) & lanes::kHalves) * f) >>
-         (2 * kBits)) &
-        kBytes;
-    return static_cast<Uint32>(even | (even >> 16) | (odd << 8) | (odd >> 8));
-  }
-
-  const Uint32* pixels_;
-  int pitch_;
-  SDL_Rect part_;
-  Axis across_, down_;
-  mutable std::vector<Tap> columns_;
-};
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/backend/pixel_lanes.hpp"
+#include "engine/backend/blit_arithmetic.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -189,25 +189,6 @@ void clipSpan(RowSpan& s, int lo, int hi, std::int64_t stepU, std::int64_t stepT
 // Writes a sampled pixel as the box's texel.
 struct Store {
   void operator()(Uint32& to, Uint32 pixel) const { to = pixel; }
-};
-
-// Blends a sampled ARGB pixel over an xRGB one in the arithmetic of SDL's x86 blitter for
-// per-pixel alpha (BlitRGBtoRGBPixelAlphaMMX): each channel s·a/256 + d·(255−a)/256,
-// truncated, the alpha channel 255·a/256 + d·(255−a)/256; opaque pixels replace, clear
-// ones leave the target alone. The four channels go at once, a lane each (no product
-// passes 16 bits, no sum 255).
-struct BlendOver {
-  void operator()(Uint32& to, Uint32 pixel) const {
-    const Uint32 a = pixel >> 24;
-    if (a == 0) return;
-    if (a == 255) {
-      to = pixel;
-      return;
-    }
-    const std::uint64_t s = lanes::spread(pixel | 0xff000000u) * a;
-    const std::uint64_t d = lanes::spread(to) * (255 - a);
-    to = lanes::gather(((s >> 8) & lanes::kBytes16) + ((d >> 8) & lanes::kBytes16));
-  }
 };
 
 // Samples the span's pixels into `out` (the pixel at s.from) through `put`: no checks
