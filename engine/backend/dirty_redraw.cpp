@@ -49,7 +49,10 @@ SDL_FRect rectangleOf(const Quad& q) {
 
 bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched) {
   if (fillsWithOneColour(q, texture, q.blend)) return false;
-  return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q);
+  // A translucent solid rectangle the cache blends on the screen is cut to the box too;
+  // on a scratch copy SDL draws it, whole.
+  return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q) &&
+         !stretched.blendsFill(q);
 }
 
 bool meets(const Quad& q, const PixelBox& b) {

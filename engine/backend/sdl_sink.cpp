@@ -139,6 +139,10 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     if (gpu) SDL_SetTextureBlendMode(gpu, mode);
     return gpu;
   };
+  if (!texture && stretch_ && !clipped_) {
+    drawSolids(quads, count, [&]() { return picture(); });
+    return;
+  }
   if ((!stretch_ && !turned_) || clipped_ || !texture) {
     if (picture()) drawGeometry(gpu, quads, count);
     return;
@@ -166,6 +170,25 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     }
   }
   if (count > from && picture()) drawGeometry(gpu, quads + from, count - from);
+}
+
+// Solid quads in draw order: runs as geometry, translucent rectangles the cache blends
+// into the screen between them.
+template <class White>
+void SdlDrawSink::drawSolids(const Quad* quads, int count, White white) {
+  int from = 0;
+  for (int q = 0; q < count; ++q) {
+    if (!stretch_->blendsFill(quads[q])) continue;
+    if (q > from) {
+      if (SDL_Texture* gpu = white()) drawGeometry(gpu, quads + from, q - from);
+    }
+    stretch_->fill(quads[q]);
+    ++drawCalls_;
+    from = q + 1;
+  }
+  if (count > from) {
+    if (SDL_Texture* gpu = white()) drawGeometry(gpu, quads + from, count - from);
+  }
 }
 
 // An opaque picture from a file whose stretch was just kept, at the one size it is shown

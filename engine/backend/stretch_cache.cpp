@@ -148,6 +148,24 @@ bool StretchCache::suits(const Quad& q, const Texture* texture) {
   return upright && plainUv && oneColour && !oneToOne;
 }
 
+std::optional<SDL_Rect> StretchCache::placeOnTarget(const Vertex& a, const Vertex& b) const {
+  const float w = b.x - a.x, h = b.y - a.y;
+  const SDL_Rect at{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(w),
+                    static_cast<int>(h)};
+  if (at.w <= 0 || at.h <= 0) return std::nullopt;
+  // SDL skips a rectangle off the drawing area before rounding; so does the cache.
+  const bool meets = a.x < static_cast<float>(width_) && a.y < static_cast<float>(height_) &&
+                     a.x + w > 0.f && a.y + h > 0.f;
+  // Inside the drawing area SDL stretches the part whole; past its edge it cuts the
+  // stretch itself (each cut rounded) unless the rectangle also passes the target's edge
+  // (the drawing area sits at (viewX_, viewY_) on a target of targetW_ x targetH_).
+  const bool inside = at.x >= 0 && at.y >= 0 && at.x + at.w <= width_ && at.y + at.h <= height_;
+  const int tx = at.x + viewX_, ty = at.y + viewY_;
+  const bool pastTarget = tx < 0 || ty < 0 || tx + at.w > targetW_ || ty + at.h > targetH_;
+  if (!meets || !(inside || pastTarget)) return std::nullopt;
+  return at;
+}
+
 std::optional<StretchCache::Placement> StretchCache::placementOf(const Quad& q) const {
   if (!renderer_ || !q.texture) return std::nullopt;
   // As SDL turns two triangles into a rectangle: the top-left corner (v[2]) and the
@@ -163,24 +181,48 @@ std::optional<StretchCache::Placement> StretchCache::placementOf(const Quad& q) 
   const SDL_Rect whole{0, 0, q.texture->width(), q.texture->height()};
   if (part.w <= 0 || part.h <= 0 || SDL_IntersectRect(&part, &whole, &part) != SDL_TRUE)
     return std::nullopt;
-  const float w = b.x - a.x, h = b.y - a.y;
-  const Placement at{{q.texture->serial(), part.x, part.y, part.w, part.h, static_cast<int>(w),
-                      static_cast<int>(h)},
-                     static_cast<int>(a.x),
-                     static_cast<int>(a.y)};
-  if (at.key.w <= 0 || at.key.h <= 0) return std::nullopt;
-  // SDL skips a rectangle off the drawing area before rounding; so does the cache.
-  const bool meets = a.x < static_cast<float>(width_) && a.y < static_cast<float>(height_) &&
-                     a.x + w > 0.f && a.y + h > 0.f;
-  // Inside the drawing area SDL stretches the part whole; past its edge it cuts the
-  // stretch itself (each cut rounded) unless the rectangle also passes the target's edge
-  // (the drawing area sits at (viewX_, viewY_) on a target of targetW_ x targetH_).
-  const bool inside =
-      at.x >= 0 && at.y >= 0 && at.x + at.key.w <= width_ && at.y + at.key.h <= height_;
-  const int tx = at.x + viewX_, ty = at.y + viewY_;
-  const bool pastTarget = tx < 0 || ty < 0 || tx + at.key.w > targetW_ || ty + at.key.h > targetH_;
-  if (!meets || !(inside || pastTarget)) return std::nullopt;
-  return at;
+  const auto at = placeOnTarget(a, b);
+  if (!at) return std::nullopt;
+  return Placement{
+      {q.texture->serial(), part.x, part.y, part.w, part.h, at->w, at->h}, at->x, at->y};
+}
+
+bool StretchCache::blendsFill(const Quad& q) const {
+  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+  if (q.texture || q.blend != BlendMode::Alpha || !isUpright(q) || !hasOneColour(q) ||
+      v[0].a == 255 || !(v[1].x > v[0].x && v[0].y > v[2].y) || !(v[2].u == 0.f && v[2].v == 0.f) ||
+      !(v[1].u == 1.f && v[1].v == 1.f) || !drawsOnScreen())
+    return false;
+  return placeOnTarget(v[2], v[1]).has_value();
+}
+
+bool StretchCache::drawsOnScreen() const {
+  return renderer_ && screen_ && screen_->pixels &&
+         screen_->format->format == SDL_PIXELFORMAT_RGB888 && viewX_ >= 0 && viewY_ >= 0 &&
+         viewX_ + width_ <= screen_->w && viewY_ + height_ <= screen_->h &&
+         SDL_GetRenderTarget(renderer_) == nullptr;
+}
+
+void StretchCache::fill(const Quad& q) {
+  const auto at = placeOnTarget(q.v[2], q.v[1]);
+  if (!at) return;
+  SDL_Rect area{0, 0, width_, height_};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_IntersectRect(&area, &clip, &area) != SDL_TRUE) return;
+  }
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&area, &*at, &part) != SDL_TRUE || SDL_RenderFlush(renderer_) != 0) return;
+  const TintedBlend blend(q.v[0], true);
+  constexpr Uint32 kWhitePixel = 0xffffffffu;  // the pixel SDL stretches, in either byte order
+  for (int y = 0; y < part.h; ++y) {
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
+                                          static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
+                                              screen_->pitch) +
+                viewX_ + part.x;
+    for (int x = 0; x < part.w; ++x) out[x] = blend.over(kWhitePixel, out[x]);
+  }
 }
 
 const StretchCache::Entry* StretchCache::find(const Key& key) const {
@@ -261,6 +303,9 @@ void StretchCache::readSource(const Quad& q, SDL_Texture* picture) {
   if (SDL_QueryTexture(picture, &format, nullptr, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
       SDL_ISPIXELFORMAT_INDEXED(format) || w != q.texture->width() || h != q.texture->height())
     return;
+  // The sampler follows SDL's linear stretch, the one the pictures are drawn with.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(picture, &mode) != 0 || mode != SDL_ScaleModeLinear) return;
   SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!layer) return;
   Source src{q.texture->serial(), format, w, h, {}, frame_};
@@ -277,16 +322,13 @@ void StretchCache::readSource(const Quad& q, SDL_Texture* picture) {
 
 bool StretchCache::tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const {
   const Vertex& c = q.v[0];
-  if (!screen_ || !screen_->pixels || blend != SDL_BLENDMODE_BLEND ||
-      (c.r == 255 && c.g == 255 && c.b == 255) || SDL_GetRenderTarget(renderer_) != nullptr)
+  if (!drawsOnScreen() || blend != SDL_BLENDMODE_BLEND || (c.r == 255 && c.g == 255 && c.b == 255))
     return false;
   Uint32 format = 0;
   if (SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr) != 0 ||
       (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
     return false;
-  const SDL_PixelFormat* f = screen_->format;
-  return f->format == SDL_PIXELFORMAT_RGB888 && viewX_ + width_ <= screen_->w &&
-         viewY_ + height_ <= screen_->h && viewX_ >= 0 && viewY_ >= 0;
+  return true;
 }
 
 bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) {

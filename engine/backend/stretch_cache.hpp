@@ -48,6 +48,12 @@ class StretchCache {
   // none: a tinted kept copy blended onto it is blended by the cache itself, exactly as
   // SDL's blitter for tinted pictures does, skipping what is clear.
   void drawsOn(SDL_Surface* screen) { screen_ = screen; }
+  // Whether a translucent solid quad (a dimming veil, a fade) on the screen is blended by
+  // the cache itself: SDL stretches its white pixel over the rectangle through its slow
+  // scaling blitter; the cache gives the same pixels, and cut to any box.
+  bool blendsFill(const Quad& q) const;
+  // Blends such a quad within the renderer's clip.
+  void fill(const Quad& q);
   // Whether the quad will be copied from a kept stretch (its picture is not needed).
   bool keeps(const Quad& q) const;
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
@@ -111,6 +117,11 @@ class StretchCache {
   bool copyKept(const Entry& e, const Quad& q, const Placement& at, SDL_BlendMode blend);
   bool tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
   bool tintInto(const Entry& e, const Quad& q, const Placement& at);
+  // The whole-pixel rectangle SDL puts the corners a (top-left) and b at, when that
+  // is where the cache can draw exactly as SDL does.
+  std::optional<SDL_Rect> placeOnTarget(const Vertex& a, const Vertex& b) const;
+  // The renderer draws on the window's surface, which the cache can write to.
+  bool drawsOnScreen() const;
   // The quad's placement when the cache can draw it exactly where it lies.
   std::optional<Placement> placementOf(const Quad& q) const;
   const Entry* find(const Key& key) const;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +105,7 @@ class Window {
   void drawIn(const SDL_Rect& view) { view_ = view; }
   bool holds(const Quad& q) const { return cache_.holds(q); }
   bool keeps(const Quad& q) const { return cache_.keeps(q); }
+  bool blendsFill(const Quad& q) const { return cache_.blendsFill(q); }
   long keptPixels() const { return cache_.keptPixels(); }
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const { return cache_.copiesOnto(q, area); }
 
@@ -335,6 +337,49 @@ INSTANTIATE_TEST_SUITE_P(
                       WobbleCase{"BarredFaded", true, 150, BlendMode::Alpha, true},
                       WobbleCase{"Tinted", false, 255, BlendMode::Alpha, false, 90},
                       WobbleCase{"TintedFadedBarred", true, 170, BlendMode::Alpha, true, 200}),
+    [](const auto& run) { return std::string(run.param.name); });
+
+// A translucent solid rectangle (a veil, a fade) on a window's surface is blended by the
+// cache itself, as SDL blends its white pixel stretched over it: the same pixels, inside
+// the window, past its edge, and where the frame sits in a part of it.
+struct Veil {
+  const char* name;
+  Uint8 r, g, b, a;
+  float x0, y0, x1, y1;
+  bool barred;
+};
+
+class TranslucentFill : public ::testing::TestWithParam<Veil> {};
+
+TEST_P(TranslucentFill, BlendsAsSdlsStretchedWhitePixel) {
+  const Veil& c = GetParam();
+  Window window;
+  ASSERT_TRUE(window.valid());
+  if (c.barred) window.drawIn({12, 9, kWidth - 20, kHeight - 18});
+  Quad q;
+  q.texture = nullptr;
+  q.blend = BlendMode::Alpha;
+  q.v[0] = {c.x0, c.y1, c.r, c.g, c.b, c.a, 0.f, 1.f};
+  q.v[1] = {c.x1, c.y1, c.r, c.g, c.b, c.a, 1.f, 1.f};
+  q.v[2] = {c.x0, c.y0, c.r, c.g, c.b, c.a, 0.f, 0.f};
+  q.v[3] = {c.x1, c.y0, c.r, c.g, c.b, c.a, 1.f, 0.f};
+  const std::vector<Uint32> cached = window.draw(q);
+  EXPECT_TRUE(window.blendsFill(q));
+  const std::vector<Uint32> bySdl = window.draw(q, false);
+  EXPECT_EQ(cached, bySdl);
+  const Uint32 ground = 0x141e28u;
+  EXPECT_TRUE(c.a == 0 || std::count(bySdl.begin(), bySdl.end(), ground) < kWidth * kHeight)
+      << "drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Veils, TranslucentFill,
+    ::testing::Values(Veil{"Dim", 0, 0, 0, 128, 10.5f, 8.25f, 150.f, 112.7f, false},
+                      Veil{"Faint", 255, 240, 200, 1, 0.f, 0.f, 160.f, 120.f, false},
+                      Veil{"Nearly", 30, 200, 90, 254, 20.3f, 30.6f, 90.1f, 70.9f, false},
+                      Veil{"Clear", 90, 90, 90, 0, 20.f, 30.f, 90.f, 70.f, false},
+                      Veil{"PastTheEdge", 200, 50, 50, 77, -30.5f, 40.2f, 200.4f, 150.f, false},
+                      Veil{"Barred", 10, 20, 250, 160, 5.5f, 6.5f, 100.f, 90.f, true}),
     [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace
