@@ -51,7 +51,8 @@ class DirtyRedraw {
   // pictures that must match the headless ones.
   void turnPicturesHere(bool on) { turnsHere_ = on; }
   // The surface the renderer draws on when it has no target texture (a window's, or
-  // none): turned pictures composed on the screen are blended straight into it.
+  // none): turned pictures, tinted kept stretches and translucent solid rectangles
+  // composed on the screen are blended straight into it, in SDL's own arithmetic.
   void drawsOn(SDL_Surface* screen) { screen_ = screen; }
   // Nothing on screen can be trusted any more (resized, exposed).
   void forget() { diff_.forget(); }
