@@ -17,6 +17,7 @@
 #include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/headless.hpp"
 #include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/stretch_cache.hpp"
 #include "engine/backend/turned_pictures.hpp"
 #include "engine/director.hpp"
 #include "engine/texture.hpp"
@@ -342,7 +343,8 @@ void BM_TurnedPicture(benchmark::State& state) {
         for (std::size_t i = 0; i < flush.size(); i += 64) ++flush[i];
         state.ResumeTiming();
       }
-      turned.beginFrame(renderer);
+      // Second argument 1: blended straight into the surface, as on a window's.
+      turned.beginFrame(renderer, state.range(1) == 1 ? surface : nullptr);
       if (!turned.draw(raysQuad(*picture, degrees), gpu, SDL_BLENDMODE_BLEND)) {
         state.SkipWithError("not drawn");
         break;
@@ -351,11 +353,56 @@ void BM_TurnedPicture(benchmark::State& state) {
       degrees += kTurnPerFrame;
     }
     turned.clear();
-    state.SetLabel(flush.empty() ? "warm caches" : "caches emptied before each frame");
+    state.SetLabel(std::string(flush.empty() ? "warm caches" : "caches emptied before each frame") +
+                   (state.range(1) == 1 ? ", into the screen" : ", through a box"));
   }
   if (gpu) SDL_DestroyTexture(gpu);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
+}
+
+// A tinted picture with soft edges (the colour game's jellies) stretched to a few sizes,
+// drawn from the kept stretches one frame after another at 1920x1080: argument 0 lets SDL
+// blend each tinted copy, 1 has the cache blend it into the screen itself.
+void BM_TintedKeptStretch(benchmark::State& state) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  const auto picture = raysPicture();
+  if (!renderer || !picture) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  eng::StretchCache cache;
+  constexpr int kJellies = 6;
+  constexpr float kSide = 300.f;
+  int frame = 0;
+  for (auto _ : state) {
+    cache.beginFrame(renderer, {0, 0, kScreenW, kScreenH}, SDL_PIXELFORMAT_RGB888);
+    cache.drawsOn(state.range(0) == 1 ? surface : nullptr);
+    eng::SdlDrawSink sink(renderer, eng::SdlDrawSink::Uploads::Private);
+    sink.useStretchCache(&cache);
+    for (int j = 0; j < kJellies; ++j) {
+      const float squeeze = 1.f - 0.02f * static_cast<float>((frame + j) % 5);  // five sizes
+      const float x0 = 40.f + 310.f * static_cast<float>(j), y0 = 300.f;
+      eng::Quad q;
+      q.texture = picture.get();
+      q.blend = eng::BlendMode::Alpha;
+      const auto r = static_cast<Uint8>(80 + 30 * j);
+      q.v[0] = {x0, y0 + kSide * squeeze, r, 200, 120, 255, 0.f, 1.f};
+      q.v[1] = {x0 + kSide, y0 + kSide * squeeze, r, 200, 120, 255, 1.f, 1.f};
+      q.v[2] = {x0, y0, r, 200, 120, 255, 0.f, 0.f};
+      q.v[3] = {x0 + kSide, y0, r, 200, 120, 255, 1.f, 0.f};
+      sink.drawQuads(q.texture, q.blend, &q, 1);
+    }
+    SDL_RenderFlush(renderer);
+    ++frame;
+  }
+  state.SetLabel(state.range(0) == 1 ? "blended by the cache" : "blended by SDL");
+  cache.clear();
+  picture->releaseGpu();
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -363,6 +410,7 @@ void BM_TurnedPicture(benchmark::State& state) {
 BENCHMARK(BM_EngineDraw)->Arg(1000);
 BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
-BENCHMARK(BM_TurnedPicture)->Arg(0)->Arg(1);
+BENCHMARK(BM_TintedKeptStretch)->Arg(0)->Arg(1);
+BENCHMARK(BM_TurnedPicture)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 BENCHMARK_MAIN();

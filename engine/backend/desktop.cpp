@@ -349,6 +349,7 @@ class DesktopLoop {
     // The whole window is cleared on a full redraw: letterbox bars stay black.
     setDesignViewport(renderer_, director().shownArea(output));
     // A frame that shows exactly what is on screen is neither drawn nor presented.
+    redraw_.drawsOn(keepsPixels_ ? SDL_GetWindowSurface(window_) : nullptr);
     const DirtyRedraw::Result r = redraw_.draw(renderer_, queue_, keepsPixels_, screenFormat());
     ++drawn_[static_cast<int>(r.outcome)];
     if (r.outcome == DirtyRedraw::Outcome::Unchanged) return;

@@ -49,7 +49,10 @@ SDL_FRect rectangleOf(const Quad& q) {
 
 bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched) {
   if (fillsWithOneColour(q, texture, q.blend)) return false;
-  return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q);
+  // A translucent solid rectangle the cache blends on the screen is cut to the box too;
+  // on a scratch copy SDL draws it, whole.
+  return axisAligned(q) && !blitsOneToOne(q, texture) && !stretched.holds(q) &&
+         !stretched.blendsFill(q);
 }
 
 bool meets(const Quad& q, const PixelBox& b) {
@@ -280,8 +283,9 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   SDL_Rect area{};
   SDL_RenderGetViewport(renderer, &area);
   const int w = area.w, h = area.h;
-  stretched_.beginFrame(renderer, area);
-  turned_.beginFrame(renderer);
+  stretched_.beginFrame(renderer, area, targetFormat);
+  stretched_.drawsOn(screen_);
+  turned_.beginFrame(renderer, screen_);
   // A turned picture sampled here changes only the pixels its visible texels reach.
   const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {
     return turned_.reach(q, serial, w, h);

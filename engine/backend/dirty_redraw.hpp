@@ -50,6 +50,10 @@ class DirtyRedraw {
   // Turned pictures sampled directly (see TurnedPictures): for a window, never for
   // pictures that must match the headless ones.
   void turnPicturesHere(bool on) { turnsHere_ = on; }
+  // The surface the renderer draws on when it has no target texture (a window's, or
+  // none): turned pictures, tinted kept stretches and translucent solid rectangles
+  // composed on the screen are blended straight into it, in SDL's own arithmetic.
+  void drawsOn(SDL_Surface* screen) { screen_ = screen; }
   // Nothing on screen can be trusted any more (resized, exposed).
   void forget() { diff_.forget(); }
   // Frees what it keeps on the renderer, before the renderer goes.
@@ -70,6 +74,7 @@ class DirtyRedraw {
   TurnedPictures turned_;
   PictureFrames frames_;
   bool turnsHere_ = false;
+  SDL_Surface* screen_ = nullptr;
   SDL_Texture* scratch_ = nullptr;
   SDL_Renderer* scratchOwner_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;

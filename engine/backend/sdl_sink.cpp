@@ -139,6 +139,10 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     if (gpu) SDL_SetTextureBlendMode(gpu, mode);
     return gpu;
   };
+  if (!texture && stretch_ && !clipped_) {
+    drawSolids(quads, count, [&]() { return picture(); });
+    return;
+  }
   if ((!stretch_ && !turned_) || clipped_ || !texture) {
     if (picture()) drawGeometry(gpu, quads, count);
     return;
@@ -152,13 +156,15 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
     if (!stretched && !turned) continue;
     if (q > from && picture()) drawGeometry(gpu, quads + from, q - from);
     from = q + 1;
-    const bool held = stretched && stretch_->holds(quads[q]);
+    // A kept stretch needs nothing of the picture; else it may be kept now.
+    const bool held = stretched && stretch_->keeps(quads[q]);
     SDL_Texture* source = held ? nullptr : picture();
     if (!held && !source) continue;
     if (stretched ? stretch_->draw(quads[q], source, mode)
                   : turned_->draw(quads[q], source, mode)) {
       ++drawCalls_;
-      if (stretched && !held && stretch_->holds(quads[q])) giveBackKeptPicture(*texture, gpu);
+      if (stretched && !held && stretch_->keeps(quads[q]) && stretch_->onlySizeOf(quads[q]))
+        giveBackKeptPicture(*texture, gpu);
     } else if (picture()) {
       drawGeometry(gpu, quads + q, 1);
     }
@@ -166,9 +172,28 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
   if (count > from && picture()) drawGeometry(gpu, quads + from, count - from);
 }
 
-// An opaque picture from a file whose stretch was just kept (a background) is drawn
-// from the kept copy from now on: its own pixels go, and come back from the file if it
-// is ever drawn another way.
+// Solid quads in draw order: runs as geometry, translucent rectangles the cache blends
+// into the screen between them.
+template <class White>
+void SdlDrawSink::drawSolids(const Quad* quads, int count, White white) {
+  int from = 0;
+  for (int q = 0; q < count; ++q) {
+    if (!stretch_->blendsFill(quads[q])) continue;
+    if (q > from) {
+      if (SDL_Texture* gpu = white()) drawGeometry(gpu, quads + from, q - from);
+    }
+    stretch_->fill(quads[q]);
+    ++drawCalls_;
+    from = q + 1;
+  }
+  if (count > from) {
+    if (SDL_Texture* gpu = white()) drawGeometry(gpu, quads + from, count - from);
+  }
+}
+
+// An opaque picture from a file whose stretch was just kept, at the one size it is shown
+// (a background), is drawn from the kept copy from now on: its own pixels go, and come back from
+// the file if it is ever drawn another way.
 void SdlDrawSink::giveBackKeptPicture(const Texture& texture, SDL_Texture*& gpu) {
   if (uploads_ != Uploads::Shared || !texture.opaque()) return;
   texture.releasePixels();

@@ -51,6 +51,8 @@ class SdlDrawSink : public DrawSink {
  private:
   void fillGeometry(const Quad* quads, int count, bool clipped);
   void drawGeometry(SDL_Texture* gpu, const Quad* quads, int count);
+  template <class White>
+  void drawSolids(const Quad* quads, int count, White white);
   SDL_Texture* upload(const Texture& texture);
   void giveBackKeptPicture(const Texture& texture, SDL_Texture*& gpu);
   SDL_Texture* whitePixel();

@@ -8,27 +8,31 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/backend/blit_arithmetic.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
 
 namespace {
 
-// An entry not drawn for this many frames goes (ten seconds at 60 a second).
+// A kept copy not drawn for this many frames goes (ten seconds at 60 a second); a size
+// seen but not kept, after this many (a wobble comes back to its sizes within a second).
 constexpr std::uint64_t kKeepFrames = 600;
-// At most this many kept copies, and pixels worth this many whole targets.
-constexpr std::size_t kMaxEntries = 32;
-constexpr long kMaxTargetsOfPixels = 3;
+constexpr std::uint64_t kSeenFrames = 120;
+// At most this many entries, kept or seen, and kept pixels worth this many whole targets
+// (the jellies of the colour game wobbling through their sizes keep about five).
+constexpr std::size_t kMaxEntries = 256;
+constexpr long kMaxTargetsOfPixels = 6;
+// At most this many pictures' pixels read for sampling their stretches.
+constexpr std::size_t kMaxSources = 16;
+// When the kept pixels would pass that, copies not drawn for this many frames give way,
+// the longest unused first.
+constexpr std::uint64_t kIdleFrames = 60;
 // The byte order an opaque kept copy is held in. Its pixels are only reordered: SDL
 // copies this order onto a window's XRGB surface by a faster path than the RGBA of a
 // picture from a file, and drawn faded, tinted or added, it goes through SDL's generated
 // blitters, which compute alike for either order.
 constexpr Uint32 kOpaqueFormat = SDL_PIXELFORMAT_ARGB8888;
-// Two empty targets that differ in every byte: what SDL wrote is what is equal in both.
-constexpr SDL_Color kEmptyA = {0, 0, 0, 0};
-constexpr SDL_Color kEmptyB = {255, 255, 255, 255};
-// Bottom-left, bottom-right, top-left, top-right, as the sink draws them.
-constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 // White at full opacity: the picture's own colours, unchanged.
 bool isWhite(const Vertex& c) {
@@ -58,22 +62,42 @@ struct Saved {
   SDL_Rect clip{};
 };
 
-// The quad drawn white, opaque and unblended on `layer` cleared to `empty`; the pixels
-// of `area` read back.
-bool drawAlone(SDL_Renderer* renderer, SDL_Texture* layer, SDL_Texture* picture, const Quad& q,
-               SDL_Color empty, const SDL_Rect& area, Uint32 format, std::vector<Uint32>& out) {
+// The picture's part stretched by SDL, unblended and white, onto a w x h `layer`: the
+// scratch SDL blits a quad of that size from. Every pixel of the layer is written.
+bool stretchAlone(SDL_Renderer* renderer, SDL_Texture* layer, SDL_Texture* picture,
+                  const SDL_Rect& part, int w, int h, Uint32 format, std::vector<Uint32>& out) {
   if (SDL_SetRenderTarget(renderer, layer) != 0) return false;
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, empty.r, empty.g, empty.b, empty.a);
-  SDL_RenderClear(renderer);
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i)
-    v[i] = {{q.v[i].x, q.v[i].y}, {255, 255, 255, 255}, {q.v[i].u, q.v[i].v}};
-  if (SDL_RenderGeometry(renderer, picture, v, 4, kQuadIndices, 6) != 0) return false;
-  out.assign(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h), 0);
-  return SDL_RenderReadPixels(renderer, &area, format, out.data(), area.w * 4) == 0;
+  const SDL_Rect to{0, 0, w, h};
+  if (SDL_RenderCopy(renderer, picture, &part, &to) != 0) return false;
+  out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  return SDL_RenderReadPixels(renderer, &to, format, out.data(), w * 4) == 0;
 }
+
+// The picture's colours as they are, for the stretch.
+class PlainPicture {
+ public:
+  explicit PlainPicture(SDL_Texture* picture) : picture_(picture) {
+    SDL_GetTextureBlendMode(picture, &blend_);
+    SDL_GetTextureColorMod(picture, &r_, &g_, &b_);
+    SDL_GetTextureAlphaMod(picture, &a_);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+  }
+  ~PlainPicture() {
+    SDL_SetTextureBlendMode(picture_, blend_);
+    SDL_SetTextureColorMod(picture_, r_, g_, b_);
+    SDL_SetTextureAlphaMod(picture_, a_);
+  }
+  PlainPicture(const PlainPicture&) = delete;
+  PlainPicture& operator=(const PlainPicture&) = delete;
+
+ private:
+  SDL_Texture* picture_;
+  SDL_BlendMode blend_ = SDL_BLENDMODE_NONE;
+  Uint8 r_ = 255, g_ = 255, b_ = 255, a_ = 255;
+};
 
 // Whether every pixel of `format` is fully opaque.
 bool allOpaque(const std::vector<Uint32>& pixels, Uint32 format) {
@@ -124,17 +148,81 @@ bool StretchCache::suits(const Quad& q, const Texture* texture) {
   return upright && plainUv && oneColour && !oneToOne;
 }
 
-StretchCache::Key StretchCache::keyOf(const Quad& q) {
-  const Vertex* v = q.v;
-  return {q.texture ? q.texture->serial() : 0,
-          v[0].x,
-          v[2].y,
-          v[1].x,
-          v[0].y,
-          v[0].u,
-          v[2].v,
-          v[1].u,
-          v[0].v};
+std::optional<SDL_Rect> StretchCache::placeOnTarget(const Vertex& a, const Vertex& b) const {
+  const float w = b.x - a.x, h = b.y - a.y;
+  const SDL_Rect at{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(w),
+                    static_cast<int>(h)};
+  if (at.w <= 0 || at.h <= 0) return std::nullopt;
+  // SDL skips a rectangle off the drawing area before rounding; so does the cache.
+  const bool meets = a.x < static_cast<float>(width_) && a.y < static_cast<float>(height_) &&
+                     a.x + w > 0.f && a.y + h > 0.f;
+  // Inside the drawing area SDL stretches the part whole; past its edge it cuts the
+  // stretch itself (each cut rounded) unless the rectangle also passes the target's edge
+  // (the drawing area sits at (viewX_, viewY_) on a target of targetW_ x targetH_).
+  const bool inside = at.x >= 0 && at.y >= 0 && at.x + at.w <= width_ && at.y + at.h <= height_;
+  const int tx = at.x + viewX_, ty = at.y + viewY_;
+  const bool pastTarget = tx < 0 || ty < 0 || tx + at.w > targetW_ || ty + at.h > targetH_;
+  if (!meets || !(inside || pastTarget)) return std::nullopt;
+  return at;
+}
+
+std::optional<StretchCache::Placement> StretchCache::placementOf(const Quad& q) const {
+  if (!renderer_ || !q.texture) return std::nullopt;
+  // As SDL turns two triangles into a rectangle: the top-left corner (v[2]) and the
+  // bottom-right one (v[1]), the picture's part truncated texel-wise, the place and size
+  // truncated from floats, and the part cut to the picture.
+  const Vertex& a = q.v[2];
+  const Vertex& b = q.v[1];
+  const float texW = static_cast<float>(q.texture->width());
+  const float texH = static_cast<float>(q.texture->height());
+  SDL_Rect part{static_cast<int>(a.u * texW), static_cast<int>(a.v * texH), 0, 0};
+  part.w = static_cast<int>(b.u * texW - static_cast<float>(part.x));
+  part.h = static_cast<int>(b.v * texH - static_cast<float>(part.y));
+  const SDL_Rect whole{0, 0, q.texture->width(), q.texture->height()};
+  if (part.w <= 0 || part.h <= 0 || SDL_IntersectRect(&part, &whole, &part) != SDL_TRUE)
+    return std::nullopt;
+  const auto at = placeOnTarget(a, b);
+  if (!at) return std::nullopt;
+  return Placement{
+      {q.texture->serial(), part.x, part.y, part.w, part.h, at->w, at->h}, at->x, at->y};
+}
+
+bool StretchCache::blendsFill(const Quad& q) const {
+  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
+  if (q.texture || q.blend != BlendMode::Alpha || !isUpright(q) || !hasOneColour(q) ||
+      v[0].a == 255 || !(v[1].x > v[0].x && v[0].y > v[2].y) || !(v[2].u == 0.f && v[2].v == 0.f) ||
+      !(v[1].u == 1.f && v[1].v == 1.f) || !drawsOnScreen())
+    return false;
+  return placeOnTarget(v[2], v[1]).has_value();
+}
+
+bool StretchCache::drawsOnScreen() const {
+  return renderer_ && screen_ && screen_->pixels &&
+         screen_->format->format == SDL_PIXELFORMAT_RGB888 && viewX_ >= 0 && viewY_ >= 0 &&
+         viewX_ + width_ <= screen_->w && viewY_ + height_ <= screen_->h &&
+         SDL_GetRenderTarget(renderer_) == nullptr;
+}
+
+void StretchCache::fill(const Quad& q) {
+  const auto at = placeOnTarget(q.v[2], q.v[1]);
+  if (!at) return;
+  SDL_Rect area{0, 0, width_, height_};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_IntersectRect(&area, &clip, &area) != SDL_TRUE) return;
+  }
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&area, &*at, &part) != SDL_TRUE || SDL_RenderFlush(renderer_) != 0) return;
+  const TintedBlend blend(q.v[0], true);
+  constexpr Uint32 kWhitePixel = 0xffffffffu;  // the pixel SDL stretches, in either byte order
+  for (int y = 0; y < part.h; ++y) {
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
+                                          static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
+                                              screen_->pitch) +
+                viewX_ + part.x;
+    for (int x = 0; x < part.w; ++x) out[x] = blend.over(kWhitePixel, out[x]);
+  }
 }
 
 const StretchCache::Entry* StretchCache::find(const Key& key) const {
@@ -147,157 +235,345 @@ StretchCache::Entry* StretchCache::find(const Key& key) {
   return const_cast<Entry*>(std::as_const(*this).find(key));
 }
 
-void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport) {
-  if (viewport.x != 0 || viewport.y != 0) renderer = nullptr;
-  if (renderer != renderer_ || viewport.w != width_ || viewport.h != height_) {
+void StretchCache::beginFrame(SDL_Renderer* renderer, const SDL_Rect& viewport,
+                              Uint32 targetFormat) {
+  if (renderer != renderer_ || viewport.w != width_ || viewport.h != height_ ||
+      targetFormat != targetFormat_) {
+    targetFormat_ = targetFormat;
     clear();
     renderer_ = renderer;
     width_ = viewport.w;
     height_ = viewport.h;
   }
+  viewX_ = viewport.x;
+  viewY_ = viewport.y;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0)
+    targetW_ = targetH_ = 0;
   ++frame_;
-  // A picture seen once and not again (in motion) is forgotten at once.
   for (Entry& e : entries_)
-    if (e.lastUsed + (e.pixels ? kKeepFrames : 1) < frame_) forget(e);
+    if (e.lastUsed + (e.pixels ? kKeepFrames : kSeenFrames) < frame_) forget(e);
   std::erase_if(entries_, [](const Entry& e) { return e.lastUsed == 0; });
+  std::erase_if(sources_, [&](const Source& src) { return src.lastUsed + kKeepFrames < frame_; });
+}
+
+const StretchCache::Entry* StretchCache::heldAt(const Quad& q, Placement& at) const {
+  const auto placed = placementOf(q);
+  if (!placed) return nullptr;
+  const Entry* e = find(placed->key);
+  if (!e || !e->pixels) return nullptr;
+  e->lastUsed = frame_;
+  at = *placed;
+  return e;
 }
 
 bool StretchCache::holds(const Quad& q) const {
-  const Entry* e = find(keyOf(q));
-  return e && e->pixels;
+  Placement at;
+  return heldAt(q, at) != nullptr || (placementOf(q) && sourceOf(q));
 }
 
-bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
-  const Entry* e = find(keyOf(q));
-  if (!e || !e->pixels || !e->opaque || !isWhite(q.v[0]) || q.blend != BlendMode::Alpha)
-    return false;
-  return e->at.x <= area.x && e->at.y <= area.y && area.x + area.w <= e->at.x + e->at.w &&
-         area.y + area.h <= e->at.y + e->at.h;
+bool StretchCache::keeps(const Quad& q) const {
+  Placement at;
+  return heldAt(q, at) != nullptr;
 }
 
-bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
-  if (!renderer_) return false;
-  const Key key = keyOf(q);
-  Entry* e = find(key);
-  if (!e) {
-    if (entries_.size() >= kMaxEntries) return false;
-    entries_.push_back({key, nullptr, {}, frame_, false, false});
-    return false;
-  }
-  if (e->refused) {
-    e->lastUsed = frame_;
-    return false;
-  }
-  // Kept on its second frame: what comes once (a picture in motion) costs nothing more.
-  if (!e->pixels) {
-    const bool again = e->lastUsed != frame_;
-    e->lastUsed = frame_;
-    if (!again) return false;
-    const bool kept = keep(*e, q, picture);
-    giveBackScratch();
-    if (!kept) return false;
-  }
-  e->lastUsed = frame_;
-  // Blending fully opaque pixels in white replaces the target's pixels with them, as a
-  // plain copy does, and SDL copies them twice as fast.
-  const bool copies = e->opaque && isWhite(q.v[0]) && blend == SDL_BLENDMODE_BLEND;
-  SDL_SetTextureBlendMode(e->pixels, copies ? SDL_BLENDMODE_NONE : blend);
-  SDL_SetTextureColorMod(e->pixels, q.v[0].r, q.v[0].g, q.v[0].b);
-  SDL_SetTextureAlphaMod(e->pixels, q.v[0].a);
-  return SDL_RenderCopy(renderer_, e->pixels, nullptr, &e->at) == 0;
+const StretchCache::Source* StretchCache::sourceOf(const Quad& q) const {
+  const auto placed = placementOf(q);
+  // SDL's stretch reads a second column and row of the part: one texel wide, it is not
+  // followed here.
+  if (!placed || placed->key.srcW < 2 || placed->key.srcH < 2) return nullptr;
+  for (const Source& src : sources_)
+    if (src.serial == placed->key.picture && src.width == q.texture->width() &&
+        src.height == q.texture->height()) {
+      src.lastUsed = frame_;
+      return &src;
+    }
+  return nullptr;
 }
 
-bool StretchCache::keep(Entry& entry, const Quad& q, SDL_Texture* picture) {
-  entry.refused = true;  // unless all goes well
-  const long pixelsKept = keptPixels();
+void StretchCache::readSource(const Quad& q, SDL_Texture* picture) {
+  // The stretch is followed as SDL computes it on x86; elsewhere its arithmetic differs.
+#if defined(__x86_64__) || defined(__i386__)
+  if (SDL_HasSSE2() != SDL_TRUE) return;
+#else
+  return;
+#endif
+  if (sources_.size() >= kMaxSources) return;
   Uint32 format = 0;
-  if (SDL_QueryTexture(picture, &format, nullptr, nullptr, nullptr) != 0 ||
-      SDL_BYTESPERPIXEL(format) != 4)
-    return false;
-  // The quad's pixels and a margin, on the target.
-  const int x0 = std::max(0, static_cast<int>(std::floor(q.v[0].x)) - 1);
-  const int y0 = std::max(0, static_cast<int>(std::floor(q.v[2].y)) - 1);
-  const int x1 = std::min(width_, static_cast<int>(std::ceil(q.v[1].x)) + 1);
-  const int y1 = std::min(height_, static_cast<int>(std::ceil(q.v[0].y)) + 1);
-  if (x1 <= x0 || y1 <= y0) return false;
-  const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
-  if (pixelsKept + static_cast<long>(area.w) * area.h > kMaxTargetsOfPixels * width_ * height_)
-    return false;
-
-  SDL_Texture* layer =
-      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
-  if (!layer) return false;
-  SDL_BlendMode pictureBlend = SDL_BLENDMODE_NONE;
-  SDL_GetTextureBlendMode(picture, &pictureBlend);
-  SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-  std::vector<Uint32> a, b;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(picture, &format, nullptr, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
+      SDL_ISPIXELFORMAT_INDEXED(format) || w != q.texture->width() || h != q.texture->height())
+    return;
+  // The sampler follows SDL's linear stretch, the one the pictures are drawn with.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(picture, &mode) != 0 || mode != SDL_ScaleModeLinear) return;
+  SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!layer) return;
+  Source src{q.texture->serial(), format, w, h, {}, frame_};
   bool ok = false;
   {
     Saved saved(renderer_);
-    ok = drawAlone(renderer_, layer, picture, q, kEmptyA, area, format, a) &&
-         drawAlone(renderer_, layer, picture, q, kEmptyB, area, format, b);
+    PlainPicture plain(picture);
+    ok = stretchAlone(renderer_, layer, picture, {0, 0, w, h}, w, h, format, src.pixels);
   }
-  SDL_SetTextureBlendMode(picture, pictureBlend);
+  SDL_DestroyTexture(layer);
+  giveBackScratch();
+  if (ok) sources_.push_back(std::move(src));
+}
+
+bool StretchCache::tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const {
+  const Vertex& c = q.v[0];
+  if (!drawsOnScreen() || blend != SDL_BLENDMODE_BLEND || (c.r == 255 && c.g == 255 && c.b == 255))
+    return false;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr) != 0 ||
+      (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
+    return false;
+  return true;
+}
+
+bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) {
+  // As SDL's blit: cut to the clip (within the drawing area), on the target.
+  SDL_Rect area{0, 0, width_, height_};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_IntersectRect(&area, &clip, &area) != SDL_TRUE) return true;
+  }
+  const SDL_Rect whole{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
+  Uint32 format = 0;
+  SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr);
+  const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
+  void* src = nullptr;
+  int srcPitch = 0;
+  // What the renderer still holds to draw lands first.
+  if (SDL_RenderFlush(renderer_) != 0 || SDL_LockTexture(e.pixels, &from, &src, &srcPitch) != 0)
+    return false;
+  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < part.h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src) +
+                                                     static_cast<std::ptrdiff_t>(y) * srcPitch);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
+                                          static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
+                                              screen_->pitch) +
+                viewX_ + part.x;
+    for (int x = 0; x < part.w; ++x) out[x] = tint.over(in[x], out[x]);
+  }
+  SDL_UnlockTexture(e.pixels);
+  return true;
+}
+
+SDL_Texture* StretchCache::scratchFor(Uint32 format, int w, int h) {
+  Scratch* s = nullptr;
+  for (Scratch& c : scratches_)
+    if (c.format == format) s = &c;
+  if (!s) s = &scratches_.emplace_back(Scratch{format, nullptr, 0, 0});
+  if (s->texture && w <= s->width && h <= s->height) return s->texture;
+  if (s->texture) SDL_DestroyTexture(s->texture);
+  s->width = std::max(w, s->width);
+  s->height = std::max(h, s->height);
+  s->texture =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, s->width, s->height);
+  return s->texture;
+}
+
+bool StretchCache::sample(const Quad& q, const Placement& at, const Source& src,
+                          SDL_BlendMode blend) {
+  // Only the stretch's pixels that can show: on the drawing area and in the clip.
+  SDL_Rect area{0, 0, width_, height_};
+  if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_IntersectRect(&area, &clip, &area) != SDL_TRUE) return true;
+  }
+  const SDL_Rect whole{at.x, at.y, at.key.w, at.key.h};
+  SDL_Rect part{};
+  if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
+  SDL_Texture* scratch = scratchFor(src.format, part.w, part.h);
+  if (!scratch) return false;
+  const SDL_Rect used{0, 0, part.w, part.h};
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(scratch, &used, &locked, &pitch) != 0) return false;
+  const LinearStretch stretch(src.pixels.data(), src.width,
+                              {at.key.srcX, at.key.srcY, at.key.srcW, at.key.srcH}, at.key.w,
+                              at.key.h);
+  stretch.into(static_cast<Uint32*>(locked), pitch, part.x - at.x, part.y - at.y, part.w, part.h);
+  SDL_UnlockTexture(scratch);
+  SDL_SetTextureBlendMode(scratch, blend);
+  SDL_SetTextureColorMod(scratch, q.v[0].r, q.v[0].g, q.v[0].b);
+  SDL_SetTextureAlphaMod(scratch, q.v[0].a);
+  return SDL_RenderCopy(renderer_, scratch, &used, &part) == 0;
+}
+
+bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
+  Placement at;
+  const Entry* e = heldAt(q, at);
+  if (!e || !e->opaque || !isWhite(q.v[0]) || q.blend != BlendMode::Alpha) return false;
+  const int x0 = at.x + e->inner.x, y0 = at.y + e->inner.y;
+  return x0 <= area.x && y0 <= area.y && area.x + area.w <= x0 + e->inner.w &&
+         area.y + area.h <= y0 + e->inner.h;
+}
+
+bool StretchCache::onlySizeOf(const Quad& q) const {
+  const auto placed = placementOf(q);
+  if (!placed) return false;
+  return std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.key.picture == placed->key.picture && !(e.key == placed->key);
+  });
+}
+
+// Notes a size seen for the first time; false when there is no room for it.
+bool StretchCache::note(const Key& key, const Texture& texture) {
+  if (entries_.size() >= kMaxEntries) {
+    // Room is made by forgetting the size seen longest ago and never kept.
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (!it->pixels && it->lastUsed < frame_ &&
+          (oldest == entries_.end() || it->lastUsed < oldest->lastUsed))
+        oldest = it;
+    if (oldest == entries_.end()) return false;
+    entries_.erase(oldest);
+  }
+  entries_.push_back(
+      {.key = key, .texW = texture.width(), .texH = texture.height(), .lastUsed = frame_});
+  return true;
+}
+
+bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
+  const auto placed = placementOf(q);
+  if (!placed) return false;
+  Entry* e = find(placed->key);
+  if (!e) {
+    if (note(placed->key, *q.texture)) e = &entries_.back();
+  } else if (!e->pixels && !e->refused && e->lastUsed != frame_ && picture) {
+    // Kept when the size comes again on a later frame: a size passed once (a picture
+    // scaling in) is not kept.
+    keep(*e, picture);
+    giveBackScratch();
+  }
+  if (e) e->lastUsed = frame_;
+  if (e && e->pixels) return copyKept(*e, q, *placed, blend);
+  if (const Source* src = sourceOf(q)) return sample(q, *placed, *src, blend);
+  // A picture shown at a second size is read, to be sampled from the next frame on.
+  if (picture && !onlySizeOf(q)) readSource(q, picture);
+  return false;
+}
+
+bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
+                            SDL_BlendMode blend) {
+  if (tintsIntoScreen(e, q, blend)) return tintInto(e, q, at);
+  // Blending fully opaque pixels in white replaces the target's pixels with them, as a
+  // plain copy does, and SDL copies them twice as fast.
+  const bool copies =
+      e.opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
+  SDL_Texture* from = copies && e.copy ? e.copy : e.pixels;
+  SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
+  SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);
+  SDL_SetTextureAlphaMod(from, q.v[0].a);
+  const SDL_Rect to{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
+  return SDL_RenderCopy(renderer_, from, nullptr, &to) == 0;
+}
+
+bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
+  entry.refused = true;  // unless all goes well
+  const Key& key = entry.key;
+  Uint32 format = 0;
+  int texW = 0, texH = 0;
+  if (SDL_QueryTexture(picture, &format, nullptr, &texW, &texH) != 0 ||
+      SDL_BYTESPERPIXEL(format) != 4 || texW != entry.texW || texH != entry.texH)
+    return false;
+  const int w = key.w, h = key.h;
+  // No room: the size stays seen, and is tried again when some is made.
+  if (!makeRoom(static_cast<long>(w) * h)) {
+    entry.refused = false;
+    return false;
+  }
+  SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!layer) return false;
+  std::vector<Uint32> kept;
+  bool ok = false;
+  {
+    Saved saved(renderer_);
+    PlainPicture plain(picture);
+    const SDL_Rect part{key.srcX, key.srcY, key.srcW, key.srcH};
+    ok = stretchAlone(renderer_, layer, picture, part, w, h, format, kept);
+  }
   SDL_DestroyTexture(layer);
   if (!ok) return false;
 
-  // The written pixels must form one rectangle: the scaled blit's.
-  int wx0 = area.w, wy0 = area.h, wx1 = -1, wy1 = -1;
-  for (int y = 0; y < area.h; ++y)
-    for (int x = 0; x < area.w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w) +
-                            static_cast<std::size_t>(x);
-      if (a[i] != b[i]) continue;
-      wx0 = std::min(wx0, x);
-      wy0 = std::min(wy0, y);
-      wx1 = std::max(wx1, x);
-      wy1 = std::max(wy1, y);
-    }
-  if (wx1 < 0) return false;
-  int w = wx1 - wx0 + 1, h = wy1 - wy0 + 1;
-  std::vector<Uint32> kept(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y + wy0) * static_cast<std::size_t>(area.w) +
-                            static_cast<std::size_t>(x + wx0);
-      if (a[i] != b[i]) return false;  // a hole: not a plain scaled blit
-      kept[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-           static_cast<std::size_t>(x)] = a[i];
-    }
   // Fully transparent pixels change nothing when blended or added: only the box round
   // the others is kept (the margins of a picture that is mostly transparent).
+  SDL_Rect inner{0, 0, w, h};
   if (const SDL_Rect seen = visiblePart(kept, w, h, format);
       seen.w > 0 && (seen.w < w || seen.h < h)) {
-    std::vector<Uint32> inner(static_cast<std::size_t>(seen.w) * static_cast<std::size_t>(seen.h));
+    std::vector<Uint32> part(static_cast<std::size_t>(seen.w) * static_cast<std::size_t>(seen.h));
     for (int y = 0; y < seen.h; ++y)
-      std::memcpy(&inner[static_cast<std::size_t>(y) * static_cast<std::size_t>(seen.w)],
+      std::memcpy(&part[static_cast<std::size_t>(y) * static_cast<std::size_t>(seen.w)],
                   &kept[static_cast<std::size_t>(y + seen.y) * static_cast<std::size_t>(w) +
                         static_cast<std::size_t>(seen.x)],
                   static_cast<std::size_t>(seen.w) * 4);
-    kept.swap(inner);
-    wx0 += seen.x;
-    wy0 += seen.y;
-    w = seen.w;
-    h = seen.h;
+    kept.swap(part);
+    inner = seen;
   }
   const bool opaque = allOpaque(kept, format);
   if (opaque && format != kOpaqueFormat) {
     std::vector<Uint32> reordered(kept.size());
-    if (SDL_ConvertPixels(w, h, format, kept.data(), w * 4, kOpaqueFormat, reordered.data(),
-                          w * 4) != 0)
+    if (SDL_ConvertPixels(inner.w, inner.h, format, kept.data(), inner.w * 4, kOpaqueFormat,
+                          reordered.data(), inner.w * 4) != 0)
       return false;
     kept.swap(reordered);
     format = kOpaqueFormat;
   }
-  SDL_Texture* pixels = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!pixels || SDL_UpdateTexture(pixels, nullptr, kept.data(), w * 4) != 0) {
+  SDL_Texture* pixels =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, inner.w, inner.h);
+  if (!pixels || SDL_UpdateTexture(pixels, nullptr, kept.data(), inner.w * 4) != 0) {
     if (pixels) SDL_DestroyTexture(pixels);
     return false;
   }
   entry.pixels = pixels;
-  entry.at = {area.x + wx0, area.y + wy0, w, h};
+  entry.copy = opaque ? copyInTargetFormat(kept, inner.w, inner.h, format) : nullptr;
+  entry.inner = inner;
   entry.refused = false;
   entry.opaque = opaque;
+  return true;
+}
+
+SDL_Texture* StretchCache::copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
+                                              Uint32 format) const {
+  if (targetFormat_ == 0 || targetFormat_ == format || SDL_BYTESPERPIXEL(targetFormat_) != 4 ||
+      SDL_ISPIXELFORMAT_ALPHA(targetFormat_) || SDL_ISPIXELFORMAT_INDEXED(targetFormat_))
+    return nullptr;
+  std::vector<Uint32> converted(kept.size());
+  if (SDL_ConvertPixels(w, h, format, kept.data(), w * 4, targetFormat_, converted.data(), w * 4) !=
+      0)
+    return nullptr;
+  // Streaming: SDL would mark a static picture without alpha for run-length encoding.
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (copy && SDL_UpdateTexture(copy, nullptr, converted.data(), w * 4) != 0) {
+    SDL_DestroyTexture(copy);
+    copy = nullptr;
+  }
+  return copy;
+}
+
+bool StretchCache::makeRoom(long pixels) {
+  const long limit = kMaxTargetsOfPixels * width_ * height_;
+  long kept = keptPixels();
+  while (kept + pixels > limit) {
+    Entry* idlest = nullptr;
+    for (Entry& e : entries_)
+      if (e.pixels && e.lastUsed + kIdleFrames < frame_ &&
+          (!idlest || e.lastUsed < idlest->lastUsed))
+        idlest = &e;
+    if (!idlest) return false;
+    kept -= static_cast<long>(idlest->inner.w) * idlest->inner.h * (idlest->copy ? 2 : 1);
+    SDL_DestroyTexture(idlest->pixels);
+    if (idlest->copy) SDL_DestroyTexture(idlest->copy);
+    idlest->pixels = idlest->copy = nullptr;  // seen again, it is kept again
+  }
   return true;
 }
 
@@ -311,20 +587,25 @@ void StretchCache::giveBackScratch() {
 
 void StretchCache::forget(Entry& entry) {
   if (entry.pixels) SDL_DestroyTexture(entry.pixels);
-  entry.pixels = nullptr;
+  if (entry.copy) SDL_DestroyTexture(entry.copy);
+  entry.pixels = entry.copy = nullptr;
   entry.lastUsed = 0;
 }
 
 long StretchCache::keptPixels() const {
   long pixels = 0;
   for (const Entry& e : entries_)
-    if (e.pixels) pixels += static_cast<long>(e.at.w) * e.at.h;
+    if (e.pixels) pixels += static_cast<long>(e.inner.w) * e.inner.h * (e.copy ? 2 : 1);
   return pixels;
 }
 
 void StretchCache::clear() {
   for (Entry& e : entries_) forget(e);
   entries_.clear();
+  sources_.clear();
+  for (Scratch& c : scratches_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  scratches_.clear();
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/backend/blit_arithmetic.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -185,10 +186,16 @@ void clipSpan(RowSpan& s, int lo, int hi, std::int64_t stepU, std::int64_t stepT
   s.to = std::max(s.from, std::min(s.to, hi));
 }
 
-// Samples the span's pixels into `out` (the pixel at s.from): no checks left inside.
-template <class Colour>
+// Writes a sampled pixel as the box's texel.
+struct Store {
+  void operator()(Uint32& to, Uint32 pixel) const { to = pixel; }
+};
+
+// Samples the span's pixels into `out` (the pixel at s.from) through `put`: no checks
+// left inside.
+template <class Colour, class Put>
 void sampleRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
-               const Uint32* pixels, std::size_t width, Colour colour) {
+               const Uint32* pixels, std::size_t width, Colour colour, Put put) {
   const auto texel = [&](std::int64_t u, std::int64_t t) {
     return pixels + static_cast<std::size_t>(t >> 16) * width + static_cast<std::size_t>(u >> 16);
   };
@@ -198,9 +205,39 @@ void sampleRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t s
   int i = 0;
   for (; i < n - kReadAhead; ++i, fu += stepU, ft += stepT, aheadU += stepU, aheadT += stepT) {
     __builtin_prefetch(texel(aheadU, aheadT));  // a pixel of the span: inside the picture
-    out[i] = colour(*texel(fu, ft));
+    put(out[i], colour(*texel(fu, ft)));
   }
-  for (; i < n; ++i, fu += stepU, ft += stepT) out[i] = colour(*texel(fu, ft));
+  for (; i < n; ++i, fu += stepU, ft += stepT) put(out[i], colour(*texel(fu, ft)));
+}
+
+// Samples a span through `put`, in the quad's colour when it is tinted.
+template <class Put>
+void sampleInto(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
+                const Uint32* pixels, std::size_t width, bool tinted, const Tint& tint, Put put) {
+  if (tinted)
+    sampleRow(
+        out, s, stepU, stepT, pixels, width, [&](Uint32 texel) { return tint.apply(texel); }, put);
+  else
+    sampleRow(
+        out, s, stepU, stepT, pixels, width, [](Uint32 texel) { return texel; }, put);
+}
+
+// The rows [top, bottom) of the box sampled and blended straight into `screen`, where
+// the box's top-left pixel is (boxX, boxY).
+struct Band {
+  const RowSpan* spans;
+  int top, bottom, boxX, boxY;
+};
+void blendBand(SDL_Surface* screen, const Band& band, std::int64_t stepU, std::int64_t stepT,
+               const Uint32* pixels, std::size_t width, bool tinted, const Tint& tint) {
+  for (int y = band.top; y < band.bottom; ++y) {
+    const RowSpan& s = band.spans[y - band.top];
+    if (s.to <= s.from) continue;
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
+                                  static_cast<std::ptrdiff_t>(band.boxY + y) * screen->pitch);
+    sampleInto(row + band.boxX + s.from, s, stepU, stepT, pixels, width, tinted, tint, BlendOver{});
+  }
 }
 
 }  // namespace
@@ -225,11 +262,12 @@ bool TurnedPictures::suits(const Quad& q, const Texture* texture) {
   return wholePicture && oneColour && parallelogram && !upright && !flat;
 }
 
-void TurnedPictures::beginFrame(SDL_Renderer* renderer) {
+void TurnedPictures::beginFrame(SDL_Renderer* renderer, SDL_Surface* screen) {
   if (renderer != renderer_) {
     clear();
     renderer_ = renderer;
   }
+  screen_ = screen;
   ++frame_;
   std::erase_if(sources_, [&](const Source& s) { return s.lastUsed + kKeepFrames < frame_; });
 }
@@ -275,6 +313,23 @@ std::optional<PixelBox> TurnedPictures::reach(const Quad& q, std::uint64_t seria
       clampTo(std::ceil(cx + halfW) + 1, width), clampTo(std::ceil(cy + halfH) + 1, height)};
 }
 
+bool TurnedPictures::blendsIntoScreen(SDL_BlendMode blend, const SDL_Rect& view) const {
+#if defined(__x86_64__) || defined(__i386__)
+  if (!screen_ || !screen_->pixels || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+  if (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE) return false;
+  // SDL blends the box (ARGB) through that blitter onto xRGB or ARGB pixels.
+  const SDL_PixelFormat* f = screen_->format;
+  const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xff0000u && f->Gmask == 0xff00u &&
+                    f->Bmask == 0xffu && SDL_HasMMX() == SDL_TRUE;
+  return xrgb && view.x >= 0 && view.y >= 0 && view.x + view.w <= screen_->w &&
+         view.y + view.h <= screen_->h;
+#else
+  (void)blend;
+  (void)view;
+  return false;
+#endif
+}
+
 SDL_Texture* TurnedPictures::boxTexture(int w, int h) {
   if (box_ && w <= boxW_ && h <= boxH_) return box_;
   if (box_) SDL_DestroyTexture(box_);
@@ -315,8 +370,11 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const int clipLeft = std::max(0, clip.x - x0), clipRight = std::min(w, clip.x + clip.w - x0);
   const int rowFrom = std::max(0, clip.y - y0), rowTo = std::min(h, clip.y + clip.h - y0);
   if (clipRight <= clipLeft || rowTo <= rowFrom) return true;
-  SDL_Texture* box = boxTexture(w, h);
-  if (!box) return false;
+  const bool direct = blendsIntoScreen(blend, view);
+  SDL_Texture* box = direct ? nullptr : boxTexture(w, h);
+  if (!direct && !box) return false;
+  // What the renderer still holds to draw lands first.
+  if (direct && SDL_RenderFlush(renderer_) != 0) return false;
 
   // Texture coordinates at a pixel's centre: the top-left corner plus U along the top
   // edge and V down the left one.
@@ -337,7 +395,7 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const auto width = static_cast<std::size_t>(src->width);
   // Rows are sampled and blended in bands, each only as wide as the quad is there:
   // outside it the box would be transparent, and blending that leaves the target alone.
-  SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
+  if (box) SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
   bool ok = true;
   for (int top = rowFrom; top < rowTo && ok; top += kBandRows) {
     const int bottom = std::min(rowTo, top + kBandRows);
@@ -363,6 +421,11 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
       }
     }
     if (right <= left) continue;  // the quad misses this band
+    if (direct) {
+      blendBand(screen_, {spans, top, bottom, x0 + view.x, y0 + view.y}, stepU, stepT,
+                src->pixels.data(), width, tinted, tint);
+      continue;
+    }
     const SDL_Rect part{left, top, right - left, bottom - top};
     void* locked = nullptr;
     int pitch = 0;
@@ -379,12 +442,7 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
       std::fill(row, row + (s.from - left), 0u);
       std::fill(row + (s.to - left), row + (right - left), 0u);
       Uint32* out = row + (s.from - left);
-      if (tinted)
-        sampleRow(out, s, stepU, stepT, src->pixels.data(), width,
-                  [&](Uint32 texel) { return tint.apply(texel); });
-      else
-        sampleRow(out, s, stepU, stepT, src->pixels.data(), width,
-                  [](Uint32 texel) { return texel; });
+      sampleInto(out, s, stepU, stepT, src->pixels.data(), width, tinted, tint, Store{});
     }
     SDL_UnlockTexture(box);
     const SDL_Rect at{x0 + left, y0 + top, right - left, bottom - top};

@@ -33,8 +33,12 @@ class TurnedPictures {
   // within its circle), when that picture has been sampled; else nothing. Never reads the
   // quad's picture, which may be gone.
   std::optional<PixelBox> reach(const Quad& q, std::uint64_t serial, int width, int height) const;
-  // A frame begins: pictures not turned for a while give their copy back.
-  void beginFrame(SDL_Renderer* renderer);
+  // A frame begins: pictures not turned for a while give their copy back. `screen`: the
+  // surface the renderer draws on when it has no target texture (a window's), or none.
+  // Blended (not added) onto it, a quad is sampled and blended into its pixels in one
+  // pass, exactly as SDL's blitter would blend the sampled box, where that blitter's
+  // arithmetic is known (x86's); elsewhere, and on target textures, the box is blitted.
+  void beginFrame(SDL_Renderer* renderer, SDL_Surface* screen = nullptr);
   // Draws the quad (blended by `blend`) on the renderer's target, within its viewport
   // and clip.
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
@@ -50,8 +54,10 @@ class TurnedPictures {
   };
   const Source* sourceFor(const Quad& q, SDL_Texture* picture);
   SDL_Texture* boxTexture(int w, int h);
+  bool blendsIntoScreen(SDL_BlendMode blend, const SDL_Rect& view) const;
 
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* screen_ = nullptr;
   std::uint64_t frame_ = 0;
   std::vector<Source> sources_;
   SDL_Texture* box_ = nullptr;

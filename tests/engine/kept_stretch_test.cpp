@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -80,15 +81,17 @@ class Window {
   Window& operator=(const Window&) = delete;
   bool valid() const { return renderer_ != nullptr; }
 
-  // One frame: cleared, the quad drawn; its pixels.
-  std::vector<Uint32> draw(const Quad& q) {
-    const SDL_Rect view{0, 0, kWidth, kHeight};
-    cache_.beginFrame(renderer_, view);
+  // One frame: cleared, the quad drawn (through the cache, or by SDL alone); its pixels.
+  std::vector<Uint32> draw(const Quad& q, bool cached = true) {
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 20, 30, 40, 255);
     SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &view_);
+    cache_.beginFrame(renderer_, view_, SDL_PIXELFORMAT_RGB888);  // the surface's format
+    cache_.drawsOn(surface_);                                     // as a window's
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Shared);
-      sink.useStretchCache(&cache_);
+      if (cached) sink.useStretchCache(&cache_);
       sink.drawQuads(q.texture, q.blend, &q, 1);
     }
     SDL_RenderFlush(renderer_);
@@ -99,7 +102,11 @@ class Window {
     for (Uint32& p : out) p &= 0xffffffu;
     return out;
   }
+  // Draws land in `view`, a part of the window (bars round it), from the next frame on.
+  void drawIn(const SDL_Rect& view) { view_ = view; }
   bool holds(const Quad& q) const { return cache_.holds(q); }
+  bool keeps(const Quad& q) const { return cache_.keeps(q); }
+  bool blendsFill(const Quad& q) const { return cache_.blendsFill(q); }
   long keptPixels() const { return cache_.keptPixels(); }
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const { return cache_.copiesOnto(q, area); }
 
@@ -107,6 +114,7 @@ class Window {
   SDL_Surface* surface_;
   SDL_Renderer* renderer_;
   StretchCache cache_;
+  SDL_Rect view_{0, 0, kWidth, kHeight};
 };
 
 struct Case {
@@ -249,6 +257,130 @@ INSTANTIATE_TEST_SUITE_P(
         Cover{"Faded", false, 200, BlendMode::Alpha, {20, 20, 60, 40}, false},
         Cover{"Added", false, 255, BlendMode::Additive, {20, 20, 60, 40}, false},
         Cover{"WithATransparentPixel", true, 255, BlendMode::Alpha, {20, 20, 60, 40}, false}),
+    [](const auto& run) { return std::string(run.param.name); });
+
+// A picture whose scale animates (a wobble: narrower and back, again and again) while it
+// moves by fractions of a pixel comes back to the same few whole-pixel sizes at ever new
+// places. Each size is stretched once and copied wherever the picture lies, also past
+// the window's edge, and every frame shows exactly what SDL's own stretch shows.
+struct WobbleCase {
+  const char* name;
+  bool margins;
+  Uint8 alpha;
+  BlendMode blend;
+  bool barred = false;  // drawn in a part of the window: past its right edge SDL cuts
+                        // the stretch itself, and the cache leaves it to SDL
+  Uint8 red = 255;      // tinted: the cache blends the kept copies itself
+};
+
+class KeptStretchWobble : public ::testing::TestWithParam<WobbleCase> {};
+
+TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
+  const WobbleCase& c = GetParam();
+  const std::string path = savePicture(std::string("wobble_") + c.name, false, c.margins);
+  ASSERT_FALSE(path.empty());
+  const auto picture = Texture::loadFile(path);
+  ASSERT_NE(picture, nullptr);
+  {
+    Window window;
+    ASSERT_TRUE(window.valid());
+    if (c.barred) window.drawIn({12, 9, kWidth - 20, kHeight - 18});
+    constexpr int kFrames = 90;  // three wobbles
+    constexpr float kBaseW = 70.3f, kBaseH = 52.6f;
+    long keptAfterFirstWobble = 0;
+    int heldAtNewPlaces = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      // The height wobbles between 100 % and 90 % over 30 frames; the picture drifts
+      // right by 1.37 pixels a frame, from inside the window to past its right edge.
+      const float phase = static_cast<float>(f % 30) / 30.f;
+      const float squeeze = 1.f - 0.1f * (phase < 0.5f ? 2.f * phase : 2.f - 2.f * phase);
+      const float x0 = 3.25f + 1.37f * static_cast<float>(f),
+                  y0 = 20.4f + 0.31f * static_cast<float>(f);
+      Quad q = uprightQuad(*picture, x0, y0, x0 + kBaseW, y0 + kBaseH * squeeze);
+      q.blend = c.blend;
+      for (Vertex& v : q.v) {
+        v.a = c.alpha;
+        v.r = c.red;
+      }
+      ASSERT_TRUE(StretchCache::suits(q, picture.get()));
+      // Every size is drawn by the cache once the picture showed at two sizes (frame 2),
+      // sampled until it is kept; the wobble's sizes are kept.
+      // As SDL places it (corner and size truncated): past the drawing area, but not past
+      // the window's edge, where SDL would stretch it whole and then cut.
+      const int right = static_cast<int>(x0) + static_cast<int>(kBaseW);
+      const bool cutBySdl = c.barred && right > kWidth - 20 && right + 12 <= kWidth;
+      if (f >= 3) {
+        EXPECT_EQ(window.holds(q), !cutBySdl) << "frame " << f;
+      }
+      if (f >= 30 && window.keeps(q)) ++heldAtNewPlaces;
+      const std::vector<Uint32> cached = window.draw(q);
+      const std::vector<Uint32> bySdl = window.draw(q, false);
+      ASSERT_EQ(cached, bySdl) << "frame " << f;
+      if (f == 29) keptAfterFirstWobble = window.keptPixels();
+    }
+    // Every place after the first wobble is new, every size an old one.
+    EXPECT_GT(heldAtNewPlaces, 50);
+    EXPECT_GT(keptAfterFirstWobble, 0);
+    // At most the six heights of the wobble kept (widths 70 and 71 by the float sums).
+    EXPECT_LE(window.keptPixels(), 2L * 6 * 71 * 53);
+    picture->releaseGpu();
+  }
+  std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, KeptStretchWobble,
+    ::testing::Values(WobbleCase{"Opaque", false, 255, BlendMode::Alpha},
+                      WobbleCase{"Faded", false, 150, BlendMode::Alpha},
+                      WobbleCase{"Margins", true, 255, BlendMode::Alpha},
+                      WobbleCase{"Added", true, 200, BlendMode::Additive},
+                      WobbleCase{"Barred", false, 255, BlendMode::Alpha, true},
+                      WobbleCase{"BarredFaded", true, 150, BlendMode::Alpha, true},
+                      WobbleCase{"Tinted", false, 255, BlendMode::Alpha, false, 90},
+                      WobbleCase{"TintedFadedBarred", true, 170, BlendMode::Alpha, true, 200}),
+    [](const auto& run) { return std::string(run.param.name); });
+
+// A translucent solid rectangle (a veil, a fade) on a window's surface is blended by the
+// cache itself, as SDL blends its white pixel stretched over it: the same pixels, inside
+// the window, past its edge, and where the frame sits in a part of it.
+struct Veil {
+  const char* name;
+  Uint8 r, g, b, a;
+  float x0, y0, x1, y1;
+  bool barred;
+};
+
+class TranslucentFill : public ::testing::TestWithParam<Veil> {};
+
+TEST_P(TranslucentFill, BlendsAsSdlsStretchedWhitePixel) {
+  const Veil& c = GetParam();
+  Window window;
+  ASSERT_TRUE(window.valid());
+  if (c.barred) window.drawIn({12, 9, kWidth - 20, kHeight - 18});
+  Quad q;
+  q.texture = nullptr;
+  q.blend = BlendMode::Alpha;
+  q.v[0] = {c.x0, c.y1, c.r, c.g, c.b, c.a, 0.f, 1.f};
+  q.v[1] = {c.x1, c.y1, c.r, c.g, c.b, c.a, 1.f, 1.f};
+  q.v[2] = {c.x0, c.y0, c.r, c.g, c.b, c.a, 0.f, 0.f};
+  q.v[3] = {c.x1, c.y0, c.r, c.g, c.b, c.a, 1.f, 0.f};
+  const std::vector<Uint32> cached = window.draw(q);
+  EXPECT_TRUE(window.blendsFill(q));
+  const std::vector<Uint32> bySdl = window.draw(q, false);
+  EXPECT_EQ(cached, bySdl);
+  const Uint32 ground = 0x141e28u;
+  EXPECT_TRUE(c.a == 0 || std::count(bySdl.begin(), bySdl.end(), ground) < kWidth * kHeight)
+      << "drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Veils, TranslucentFill,
+    ::testing::Values(Veil{"Dim", 0, 0, 0, 128, 10.5f, 8.25f, 150.f, 112.7f, false},
+                      Veil{"Faint", 255, 240, 200, 1, 0.f, 0.f, 160.f, 120.f, false},
+                      Veil{"Nearly", 30, 200, 90, 254, 20.3f, 30.6f, 90.1f, 70.9f, false},
+                      Veil{"Clear", 90, 90, 90, 0, 20.f, 30.f, 90.f, 70.f, false},
+                      Veil{"PastTheEdge", 200, 50, 50, 77, -30.5f, 40.2f, 200.4f, 150.f, false},
+                      Veil{"Barred", 10, 20, 250, 160, 5.5f, 6.5f, 100.f, 90.f, true}),
     [](const auto& run) { return std::string(run.param.name); });
 
 }  // namespace

@@ -98,8 +98,10 @@ class Screen {
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  void draw(const Quad& q, TurnedPictures* turned, const SDL_Rect* clip = nullptr) {
-    if (turned) turned->beginFrame(renderer_);
+  // `direct`: the sampler blends straight into the surface, as on a window's.
+  void draw(const Quad& q, TurnedPictures* turned, const SDL_Rect* clip = nullptr,
+            bool direct = false) {
+    if (turned) turned->beginFrame(renderer_, direct ? surface_ : nullptr);
     SDL_RenderSetClipRect(renderer_, clip);
     {
       SdlDrawSink sink(renderer_, SdlDrawSink::Uploads::Private);
@@ -109,7 +111,18 @@ class Screen {
     }
     if (turned) turned->clear();  // before this renderer goes
   }
+  // A ground of ramps in every channel, the unused top byte too, instead of grey.
+  void paintRamps() {
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        static_cast<Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x] =
+            static_cast<Uint32>((x * 7 + y) & 255) << 24 | static_cast<Uint32>(x & 255) << 16 |
+            static_cast<Uint32>(y & 255) << 8 | static_cast<Uint32>((x + y) & 255);
+  }
   bool valid() const { return renderer_ != nullptr; }
+  Uint32 whole(int x, int y) const {
+    return static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x];
+  }
   Uint32 at(int x, int y) const {
     return static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x] & 0xffffffu;
   }
@@ -203,6 +216,51 @@ TEST(TurnedPictures, ClippedToABoxTheyDrawTheWholePicturesPixelsThere) {
     }
   EXPECT_GT(drawnInside, inside / 2) << "the box lies on the picture";
 }
+
+// On a window's surface the sampler blends straight into the screen's pixels instead of
+// handing SDL a box to blend: every byte comes out as SDL's blend of the box gives it,
+// faded, tinted, opaque or blended, under a clip or not.
+struct Straight {
+  const char* name;
+  Uint8 alpha, red;
+  BlendMode blend;
+  bool clipped;
+};
+
+class TurnedPicturesStraight : public ::testing::TestWithParam<Straight> {};
+
+TEST_P(TurnedPicturesStraight, BlendedIntoTheScreenExactlyAsTheBlittedBox) {
+  const Straight& c = GetParam();
+  const auto picture = patternedPicture();
+  ASSERT_NE(picture, nullptr);
+  Quad q = turnedQuad(*picture, {"", 29.f, 1.3f, 1.1f, c.alpha, c.blend});
+  for (Vertex& v : q.v) v.r = c.red;
+  const SDL_Rect box{120, 70, 150, 190};
+  Screen blitted, straight;
+  ASSERT_TRUE(blitted.valid() && straight.valid());
+  blitted.paintRamps();
+  straight.paintRamps();
+  TurnedPictures turned;
+  blitted.draw(q, &turned, c.clipped ? &box : nullptr, false);
+  straight.draw(q, &turned, c.clipped ? &box : nullptr, true);
+  int changed = 0;
+  Screen ground;
+  ground.paintRamps();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      ASSERT_EQ(straight.whole(x, y), blitted.whole(x, y)) << x << "," << y;
+      changed += blitted.whole(x, y) != ground.whole(x, y);
+    }
+  EXPECT_GT(changed, 10000) << "the picture was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blends, TurnedPicturesStraight,
+                         ::testing::Values(Straight{"Opaque", 255, 255, BlendMode::Alpha, false},
+                                           Straight{"Faded", 140, 255, BlendMode::Alpha, false},
+                                           Straight{"FadedTinted", 77, 200, BlendMode::Alpha, true},
+                                           Straight{"Tinted", 255, 120, BlendMode::Alpha, true},
+                                           Straight{"Added", 200, 255, BlendMode::Additive, false}),
+                         [](const auto& run) { return std::string(run.param.name); });
 
 // Past the reach of its visible texels a picture is transparent: the sampler skips it
 // there, and the disc comes out as when the picture reaches its corners.

@@ -103,6 +103,7 @@ class DirtyRedrawCanvas {
       shown_.emplace(w, h, format);
       SDL_SetSurfaceBlendMode(screen_->surface(), SDL_BLENDMODE_NONE);
       redraw_.turnPicturesHere(true);  // as the window does
+      redraw_.drawsOn(screen_->surface());
     }
   }
   bool valid() const { return renderer() != nullptr; }
@@ -126,6 +127,7 @@ class DirtyRedrawCanvas {
     Screen& fresh = fresh_.emplace(width_, height_, format_);
     eng::DirtyRedraw full(eng::SdlDrawSink::Uploads::Private);
     full.turnPicturesHere(true);
+    full.drawsOn(fresh.surface());
     buildQueue();
     full.draw(fresh.renderer(), queue_, false, format_);
     SDL_RenderFlush(fresh.renderer());
