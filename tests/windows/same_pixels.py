@@ -5,9 +5,12 @@ from `xwd -root` (compared as RGB with a PNG's colour channels):
     same_pixels.py A.png B.png [MAX_DIFFERENT_PIXELS]
 Prints the size, how many pixels differ and the largest difference in one channel; exits 1
 when more pixels than allowed (default 0) differ, or the sizes or formats differ."""
+import os
 import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import png_rows  # noqa: E402  (tools/png_rows.py, shared with the browser test)
 
 
 def decode_xwd(data):
@@ -41,44 +44,10 @@ def decode(path):
     data = open(path, "rb").read()
     if path.endswith(".xwd"):
         return decode_xwd(data)
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise SystemExit(f"{path}: not a PNG file")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    channels = {2: 3, 6: 4}.get(colour)
-    if depth != 8 or channels is None or interlace:
-        raise SystemExit(f"{path}: only 8-bit RGB or RGBA without interlacing is read")
-    raw, stride = zlib.decompress(idat), width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                pred = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[i] = (line[i] + pred) & 255
-        rows.append(bytes(line))
-        previous = line
-    return width, height, channels, rows
+    try:
+        return png_rows.decode_png(data)
+    except ValueError as e:
+        raise SystemExit(f"{path}: {e}")
 
 
 def main():

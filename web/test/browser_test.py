@@ -2,15 +2,17 @@
 Chromium listening for the DevTools protocol. Exit status 0 when every check passes."""
 
 import json
+import os
 import re
-import struct
 import sys
 import time
-import zlib
 
 import cdp
 import faults_test
 import offline_test
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import png_rows  # noqa: E402  (tools/png_rows.py, shared with the Windows test)
 
 TRACE_LINE = re.compile(r"^(\d+\.\d{3}) (\S+)(?: (.*))?$")
 SCREENS = {"LoadingScreen", "MainScreen", "LevelScreen", "ParentScreen"}
@@ -37,39 +39,8 @@ def console_errors(page):
 
 
 def png_pixels(data):
-    """(width, height, rows of RGBA or RGB bytes) of an 8-bit, non-interlaced PNG."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat = 8, b""
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    assert depth == 8 and colour in (2, 6), (depth, colour)
-    bpp = 4 if colour == 6 else 3
-    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return w, h, bpp, rows
+    """(width, height, bytes per pixel, rows of RGBA or RGB bytes) of a screenshot."""
+    return png_rows.decode_png(data)
 
 
 def lit_share(png):
