@@ -213,8 +213,7 @@ DirtyRedraw::~DirtyRedraw() {
 }
 
 void DirtyRedraw::releaseGpu() {
-  if (scratch_) SDL_DestroyTexture(scratch_);
-  scratch_ = nullptr;
+  scratch_.reset();
   scratchOwner_ = nullptr;
   stretched_.clear();
   turned_.clear();
@@ -231,15 +230,14 @@ bool keepsPixelsBetweenFrames(SDL_Renderer* renderer) {
 SDL_Texture* DirtyRedraw::scratch(SDL_Renderer* renderer, int width, int height, Uint32 format) {
   if (scratch_ && scratchOwner_ == renderer && scratchW_ == width && scratchH_ == height &&
       scratchFormat_ == format)
-    return scratch_;
-  if (scratch_) SDL_DestroyTexture(scratch_);
-  scratch_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    return scratch_.get();
+  scratch_.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
   scratchOwner_ = scratch_ ? renderer : nullptr;
   scratchW_ = width;
   scratchH_ = height;
   scratchFormat_ = format;
-  if (scratch_) SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
-  return scratch_;
+  if (scratch_) SDL_SetTextureBlendMode(scratch_.get(), SDL_BLENDMODE_NONE);
+  return scratch_.get();
 }
 
 int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,

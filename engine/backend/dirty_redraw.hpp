@@ -26,6 +26,7 @@
 #include "engine/backend/turned_pictures.hpp"
 #include "engine/frame_diff.hpp"
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -75,7 +76,7 @@ class DirtyRedraw {
   PictureFrames frames_;
   bool turnsHere_ = false;
   SDL_Surface* screen_ = nullptr;
-  SDL_Texture* scratch_ = nullptr;
+  OwnedTexture scratch_;
   SDL_Renderer* scratchOwner_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
   Uint32 scratchFormat_ = 0;

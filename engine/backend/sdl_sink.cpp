@@ -80,27 +80,23 @@ bool isMirrored(const Quad& q) {
 
 }  // namespace
 
-SdlDrawSink::~SdlDrawSink() {
-  for (auto& entry : private_) SDL_DestroyTexture(entry.second);
-  if (white_) SDL_DestroyTexture(white_);
-}
+SdlDrawSink::~SdlDrawSink() = default;
 
 SDL_Texture* SdlDrawSink::whitePixel() {
-  if (white_) return white_;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  if (white_) return white_.get();
+  const OwnedSurface s(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32));
   if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-  white_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  return white_;
+  SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  white_.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+  return white_.get();
 }
 
 SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
   if (texture.trimmed()) return (frames_ ? *frames_ : ownFrames_).show(renderer_, texture);
   if (uploads_ == Uploads::Shared) return texture.forRenderer(renderer_);
-  if (auto it = private_.find(&texture); it != private_.end()) return it->second;
+  if (auto it = private_.find(&texture); it != private_.end()) return it->second.get();
   SDL_Texture* copy = texture.copyFor(renderer_);
-  if (copy) private_.emplace(&texture, copy);
+  if (copy) private_.emplace(&texture, OwnedTexture(copy));
   return copy;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -84,11 +85,11 @@ class StretchCache {
   };
   struct Entry {
     Key key;
-    int texW = 0, texH = 0;         // the picture's size the part was taken from
-    SDL_Texture* pixels = nullptr;  // nullptr: seen, not kept yet
+    int texW = 0, texH = 0;  // the picture's size the part was taken from
+    OwnedTexture pixels;     // none: seen, not kept yet
     // Opaque pixels again in the target's own format, when it has no alpha (a window's
     // XRGB): copied unchanged, SDL moves them row by row instead of pixel by pixel.
-    SDL_Texture* copy = nullptr;
+    OwnedTexture copy;
     SDL_Rect inner{};  // the kept pixels within the stretched rectangle
     // The last frame it was drawn, seen or asked about (a copy asked about is drawn from
     // in that frame, so room is never made by dropping it); 0: gone.
@@ -107,7 +108,7 @@ class StretchCache {
   // A streaming texture the sampled part of a stretch is written to, one per format.
   struct Scratch {
     Uint32 format = 0;
-    SDL_Texture* texture = nullptr;
+    OwnedTexture texture;
     int width = 0, height = 0;
   };
   const Source* sourceOf(const Quad& q) const;
@@ -130,7 +131,7 @@ class StretchCache {
   bool note(const Key& key, const Texture& texture);
   bool keep(Entry& entry, SDL_Texture* picture);
   bool makeRoom(long pixels);
-  SDL_Texture* copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
+  OwnedTexture copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
                                   Uint32 format) const;
   void forget(Entry& entry);
   static void giveBackScratch();

@@ -18,8 +18,8 @@ constexpr std::uint64_t kKeepFrames = 600;
 // The picture's pixels, copied one to one on a target and read back.
 bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
                  std::vector<Uint32>& out) {
-  SDL_Texture* target =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  const OwnedTexture target(
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!target) return false;
   SDL_Texture* before = SDL_GetRenderTarget(renderer);
   SDL_Rect clip{};
@@ -30,7 +30,7 @@ bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(picture, &r, &g, &b);
   SDL_GetTextureAlphaMod(picture, &a);
-  bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+  bool ok = SDL_SetRenderTarget(renderer, target.get()) == 0;
   if (ok) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
@@ -45,7 +45,6 @@ bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
   SDL_SetTextureBlendMode(picture, blend);
   SDL_SetTextureColorMod(picture, r, g, b);
   SDL_SetTextureAlphaMod(picture, a);
-  SDL_DestroyTexture(target);
   return ok;
 }
 
@@ -331,13 +330,13 @@ bool TurnedPictures::blendsIntoScreen(SDL_BlendMode blend, const SDL_Rect& view)
 }
 
 SDL_Texture* TurnedPictures::boxTexture(int w, int h) {
-  if (box_ && w <= boxW_ && h <= boxH_) return box_;
-  if (box_) SDL_DestroyTexture(box_);
+  if (box_ && w <= boxW_ && h <= boxH_) return box_.get();
+  box_.reset();
   boxW_ = std::max(w, boxW_);
   boxH_ = std::max(h, boxH_);
-  box_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, boxW_,
-                           boxH_);
-  return box_;
+  box_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               boxW_, boxH_));
+  return box_.get();
 }
 
 bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
@@ -453,8 +452,7 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
 
 void TurnedPictures::clear() {
   sources_.clear();
-  if (box_) SDL_DestroyTexture(box_);
-  box_ = nullptr;
+  box_.reset();
   boxW_ = boxH_ = 0;
 }
 

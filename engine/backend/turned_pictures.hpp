@@ -16,6 +16,7 @@
 
 #include "engine/frame_diff.hpp"
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -60,7 +61,7 @@ class TurnedPictures {
   SDL_Surface* screen_ = nullptr;
   std::uint64_t frame_ = 0;
   std::vector<Source> sources_;
-  SDL_Texture* box_ = nullptr;
+  OwnedTexture box_;
   int boxW_ = 0, boxH_ = 0;
 };
 
