@@ -15,6 +15,8 @@
 // When every quad drawn whole lies inside a box (as a moving one does: its move made
 // the box), nothing can land outside the boxes, and they are composed on the screen
 // directly, without the scratch target and the copy back.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Draws batched quads through SDL_RenderGeometry: one call per batch, each quad as two
 // triangles sharing an edge, or (clipped or mirrored) as four round its centre.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <optional>
 #include <unordered_map>

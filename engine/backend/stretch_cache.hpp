@@ -14,6 +14,8 @@
 // unblended and white, onto a target of that size, and keeps what it wrote. The copy then
 // goes through the same blit wherever the quad lies, so it gives the same pixels; being
 // one to one, it may also be clipped to a box.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 

@@ -7,6 +7,8 @@
 // blends band by band, each band only as wide as the quad is there. It looks the same; its pixels
 // are not the triangles' to the last edge pixel, so only the window draws this way, never a
 // headless picture.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 
