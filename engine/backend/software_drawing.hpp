@@ -81,3 +81,39 @@
 //     SdlDrawSink without the cache there.
 // [x] Memory: the kept copies hold at most six screens of pixels, idle ones give way,
 //     and an opaque picture drawn only from its kept copy gives its own pixels back.
+//
+// Which way a quad is drawn is decided by its shape in the predicates below, one place for
+// all of them; what the kept stretches hold (StretchCache::holds, keeps, blendsFill) and
+// whether a quad is drawn whole in a changed box (drawnWhole in dirty_redraw.cpp) also
+// ask about the frame, and stay with what they ask.
+
+#include "engine/render_queue.hpp"
+
+namespace eng {
+
+// Upright, or turned a quarter: SDL blits such a picture rather than rasterising it.
+bool axisAligned(const Quad& q);
+// A picture shown upright at exactly its own size is blitted texel for pixel, and a
+// clip only cuts the blit without moving its grid: such quads can be clipped.
+bool blitsOneToOne(const Quad& q, const Texture* texture);
+// One opaque colour on an upright, unmirrored rectangle of at least a pixel a side. SDL
+// draws it (its white pixel stretched, times the colour, blended at full opacity) as
+// exactly that colour on the whole pixels of the rectangle; filling the rectangle gives
+// the same pixels, and a fill cut to a box is exact, where a clipped stretch is not.
+bool fillsWithOneColour(const Quad& q, const Texture* texture, BlendMode blend);
+// An opaque picture at full opacity leaves nothing of what lies beneath: blending would
+// compute the same pixels, more slowly (SDL's blitter has a fast path only without it).
+bool coversExactly(const Texture* texture, BlendMode blend, const Quad* quads, int count);
+// A quad mirrored along one axis (a negative scale): its corners turn the other way
+// round on screen. SDL 2.26's software renderer draws such a two-triangle rectangle
+// through a flipped scaled blit that reads outside the picture (and crashes at a
+// surface edge); as a fan it takes the general triangle path.
+bool isMirrored(const Quad& q);
+// Whether SDL draws this quad as a scaled blit that the StretchCache can keep: upright,
+// not one to one, one colour at its corners.
+bool suitsKeptStretch(const Quad& q, const Texture* texture);
+// Whether TurnedPictures can sample the quad: a whole picture on a parallelogram that is
+// not upright, in one colour.
+bool suitsTurnedSampling(const Quad& q, const Texture* texture);
+
+}  // namespace eng

@@ -136,18 +136,6 @@ StretchCache::~StretchCache() {
   clear();
 }
 
-bool StretchCache::suits(const Quad& q, const Texture* texture) {
-  if (!texture) return false;
-  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool upright = isUpright(q) && v[1].x > v[0].x && v[0].y > v[2].y;
-  const bool plainUv = v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v &&
-                       v[2].v == v[3].v && v[1].u > v[0].u && v[0].v > v[2].v;
-  const bool oneColour = hasOneColour(q);
-  const bool oneToOne = v[1].x - v[0].x == static_cast<float>(texture->width()) &&
-                        v[0].y - v[2].y == static_cast<float>(texture->height());
-  return upright && plainUv && oneColour && !oneToOne;
-}
-
 std::optional<SDL_Rect> StretchCache::placeOnTarget(const Vertex& a, const Vertex& b) const {
   const float w = b.x - a.x, h = b.y - a.y;
   const SDL_Rect at{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(w),

@@ -35,9 +35,7 @@ class StretchCache {
   StretchCache(const StretchCache&) = delete;
   StretchCache& operator=(const StretchCache&) = delete;
 
-  // Whether SDL draws this quad as a scaled blit that the cache can keep: upright, not
-  // one to one, one colour at its corners.
-  static bool suits(const Quad& q, const Texture* texture);
+  // The quads it takes: suitsKeptStretch (software_drawing.hpp).
 
   // A frame begins on a target whose drawing area is `viewport`, with pixels of
   // `targetFormat` (0: not known); entries unused for a while go.

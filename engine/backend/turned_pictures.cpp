@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/backend/blit_arithmetic.hpp"
+#include "engine/backend/software_drawing.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -245,22 +246,6 @@ TurnedPictures::~TurnedPictures() {
   clear();
 }
 
-bool TurnedPictures::suits(const Quad& q, const Texture* texture) {
-  if (!texture) return false;
-  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool wholePicture = v[0].u == 0.f && v[0].v == 1.f && v[1].u == 1.f && v[1].v == 1.f &&
-                            v[2].u == 0.f && v[2].v == 0.f && v[3].u == 1.f && v[3].v == 0.f;
-  const bool oneColour = hasOneColour(q);
-  const float ax = v[1].x - v[0].x, ay = v[1].y - v[0].y;  // along the bottom
-  const float bx = v[2].x - v[0].x, by = v[2].y - v[0].y;  // up the left side
-  const float size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
-  const bool parallelogram = std::fabs(v[3].x - v[2].x - ax) < 1e-3f * size &&
-                             std::fabs(v[3].y - v[2].y - ay) < 1e-3f * size;
-  const bool upright = ay == 0.f || ax == 0.f;
-  const bool flat = std::fabs(ax * by - ay * bx) < 1.f;
-  return wholePicture && oneColour && parallelogram && !upright && !flat;
-}
-
 void TurnedPictures::beginFrame(SDL_Renderer* renderer, SDL_Surface* screen) {
   if (renderer != renderer_) {
     clear();
@@ -289,7 +274,7 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
 
 std::optional<PixelBox> TurnedPictures::reach(const Quad& q, std::uint64_t serial, int width,
                                               int height) const {
-  if (!suits(q, q.texture)) return std::nullopt;
+  if (!suitsTurnedSampling(q, q.texture)) return std::nullopt;
   const auto src = std::find_if(sources_.begin(), sources_.end(),
                                 [&](const Source& s) { return s.serial == serial; });
   if (src == sources_.end()) return std::nullopt;

@@ -29,9 +29,8 @@ class TurnedPictures {
   TurnedPictures(const TurnedPictures&) = delete;
   TurnedPictures& operator=(const TurnedPictures&) = delete;
 
-  // A whole picture on a parallelogram that is not upright, in one colour.
-  static bool suits(const Quad& q, const Texture* texture);
-  // The pixels a quad that suits can change on a target of width × height, from how far
+  // The quads it takes: suitsTurnedSampling (software_drawing.hpp).
+  // The pixels a quad that suits it can change on a target of width × height, from how far
   // its picture's visible texels reach from the centre (a round picture turned stays
   // within its circle), when that picture has been sampled; else nothing. Never reads the
   // quad's picture, which may be gone.
