@@ -19,6 +19,7 @@
 
 #include "engine/files.hpp"
 #include "engine/platform.hpp"
+#include "engine/sdl_owners.hpp"
 #include "engine/sprite.hpp"
 #include "engine/texture.hpp"
 
@@ -26,10 +27,7 @@ namespace eng {
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using SurfacePtr = OwnedSurface;
 
 // The font that stands in for one that is missing or damaged, so text is never blank
 // (the parents' gate is all words and digits): a plain, freely licensed font the app
@@ -97,10 +95,9 @@ class FontCache {
       problem = TTF_GetError();
       return nullptr;
     }
-    SDL_Surface* probe = TTF_RenderUTF8_Blended(font, "Aa09", SDL_Color{255, 255, 255, 255});
+    const OwnedSurface probe(TTF_RenderUTF8_Blended(font, "Aa09", SDL_Color{255, 255, 255, 255}));
     const bool draws = probe && probe->w > 0 && TTF_GlyphIsProvided32(font, 'A') &&
                        TTF_GlyphIsProvided32(font, '0');
-    if (probe) SDL_FreeSurface(probe);
     if (draws) return font;
     problem = "it draws no letters or digits";
     TTF_CloseFont(font);

@@ -43,12 +43,10 @@ bool everyPixelOpaque(SDL_Surface* s) {
   return opaque;
 }
 
-SDL_Surface* toRgba(SDL_Surface* s) {
-  if (!s) return nullptr;
-  if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  return c;
+OwnedSurface toRgba(SDL_Surface* s) {
+  OwnedSurface given(s);
+  if (!given || given->format->format == SDL_PIXELFORMAT_RGBA32) return given;
+  return OwnedSurface(SDL_ConvertSurfaceFormat(given.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 // Linear sampling blends an edge pixel with its fully transparent neighbours, whose
 // colour (often black or whatever the painter left) would show as a dark fringe. Each
@@ -143,18 +141,17 @@ Texture::Texture(SDL_Surface* surface, bool placeholder)
     width_ = surface_->w;
     height_ = surface_->h;
     kept_ = {0, 0, width_, height_};
-    opaque_ = everyPixelOpaque(surface_);
+    opaque_ = everyPixelOpaque(surface_.get());
   }
 }
 
 Texture::~Texture() {
   releaseGpu();
-  if (surface_) SDL_FreeSurface(surface_);
 }
 
 void Texture::trimMargins() {
   if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return;
-  const std::optional<PixelBox> box = visibleBox(surface_);
+  const std::optional<PixelBox> box = visibleBox(surface_.get());
   if (!box) return;
   const std::size_t whole = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
   const std::size_t keptPixels =
@@ -162,26 +159,23 @@ void Texture::trimMargins() {
   if ((whole - keptPixels) * 4 < kTrimFromBytes ||
       static_cast<double>(keptPixels) > kTrimUpToShare * static_cast<double>(whole))
     return;
-  SDL_Surface* kept = copyOfBox(surface_, *box);
+  SDL_Surface* kept = copyOfBox(surface_.get(), *box);
   if (!kept) return;
-  SDL_FreeSurface(surface_);
-  surface_ = kept;
+  surface_.reset(kept);
   kept_ = *box;
 }
 
 void Texture::dropAlpha() {
   if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return;
-  if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0)) {
-    SDL_FreeSurface(surface_);
-    surface_ = rgb;
-  }
+  if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGB24, 0))
+    surface_.reset(rgb);
 }
 
 std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins margins) {
   SDL_Surface* s = decodeCheckedPng(path);
   if (!s) return nullptr;
   auto t = std::make_unique<Texture>(s);
-  bleedIntoTransparent(t->surface_);
+  bleedIntoTransparent(t->surface_.get());
   if (margins == Margins::Trimmed) t->trimMargins();
   if (t->opaque_) t->dropAlpha();
   t->path_ = path;
@@ -189,21 +183,19 @@ std::unique_ptr<Texture> Texture::loadFile(const std::string& path, Margins marg
 }
 
 SDL_Surface* Texture::surface() const {
-  if (surface_ || path_.empty()) return surface_;
+  if (surface_ || path_.empty()) return surface_.get();
   if (std::unique_ptr<Texture> again =
           loadFile(path_, trimmed() ? Margins::Trimmed : Margins::Whole);
       again && again->width_ == width_ && again->height_ == height_ && again->kept_ == kept_) {
-    surface_ = again->surface_;
-    again->surface_ = nullptr;
+    surface_ = std::move(again->surface_);
   }
-  return surface_;
+  return surface_.get();
 }
 
 void Texture::releasePixels() const {
   if (path_.empty()) return;
   releaseGpu();
-  if (surface_) SDL_FreeSurface(surface_);
-  surface_ = nullptr;
+  surface_.reset();
 }
 
 std::unique_ptr<Texture> Texture::placeholder() {
@@ -230,29 +222,26 @@ std::unique_ptr<Texture> Texture::solid(int w, int h, unsigned rgba) {
 
 SDL_Texture* Texture::forRenderer(SDL_Renderer* renderer) const {
   if (!renderer || trimmed()) return nullptr;
-  if (gpu_ && gpuOwner_ == renderer) return gpu_;
+  if (gpu_ && gpuOwner_ == renderer) return gpu_.get();
   releaseGpu();
-  gpu_ = copyFor(renderer);
+  gpu_.reset(copyFor(renderer));
   if (gpu_) {
     gpuOwner_ = renderer;
     // The renderer's copy is the one drawn; the file gives the CPU copy back if needed.
-    if (!path_.empty()) {
-      SDL_FreeSurface(surface_);
-      surface_ = nullptr;
-    }
+    if (!path_.empty()) surface_.reset();
   }
-  return gpu_;
+  return gpu_.get();
 }
 
 SDL_Texture* Texture::copyFor(SDL_Renderer* renderer) const {
   SDL_Surface* pixels = surface();
   if (!renderer || !pixels) return nullptr;
-  SDL_Surface* rgba = pixels->format->format == SDL_PIXELFORMAT_RGBA32
-                          ? pixels
-                          : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return nullptr;
-  SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer, rgba);
-  if (rgba != pixels) SDL_FreeSurface(rgba);
+  OwnedSurface converted;
+  if (pixels->format->format != SDL_PIXELFORMAT_RGBA32) {
+    converted.reset(SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!converted) return nullptr;
+  }
+  SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer, converted ? converted.get() : pixels);
   if (copy) {
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     setSmoothScaling(copy);
@@ -273,8 +262,7 @@ std::size_t Texture::cpuBytes() const {
 }
 
 void Texture::releaseGpu() const {
-  if (gpu_) SDL_DestroyTexture(gpu_);
-  gpu_ = nullptr;
+  gpu_.reset();
   gpuOwner_ = nullptr;
 }
 

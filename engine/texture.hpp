@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/sdl_owners.hpp"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -98,7 +99,7 @@ class Texture {
   void trimMargins();
   void dropAlpha();
 
-  mutable SDL_Surface* surface_ = nullptr;
+  mutable OwnedSurface surface_;
   std::string path_;  // the file it came from, to load it again; empty: made in memory
   int width_ = 0, height_ = 0;
   PixelBox kept_;
@@ -107,7 +108,7 @@ class Texture {
   std::uint64_t serial_ = 0;
   bool opaque_ = false;
   mutable SDL_Renderer* gpuOwner_ = nullptr;
-  mutable SDL_Texture* gpu_ = nullptr;
+  mutable OwnedTexture gpu_;
 };
 
 // Every SDL copy of a picture samples linearly when scaled.

@@ -4,6 +4,8 @@
 // into the screen, the blend of a tinted kept stretch, and SDL's linear stretch of any
 // rectangle of a scaled picture. Each names the SDL routine it follows; a change there
 // shows in the tests that compare with SDL (kept_stretch_test, turned_pictures_test).
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 

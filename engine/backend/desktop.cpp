@@ -26,6 +26,7 @@
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
 #include "engine/platform.hpp"
+#include "engine/sdl_owners.hpp"
 #include "engine/stats_overlay.hpp"
 #include "engine/texture.hpp"
 
@@ -293,14 +294,13 @@ class DesktopLoop {
     if (options_.icon.empty()) return;
     SDL_RWops* bytes =
         SDL_RWFromConstMem(options_.icon.data(), static_cast<int>(options_.icon.size()));
-    SDL_Surface* picture = bytes ? IMG_LoadPNG_RW(bytes) : nullptr;
+    const OwnedSurface picture(bytes ? IMG_LoadPNG_RW(bytes) : nullptr);
     if (bytes) SDL_RWclose(bytes);
     if (!picture) {
       std::fprintf(stderr, "warning: cannot read the window icon: %s\n", SDL_GetError());
       return;
     }
-    SDL_SetWindowIcon(window_, picture);
-    SDL_FreeSurface(picture);
+    SDL_SetWindowIcon(window_, picture.get());
   }
 
   void toggleFullscreen() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/software_drawing.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -13,40 +14,14 @@ namespace {
 // Changes over this share of the screen are drawn as a whole frame.
 constexpr float kFullShare = 0.6f;
 
-bool axisAligned(const Quad& q) {
-  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool quarterTurn =
-      v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y;
-  return isUpright(q) || quarterTurn;
-}
-
-// A picture shown upright at exactly its own size is blitted texel for pixel, and a
-// clip only cuts the blit without moving its grid: such quads can be clipped.
-bool blitsOneToOne(const Quad& q, const Texture* texture) {
-  if (!texture) return false;
-  const Vertex* v = q.v;
-  return v[1].x - v[0].x == static_cast<float>(texture->width()) &&
-         v[0].y - v[2].y == static_cast<float>(texture->height()) && v[0].u == 0.f &&
-         v[0].v == 1.f && v[3].u == 1.f && v[3].v == 0.f;
-}
-
-// Whether the quad must be drawn whole rather than cut to a box. A kept scaled copy is
-// drawn one to one; a turned picture sampled here is sampled inside the box alone.
-// One opaque colour on an upright, unmirrored rectangle of at least a pixel a side. SDL
-// draws it (its white pixel stretched, times the colour, blended at full opacity) as
-// exactly that colour on the whole pixels of the rectangle; filling the rectangle gives
-// the same pixels, and a fill cut to a box is exact, where a clipped stretch is not.
-bool fillsWithOneColour(const Quad& q, const Texture* texture, BlendMode blend) {
-  if (texture || blend != BlendMode::Alpha) return false;
-  if (!isUpright(q) || !hasOneColour(q) || q.v[0].a != 255) return false;
-  return q.v[1].x - q.v[2].x >= 1.f && q.v[1].y - q.v[2].y >= 1.f;
-}
-
-// The rectangle SDL blits such a quad on: from its top-left corner to its bottom-right.
+// The rectangle SDL blits a quad that fillsWithOneColour on: from its top-left corner to its
+// bottom-right.
 SDL_FRect rectangleOf(const Quad& q) {
   return {q.v[2].x, q.v[2].y, q.v[1].x - q.v[2].x, q.v[1].y - q.v[2].y};
 }
 
+// Whether the quad must be drawn whole rather than cut to a box. A kept scaled copy is
+// drawn one to one; a turned picture sampled here is sampled inside the box alone.
 bool drawnWhole(const Quad& q, const Texture* texture, const StretchCache& stretched) {
   if (fillsWithOneColour(q, texture, q.blend)) return false;
   // A translucent solid rectangle the cache blends on the screen is cut to the box too;
@@ -213,8 +188,7 @@ DirtyRedraw::~DirtyRedraw() {
 }
 
 void DirtyRedraw::releaseGpu() {
-  if (scratch_) SDL_DestroyTexture(scratch_);
-  scratch_ = nullptr;
+  scratch_.reset();
   scratchOwner_ = nullptr;
   stretched_.clear();
   turned_.clear();
@@ -231,15 +205,14 @@ bool keepsPixelsBetweenFrames(SDL_Renderer* renderer) {
 SDL_Texture* DirtyRedraw::scratch(SDL_Renderer* renderer, int width, int height, Uint32 format) {
   if (scratch_ && scratchOwner_ == renderer && scratchW_ == width && scratchH_ == height &&
       scratchFormat_ == format)
-    return scratch_;
-  if (scratch_) SDL_DestroyTexture(scratch_);
-  scratch_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    return scratch_.get();
+  scratch_.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
   scratchOwner_ = scratch_ ? renderer : nullptr;
   scratchW_ = width;
   scratchH_ = height;
   scratchFormat_ = format;
-  if (scratch_) SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
-  return scratch_;
+  if (scratch_) SDL_SetTextureBlendMode(scratch_.get(), SDL_BLENDMODE_NONE);
+  return scratch_.get();
 }
 
 int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,

@@ -15,6 +15,8 @@
 // When every quad drawn whole lies inside a box (as a moving one does: its move made
 // the box), nothing can land outside the boxes, and they are composed on the screen
 // directly, without the scratch target and the copy back.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 
@@ -26,6 +28,7 @@
 #include "engine/backend/turned_pictures.hpp"
 #include "engine/frame_diff.hpp"
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -75,7 +78,7 @@ class DirtyRedraw {
   PictureFrames frames_;
   bool turnsHere_ = false;
   SDL_Surface* screen_ = nullptr;
-  SDL_Texture* scratch_ = nullptr;
+  OwnedTexture scratch_;
   SDL_Renderer* scratchOwner_ = nullptr;
   int scratchW_ = 0, scratchH_ = 0;
   Uint32 scratchFormat_ = 0;

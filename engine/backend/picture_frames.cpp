@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace eng {
 
@@ -10,8 +11,6 @@ PictureFrames::~PictureFrames() {
 }
 
 void PictureFrames::clear() {
-  for (Frame& f : frames_)
-    if (f.texture) SDL_DestroyTexture(f.texture);
   frames_.clear();
   renderer_ = nullptr;
 }
@@ -25,22 +24,19 @@ PictureFrames::Frame* PictureFrames::frameOfSize(int width, int height) {
     auto oldest =
         std::min_element(frames_.begin(), frames_.end(),
                          [](const Frame& a, const Frame& b) { return a.lastUsed < b.lastUsed; });
-    SDL_DestroyTexture(oldest->texture);
     frames_.erase(oldest);
   }
-  SDL_Surface* clear = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  const OwnedSurface clear(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
   if (!clear) return nullptr;
-  SDL_FillRect(clear, nullptr, 0);
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, clear);
-  SDL_FreeSurface(clear);
+  SDL_FillRect(clear.get(), nullptr, 0);
+  OwnedTexture texture(SDL_CreateTextureFromSurface(renderer_, clear.get()));
   Uint32 format = 0;
-  if (!texture || SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) {
-    if (texture) SDL_DestroyTexture(texture);
+  if (!texture || SDL_QueryTexture(texture.get(), &format, nullptr, nullptr, nullptr) != 0)
     return nullptr;
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  setSmoothScaling(texture);
-  frames_.push_back({width, height, texture, format, 0, {}, 0});
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  setSmoothScaling(texture.get());
+  frames_.push_back({width, height, std::move(texture), format, 0, {}, 0});
   return &frames_.back();
 }
 
@@ -54,7 +50,8 @@ bool PictureFrames::fill(Frame& frame, const Texture& picture) {
     scratch_.assign(
         static_cast<std::size_t>(frame.box.w) * static_cast<std::size_t>(frame.box.h) * 4, 0);
     const SDL_Rect old{frame.box.x, frame.box.y, frame.box.w, frame.box.h};
-    if (SDL_UpdateTexture(frame.texture, &old, scratch_.data(), frame.box.w * 4) != 0) return false;
+    if (SDL_UpdateTexture(frame.texture.get(), &old, scratch_.data(), frame.box.w * 4) != 0)
+      return false;
     frame.serial = 0;
   }
   scratch_.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h) * 4);
@@ -62,7 +59,7 @@ bool PictureFrames::fill(Frame& frame, const Texture& picture) {
                         frame.format, scratch_.data(), box.w * 4) != 0)
     return false;
   const SDL_Rect at{box.x, box.y, box.w, box.h};
-  if (SDL_UpdateTexture(frame.texture, &at, scratch_.data(), box.w * 4) != 0) return false;
+  if (SDL_UpdateTexture(frame.texture.get(), &at, scratch_.data(), box.w * 4) != 0) return false;
   frame.serial = picture.serial();
   frame.box = box;
   return true;
@@ -77,7 +74,7 @@ SDL_Texture* PictureFrames::show(SDL_Renderer* renderer, const Texture& picture)
   if (!frame) return nullptr;
   frame->lastUsed = ++uses_;
   if (frame->serial != picture.serial() && !fill(*frame, picture)) return nullptr;
-  return frame->texture;
+  return frame->texture.get();
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sdl_owners.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -36,7 +37,7 @@ class PictureFrames {
  private:
   struct Frame {
     int width = 0, height = 0;
-    SDL_Texture* texture = nullptr;
+    OwnedTexture texture;
     Uint32 format = 0;
     std::uint64_t serial = 0;  // the picture it holds; 0: none
     Texture::PixelBox box;     // where that picture's pixels are

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/backend/software_drawing.hpp"
 #include "engine/backend/stretch_cache.hpp"
 #include "engine/backend/turned_pictures.hpp"
 #include "engine/texture.hpp"
@@ -57,50 +58,25 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 // Four triangles around a centre vertex (index 4), edge by edge.
 constexpr int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
 
-// An opaque picture at full opacity leaves nothing of what lies beneath: blending would
-// compute the same pixels, more slowly (SDL's blitter has a fast path only without it).
-bool coversExactly(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
-  if (!texture || !texture->opaque() || blend != BlendMode::Alpha) return false;
-  for (int q = 0; q < count; ++q)
-    for (const Vertex& v : quads[q].v)
-      if (v.a != 255) return false;
-  return true;
-}
-
-// A quad mirrored along one axis (a negative scale): its corners turn the other way
-// round on screen. SDL 2.26's software renderer draws such a two-triangle rectangle
-// through a flipped scaled blit that reads outside the picture (and crashes at a
-// surface edge); as a fan it takes the general triangle path.
-bool isMirrored(const Quad& q) {
-  const float ax = q.v[1].x - q.v[0].x, ay = q.v[1].y - q.v[0].y;
-  const float bx = q.v[2].x - q.v[0].x, by = q.v[2].y - q.v[0].y;
-  // Upright in pixels (y down): right along the bottom, up the left side: negative.
-  return ax * by - ay * bx > 0.f;
-}
-
 }  // namespace
 
-SdlDrawSink::~SdlDrawSink() {
-  for (auto& entry : private_) SDL_DestroyTexture(entry.second);
-  if (white_) SDL_DestroyTexture(white_);
-}
+SdlDrawSink::~SdlDrawSink() = default;
 
 SDL_Texture* SdlDrawSink::whitePixel() {
-  if (white_) return white_;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  if (white_) return white_.get();
+  const OwnedSurface s(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32));
   if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-  white_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  return white_;
+  SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+  white_.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+  return white_.get();
 }
 
 SDL_Texture* SdlDrawSink::upload(const Texture& texture) {
   if (texture.trimmed()) return (frames_ ? *frames_ : ownFrames_).show(renderer_, texture);
   if (uploads_ == Uploads::Shared) return texture.forRenderer(renderer_);
-  if (auto it = private_.find(&texture); it != private_.end()) return it->second;
+  if (auto it = private_.find(&texture); it != private_.end()) return it->second.get();
   SDL_Texture* copy = texture.copyFor(renderer_);
-  if (copy) private_.emplace(&texture, copy);
+  if (copy) private_.emplace(&texture, OwnedTexture(copy));
   return copy;
 }
 
@@ -151,8 +127,8 @@ void SdlDrawSink::drawQuads(const Texture* texture, BlendMode blend, const Quad*
   // blitted between them.
   int from = 0;
   for (int q = 0; q < count; ++q) {
-    const bool stretched = stretch_ && StretchCache::suits(quads[q], texture);
-    const bool turned = turned_ && TurnedPictures::suits(quads[q], texture);
+    const bool stretched = stretch_ && suitsKeptStretch(quads[q], texture);
+    const bool turned = turned_ && suitsTurnedSampling(quads[q], texture);
     if (!stretched && !turned) continue;
     if (q > from && picture()) drawGeometry(gpu, quads + from, q - from);
     from = q + 1;

@@ -1,6 +1,8 @@
 #pragma once
 // Draws batched quads through SDL_RenderGeometry: one call per batch, each quad as two
 // triangles sharing an edge, or (clipped or mirrored) as four round its centre.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <optional>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 
 #include "engine/backend/picture_frames.hpp"
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -59,14 +62,14 @@ class SdlDrawSink : public DrawSink {
 
   SDL_Renderer* renderer_;
   Uploads uploads_;
-  std::unordered_map<const Texture*, SDL_Texture*> private_;
+  std::unordered_map<const Texture*, OwnedTexture> private_;
   // Trimmed pictures are drawn at their whole size through these: the caller's, kept
   // between frames, or the sink's own.
   PictureFrames* frames_ = nullptr;
   PictureFrames ownFrames_;
   // Solid quads are drawn with a white pixel: SDL's software renderer ignores the
   // blend mode of untextured geometry and would overwrite instead of blend or add.
-  SDL_Texture* white_ = nullptr;
+  OwnedTexture white_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int drawCalls_ = 0;

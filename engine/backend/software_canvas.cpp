@@ -66,12 +66,12 @@ SDL_RWops* memoryWriter(std::string& bytes) {
 
 SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) return;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
   if (!surface_) {
     std::fprintf(stderr, "software canvas %dx%d: %s\n", width, height, SDL_GetError());
     return;
   }
-  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
   if (!renderer_) {
     std::fprintf(stderr, "software renderer: %s\n", SDL_GetError());
     return;
@@ -81,7 +81,6 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : width_(width), height_(h
 
 SoftwareCanvas::~SoftwareCanvas() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
 }
 
 void SoftwareCanvas::clear(Color4 colour) {
@@ -112,13 +111,13 @@ Image SoftwareCanvas::readRgba() const {
   image.width = width_;
   image.height = height_;
   image.rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+  if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_.get());
   const auto* src = static_cast<const std::uint8_t*>(surface_->pixels);
   const std::size_t row = static_cast<std::size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y)
     std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * row,
                 src + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch), row);
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_.get());
   unpremultiply(image);
   return image;
 }
@@ -133,15 +132,14 @@ bool savePng(const Image& image, const std::string& path) {
           static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
     return false;
   // The surface only borrows the bytes; IMG_SavePNG does not write to them.
-  SDL_Surface* view =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const OwnedSurface view(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+      SDL_PIXELFORMAT_RGBA32));
   if (!view) return false;
   std::string problem;
   std::string png;
-  if (SDL_RWops* out = memoryWriter(png); !out || IMG_SavePNG_RW(view, out, 1) != 0)
+  if (SDL_RWops* out = memoryWriter(png); !out || IMG_SavePNG_RW(view.get(), out, 1) != 0)
     problem = SDL_GetError();
-  SDL_FreeSurface(view);
   // Written whole or not at all: a full disk must not leave a short picture that looks
   // like a snapshot, and an older picture under the name must not pass for this one.
   if (problem.empty()) problem = writeFileAtomically(path, png);

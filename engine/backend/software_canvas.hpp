@@ -8,6 +8,7 @@
 
 #include "engine/math.hpp"
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -57,7 +58,7 @@ class SoftwareCanvas {
 
  private:
   int width_ = 0, height_ = 0;
-  SDL_Surface* surface_ = nullptr;
+  OwnedSurface surface_;  // freed after the renderer drawing into it
   SDL_Renderer* renderer_ = nullptr;
 };
 

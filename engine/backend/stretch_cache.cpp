@@ -136,18 +136,6 @@ StretchCache::~StretchCache() {
   clear();
 }
 
-bool StretchCache::suits(const Quad& q, const Texture* texture) {
-  if (!texture) return false;
-  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool upright = isUpright(q) && v[1].x > v[0].x && v[0].y > v[2].y;
-  const bool plainUv = v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v &&
-                       v[2].v == v[3].v && v[1].u > v[0].u && v[0].v > v[2].v;
-  const bool oneColour = hasOneColour(q);
-  const bool oneToOne = v[1].x - v[0].x == static_cast<float>(texture->width()) &&
-                        v[0].y - v[2].y == static_cast<float>(texture->height());
-  return upright && plainUv && oneColour && !oneToOne;
-}
-
 std::optional<SDL_Rect> StretchCache::placeOnTarget(const Vertex& a, const Vertex& b) const {
   const float w = b.x - a.x, h = b.y - a.y;
   const SDL_Rect at{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(w),
@@ -306,16 +294,15 @@ void StretchCache::readSource(const Quad& q, SDL_Texture* picture) {
   // The sampler follows SDL's linear stretch, the one the pictures are drawn with.
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
   if (SDL_GetTextureScaleMode(picture, &mode) != 0 || mode != SDL_ScaleModeLinear) return;
-  SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  const OwnedTexture layer(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!layer) return;
   Source src{q.texture->serial(), format, w, h, {}, frame_};
   bool ok = false;
   {
     Saved saved(renderer_);
     PlainPicture plain(picture);
-    ok = stretchAlone(renderer_, layer, picture, {0, 0, w, h}, w, h, format, src.pixels);
+    ok = stretchAlone(renderer_, layer.get(), picture, {0, 0, w, h}, w, h, format, src.pixels);
   }
-  SDL_DestroyTexture(layer);
   giveBackScratch();
   if (ok) sources_.push_back(std::move(src));
 }
@@ -325,7 +312,7 @@ bool StretchCache::tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode 
   if (!drawsOnScreen() || blend != SDL_BLENDMODE_BLEND || (c.r == 255 && c.g == 255 && c.b == 255))
     return false;
   Uint32 format = 0;
-  if (SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr) != 0 ||
+  if (SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr) != 0 ||
       (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
     return false;
   return true;
@@ -343,12 +330,13 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
   Uint32 format = 0;
-  SDL_QueryTexture(e.pixels, &format, nullptr, nullptr, nullptr);
+  SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
   const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
   void* src = nullptr;
   int srcPitch = 0;
   // What the renderer still holds to draw lands first.
-  if (SDL_RenderFlush(renderer_) != 0 || SDL_LockTexture(e.pixels, &from, &src, &srcPitch) != 0)
+  if (SDL_RenderFlush(renderer_) != 0 ||
+      SDL_LockTexture(e.pixels.get(), &from, &src, &srcPitch) != 0)
     return false;
   const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
   for (int y = 0; y < part.h; ++y) {
@@ -360,7 +348,7 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
                 viewX_ + part.x;
     for (int x = 0; x < part.w; ++x) out[x] = tint.over(in[x], out[x]);
   }
-  SDL_UnlockTexture(e.pixels);
+  SDL_UnlockTexture(e.pixels.get());
   return true;
 }
 
@@ -369,13 +357,13 @@ SDL_Texture* StretchCache::scratchFor(Uint32 format, int w, int h) {
   for (Scratch& c : scratches_)
     if (c.format == format) s = &c;
   if (!s) s = &scratches_.emplace_back(Scratch{format, nullptr, 0, 0});
-  if (s->texture && w <= s->width && h <= s->height) return s->texture;
-  if (s->texture) SDL_DestroyTexture(s->texture);
+  if (s->texture && w <= s->width && h <= s->height) return s->texture.get();
+  s->texture.reset();
   s->width = std::max(w, s->width);
   s->height = std::max(h, s->height);
-  s->texture =
-      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, s->width, s->height);
-  return s->texture;
+  s->texture.reset(
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, s->width, s->height));
+  return s->texture.get();
 }
 
 bool StretchCache::sample(const Quad& q, const Placement& at, const Source& src,
@@ -468,7 +456,7 @@ bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =
       e.opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
-  SDL_Texture* from = copies && e.copy ? e.copy : e.pixels;
+  SDL_Texture* from = copies && e.copy ? e.copy.get() : e.pixels.get();
   SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);
   SDL_SetTextureAlphaMod(from, q.v[0].a);
@@ -490,7 +478,7 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     entry.refused = false;
     return false;
   }
-  SDL_Texture* layer = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  const OwnedTexture layer(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!layer) return false;
   std::vector<Uint32> kept;
   bool ok = false;
@@ -498,9 +486,8 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     Saved saved(renderer_);
     PlainPicture plain(picture);
     const SDL_Rect part{key.srcX, key.srcY, key.srcW, key.srcH};
-    ok = stretchAlone(renderer_, layer, picture, part, w, h, format, kept);
+    ok = stretchAlone(renderer_, layer.get(), picture, part, w, h, format, kept);
   }
-  SDL_DestroyTexture(layer);
   if (!ok) return false;
 
   // Fully transparent pixels change nothing when blended or added: only the box round
@@ -526,13 +513,11 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     kept.swap(reordered);
     format = kOpaqueFormat;
   }
-  SDL_Texture* pixels =
-      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, inner.w, inner.h);
-  if (!pixels || SDL_UpdateTexture(pixels, nullptr, kept.data(), inner.w * 4) != 0) {
-    if (pixels) SDL_DestroyTexture(pixels);
+  OwnedTexture pixels(
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, inner.w, inner.h));
+  if (!pixels || SDL_UpdateTexture(pixels.get(), nullptr, kept.data(), inner.w * 4) != 0)
     return false;
-  }
-  entry.pixels = pixels;
+  entry.pixels = std::move(pixels);
   entry.copy = opaque ? copyInTargetFormat(kept, inner.w, inner.h, format) : nullptr;
   entry.inner = inner;
   entry.refused = false;
@@ -540,7 +525,7 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
   return true;
 }
 
-SDL_Texture* StretchCache::copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
+OwnedTexture StretchCache::copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
                                               Uint32 format) const {
   if (targetFormat_ == 0 || targetFormat_ == format || SDL_BYTESPERPIXEL(targetFormat_) != 4 ||
       SDL_ISPIXELFORMAT_ALPHA(targetFormat_) || SDL_ISPIXELFORMAT_INDEXED(targetFormat_))
@@ -550,12 +535,8 @@ SDL_Texture* StretchCache::copyInTargetFormat(const std::vector<Uint32>& kept, i
       0)
     return nullptr;
   // Streaming: SDL would mark a static picture without alpha for run-length encoding.
-  SDL_Texture* copy =
-      SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (copy && SDL_UpdateTexture(copy, nullptr, converted.data(), w * 4) != 0) {
-    SDL_DestroyTexture(copy);
-    copy = nullptr;
-  }
+  OwnedTexture copy(SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, w, h));
+  if (copy && SDL_UpdateTexture(copy.get(), nullptr, converted.data(), w * 4) != 0) copy.reset();
   return copy;
 }
 
@@ -570,9 +551,8 @@ bool StretchCache::makeRoom(long pixels) {
         idlest = &e;
     if (!idlest) return false;
     kept -= static_cast<long>(idlest->inner.w) * idlest->inner.h * (idlest->copy ? 2 : 1);
-    SDL_DestroyTexture(idlest->pixels);
-    if (idlest->copy) SDL_DestroyTexture(idlest->copy);
-    idlest->pixels = idlest->copy = nullptr;  // seen again, it is kept again
+    idlest->pixels.reset();  // seen again, it is kept again
+    idlest->copy.reset();
   }
   return true;
 }
@@ -586,9 +566,8 @@ void StretchCache::giveBackScratch() {
 }
 
 void StretchCache::forget(Entry& entry) {
-  if (entry.pixels) SDL_DestroyTexture(entry.pixels);
-  if (entry.copy) SDL_DestroyTexture(entry.copy);
-  entry.pixels = entry.copy = nullptr;
+  entry.pixels.reset();
+  entry.copy.reset();
   entry.lastUsed = 0;
 }
 
@@ -603,8 +582,6 @@ void StretchCache::clear() {
   for (Entry& e : entries_) forget(e);
   entries_.clear();
   sources_.clear();
-  for (Scratch& c : scratches_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
   scratches_.clear();
 }
 

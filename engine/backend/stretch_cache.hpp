@@ -14,6 +14,8 @@
 // unblended and white, onto a target of that size, and keeps what it wrote. The copy then
 // goes through the same blit wherever the quad lies, so it gives the same pixels; being
 // one to one, it may also be clipped to a box.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -32,9 +35,7 @@ class StretchCache {
   StretchCache(const StretchCache&) = delete;
   StretchCache& operator=(const StretchCache&) = delete;
 
-  // Whether SDL draws this quad as a scaled blit that the cache can keep: upright, not
-  // one to one, one colour at its corners.
-  static bool suits(const Quad& q, const Texture* texture);
+  // The quads it takes: suitsKeptStretch (software_drawing.hpp).
 
   // A frame begins on a target whose drawing area is `viewport`, with pixels of
   // `targetFormat` (0: not known); entries unused for a while go.
@@ -84,11 +85,11 @@ class StretchCache {
   };
   struct Entry {
     Key key;
-    int texW = 0, texH = 0;         // the picture's size the part was taken from
-    SDL_Texture* pixels = nullptr;  // nullptr: seen, not kept yet
+    int texW = 0, texH = 0;  // the picture's size the part was taken from
+    OwnedTexture pixels;     // none: seen, not kept yet
     // Opaque pixels again in the target's own format, when it has no alpha (a window's
     // XRGB): copied unchanged, SDL moves them row by row instead of pixel by pixel.
-    SDL_Texture* copy = nullptr;
+    OwnedTexture copy;
     SDL_Rect inner{};  // the kept pixels within the stretched rectangle
     // The last frame it was drawn, seen or asked about (a copy asked about is drawn from
     // in that frame, so room is never made by dropping it); 0: gone.
@@ -107,7 +108,7 @@ class StretchCache {
   // A streaming texture the sampled part of a stretch is written to, one per format.
   struct Scratch {
     Uint32 format = 0;
-    SDL_Texture* texture = nullptr;
+    OwnedTexture texture;
     int width = 0, height = 0;
   };
   const Source* sourceOf(const Quad& q) const;
@@ -130,7 +131,7 @@ class StretchCache {
   bool note(const Key& key, const Texture& texture);
   bool keep(Entry& entry, SDL_Texture* picture);
   bool makeRoom(long pixels);
-  SDL_Texture* copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
+  OwnedTexture copyInTargetFormat(const std::vector<Uint32>& kept, int w, int h,
                                   Uint32 format) const;
   void forget(Entry& entry);
   static void giveBackScratch();

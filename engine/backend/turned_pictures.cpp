@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/backend/blit_arithmetic.hpp"
+#include "engine/backend/software_drawing.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -18,8 +19,8 @@ constexpr std::uint64_t kKeepFrames = 600;
 // The picture's pixels, copied one to one on a target and read back.
 bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
                  std::vector<Uint32>& out) {
-  SDL_Texture* target =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  const OwnedTexture target(
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
   if (!target) return false;
   SDL_Texture* before = SDL_GetRenderTarget(renderer);
   SDL_Rect clip{};
@@ -30,7 +31,7 @@ bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureColorMod(picture, &r, &g, &b);
   SDL_GetTextureAlphaMod(picture, &a);
-  bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+  bool ok = SDL_SetRenderTarget(renderer, target.get()) == 0;
   if (ok) {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
@@ -45,7 +46,6 @@ bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
   SDL_SetTextureBlendMode(picture, blend);
   SDL_SetTextureColorMod(picture, r, g, b);
   SDL_SetTextureAlphaMod(picture, a);
-  SDL_DestroyTexture(target);
   return ok;
 }
 
@@ -246,22 +246,6 @@ TurnedPictures::~TurnedPictures() {
   clear();
 }
 
-bool TurnedPictures::suits(const Quad& q, const Texture* texture) {
-  if (!texture) return false;
-  const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
-  const bool wholePicture = v[0].u == 0.f && v[0].v == 1.f && v[1].u == 1.f && v[1].v == 1.f &&
-                            v[2].u == 0.f && v[2].v == 0.f && v[3].u == 1.f && v[3].v == 0.f;
-  const bool oneColour = hasOneColour(q);
-  const float ax = v[1].x - v[0].x, ay = v[1].y - v[0].y;  // along the bottom
-  const float bx = v[2].x - v[0].x, by = v[2].y - v[0].y;  // up the left side
-  const float size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
-  const bool parallelogram = std::fabs(v[3].x - v[2].x - ax) < 1e-3f * size &&
-                             std::fabs(v[3].y - v[2].y - ay) < 1e-3f * size;
-  const bool upright = ay == 0.f || ax == 0.f;
-  const bool flat = std::fabs(ax * by - ay * bx) < 1.f;
-  return wholePicture && oneColour && parallelogram && !upright && !flat;
-}
-
 void TurnedPictures::beginFrame(SDL_Renderer* renderer, SDL_Surface* screen) {
   if (renderer != renderer_) {
     clear();
@@ -290,7 +274,7 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
 
 std::optional<PixelBox> TurnedPictures::reach(const Quad& q, std::uint64_t serial, int width,
                                               int height) const {
-  if (!suits(q, q.texture)) return std::nullopt;
+  if (!suitsTurnedSampling(q, q.texture)) return std::nullopt;
   const auto src = std::find_if(sources_.begin(), sources_.end(),
                                 [&](const Source& s) { return s.serial == serial; });
   if (src == sources_.end()) return std::nullopt;
@@ -331,13 +315,13 @@ bool TurnedPictures::blendsIntoScreen(SDL_BlendMode blend, const SDL_Rect& view)
 }
 
 SDL_Texture* TurnedPictures::boxTexture(int w, int h) {
-  if (box_ && w <= boxW_ && h <= boxH_) return box_;
-  if (box_) SDL_DestroyTexture(box_);
+  if (box_ && w <= boxW_ && h <= boxH_) return box_.get();
+  box_.reset();
   boxW_ = std::max(w, boxW_);
   boxH_ = std::max(h, boxH_);
-  box_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, boxW_,
-                           boxH_);
-  return box_;
+  box_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               boxW_, boxH_));
+  return box_.get();
 }
 
 bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend) {
@@ -453,8 +437,7 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
 
 void TurnedPictures::clear() {
   sources_.clear();
-  if (box_) SDL_DestroyTexture(box_);
-  box_ = nullptr;
+  box_.reset();
   boxW_ = boxH_ = 0;
 }
 

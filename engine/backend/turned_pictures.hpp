@@ -7,6 +7,8 @@
 // blends band by band, each band only as wide as the quad is there. It looks the same; its pixels
 // are not the triangles' to the last edge pixel, so only the window draws this way, never a
 // headless picture.
+//
+// What the whole layer does and leaves to SDL: engine/backend/software_drawing.hpp.
 
 #include <SDL.h>
 
@@ -16,6 +18,7 @@
 
 #include "engine/frame_diff.hpp"
 #include "engine/render_queue.hpp"
+#include "engine/sdl_owners.hpp"
 
 namespace eng {
 
@@ -26,9 +29,8 @@ class TurnedPictures {
   TurnedPictures(const TurnedPictures&) = delete;
   TurnedPictures& operator=(const TurnedPictures&) = delete;
 
-  // A whole picture on a parallelogram that is not upright, in one colour.
-  static bool suits(const Quad& q, const Texture* texture);
-  // The pixels a quad that suits can change on a target of width × height, from how far
+  // The quads it takes: suitsTurnedSampling (software_drawing.hpp).
+  // The pixels a quad that suits it can change on a target of width × height, from how far
   // its picture's visible texels reach from the centre (a round picture turned stays
   // within its circle), when that picture has been sampled; else nothing. Never reads the
   // quad's picture, which may be gone.
@@ -60,7 +62,7 @@ class TurnedPictures {
   SDL_Surface* screen_ = nullptr;
   std::uint64_t frame_ = 0;
   std::vector<Source> sources_;
-  SDL_Texture* box_ = nullptr;
+  OwnedTexture box_;
   int boxW_ = 0, boxH_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/software_drawing.hpp"
 #include "engine/backend/stretch_cache.hpp"
 #include "engine/texture.hpp"
 
@@ -145,7 +146,7 @@ TEST_P(KeptStretch, OpaquePicturesFromFilesAreDrawnFromTheKeptCopyAlone) {
       v.a = c.alpha;
       v.r = c.red;
     }
-    ASSERT_TRUE(StretchCache::suits(stretched, picture.get()));
+    ASSERT_TRUE(suitsKeptStretch(stretched, picture.get()));
     const std::vector<Uint32> first = window.draw(stretched);  // seen once
     EXPECT_TRUE(picture->resident());
     const std::vector<Uint32> second = window.draw(stretched);  // kept
@@ -302,7 +303,7 @@ TEST_P(KeptStretchWobble, EachSizeIsKeptOnceAndDrawsAsSdlDoesAnywhere) {
         v.a = c.alpha;
         v.r = c.red;
       }
-      ASSERT_TRUE(StretchCache::suits(q, picture.get()));
+      ASSERT_TRUE(suitsKeptStretch(q, picture.get()));
       // Every size is drawn by the cache once the picture showed at two sizes (frame 2),
       // sampled until it is kept; the wobble's sizes are kept.
       // As SDL places it (corner and size truncated): past the drawing area, but not past

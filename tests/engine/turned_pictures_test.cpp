@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/backend/sdl_sink.hpp"
+#include "engine/backend/software_drawing.hpp"
 #include "engine/backend/turned_pictures.hpp"
 #include "engine/texture.hpp"
 
@@ -147,7 +148,7 @@ TEST_P(TurnedPicturesLook, LikeTheTrianglesUpToTheirEdges) {
   const auto picture = patternedPicture();
   ASSERT_NE(picture, nullptr);
   const Quad q = turnedQuad(*picture, turn);
-  ASSERT_TRUE(TurnedPictures::suits(q, picture.get()));
+  ASSERT_TRUE(suitsTurnedSampling(q, picture.get()));
   Screen triangles, sampled;
   ASSERT_TRUE(triangles.valid() && sampled.valid());
   TurnedPictures turned;
@@ -294,16 +295,16 @@ TEST(TurnedPictures, TakeOnlyWholePicturesThatAreNotUpright) {
   const auto picture = patternedPicture();
   ASSERT_NE(picture, nullptr);
   const Quad turned = turnedQuad(*picture, {"", 20.f, 1.f, 1.f, 255, BlendMode::Alpha});
-  EXPECT_TRUE(TurnedPictures::suits(turned, picture.get()));
-  EXPECT_FALSE(TurnedPictures::suits(turned, nullptr)) << "a solid quad";
+  EXPECT_TRUE(suitsTurnedSampling(turned, picture.get()));
+  EXPECT_FALSE(suitsTurnedSampling(turned, nullptr)) << "a solid quad";
   const Quad upright = turnedQuad(*picture, {"", 0.f, 1.f, 1.f, 255, BlendMode::Alpha});
-  EXPECT_FALSE(TurnedPictures::suits(upright, picture.get()));
+  EXPECT_FALSE(suitsTurnedSampling(upright, picture.get()));
   Quad part = turned;
   part.v[1].u = part.v[3].u = 0.5f;  // half the picture (a frame of a sheet)
-  EXPECT_FALSE(TurnedPictures::suits(part, picture.get()));
+  EXPECT_FALSE(suitsTurnedSampling(part, picture.get()));
   Quad shaded = turned;
   shaded.v[2].r = 10;  // corners of different colours
-  EXPECT_FALSE(TurnedPictures::suits(shaded, picture.get()));
+  EXPECT_FALSE(suitsTurnedSampling(shaded, picture.get()));
 }
 
 }  // namespace
