@@ -428,10 +428,9 @@ TEST_F(ColorMatchTest, FifthPlacementBurstsAfterOneSecondAndTheNextViewAfterTwo)
 
 // --- the hint ----------------------------------------------------------------
 
-TEST_F(ColorMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
+// (The opening and the completed view: FollowingTheHint, over every game.)
+TEST_F(ColorMatchTest, HintOffersNoMoveWhileAJellyIsHeldOrOnItsWayHome) {
   start();
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(game()->hint()) << "not registered yet";
   headless.advanceTo(2.0);
   ColorMatch* g = game();
   std::optional<Gesture> h = g->hint();
@@ -464,13 +463,6 @@ TEST_F(ColorMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
   h = g->hint();
   ASSERT_TRUE(h);
   EXPECT_TRUE(near(h->from, jellyOnScreen(4)));
-
-  headless.down(h->from);
-  headless.move(h->to);
-  headless.up(h->to);
-  headless.advance(1.5);
-  EXPECT_TRUE(g->acceptsTouches());
-  EXPECT_FALSE(g->hint()) << "every jelly placed";
 }
 
 }  // namespace

@@ -527,21 +527,6 @@ class CountingHint : public CountingFixture {
  protected:
 };
 
-TEST_F(CountingHint, FollowingItCompletesThreeViewsInARow) {
-  boot(19);
-  for (int view = 1; view <= 3; ++view) {
-    SCOPED_TRACE("view " + std::to_string(view));
-    for (int move = 0; move < 3; ++move) ASSERT_TRUE(followHint(Gesture::Kind::Drag));
-    const auto before = ofKind("scene").size();
-    headless.advance(5);
-    EXPECT_EQ(ofKind("scene").size(), before + 1);
-  }
-  const auto views = ofKind("scene");
-  ASSERT_EQ(views.size(), 4u);
-  for (const auto& v : views) EXPECT_EQ(v.details, "Counting");
-  EXPECT_EQ(praiseVoices(), 9);
-}
-
 TEST_F(CountingHint, PointsAtAMatchingGroupAndItsLabelAndChangesNothing) {
   bootPlayable(23);
   const auto h = hintNow();
@@ -561,13 +546,10 @@ TEST_F(CountingHint, PointsAtAMatchingGroupAndItsLabelAndChangesNothing) {
   EXPECT_TRUE(headless.audio().effectsPlayed().empty());
 }
 
-TEST_F(CountingHint, HasNoMoveWhileNoMoveIsPossible) {
-  boot(29);
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(hintNow().has_value()) << "before registration";
-  headless.advanceTo(2.1);
-  EXPECT_FALSE(hintNow().has_value()) << "baskets still rising";
-  headless.advanceTo(2.5);
+// (The opening while the baskets rise, the filled baskets and following the hint through
+// three views: FollowingTheHint, over every game.)
+TEST_F(CountingHint, HasNoMoveWhileAGroupIsDraggedOrPlaced) {
+  bootPlayable(29);
   ASSERT_TRUE(hintNow().has_value());
 
   const std::vector<int> matching = groupsWhere(game(), true);
@@ -577,12 +559,7 @@ TEST_F(CountingHint, HasNoMoveWhileNoMoveIsPossible) {
   EXPECT_FALSE(hintNow().has_value()) << "placement animating";
   release({0, 0});
   waitForGate();
-  placeMatching(matching[1]);
-  waitForGate();
-  placeMatching(matching[2]);
-  waitForGate();
-  EXPECT_TRUE(game().acceptsTouches());
-  EXPECT_FALSE(hintNow().has_value()) << "every basket filled";
+  EXPECT_TRUE(hintNow().has_value()) << "the next group";
 }
 
 }  // namespace

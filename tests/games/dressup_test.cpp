@@ -757,33 +757,10 @@ TEST_F(DressupCamera, TheSnapshotLeavesOutBothPanelsAndTheTopBar) {
 
 using DressupHint = DressupFixture;
 
-TEST_F(DressupHint, FollowingItCompletesTheView) {
-  boot(21);
-  int taps = 0;
-  while (game().doneFlags()[4] == 0 && headless.now() < 30) {
-    const auto h = hintNow();
-    if (!h) {
-      headless.step();
-      continue;
-    }
-    ASSERT_EQ(h->kind, Gesture::Kind::Tap);
-    headless.tap(h->from);
-    ++taps;
-  }
-  EXPECT_EQ(game().doneFlags()[4], 1);
-  EXPECT_EQ(taps, 11) << "open, wear, close three times; open and wear the fourth";
-  EXPECT_EQ(played("ViewDone.mp3"), 1);
-  for (int s = 1; s <= 4; ++s) EXPECT_EQ(game().slot(s)->opacity(), 255);
-  headless.advance(3);
-  EXPECT_FALSE(hintNow().has_value()) << "the view is complete";
-  EXPECT_EQ(ofKind("scene").size(), 1u);
-}
-
-TEST_F(DressupHint, HasNoMoveWhileNoneIsPossibleAndChangesNothing) {
-  boot(3);
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(hintNow().has_value()) << "before registration";
-  headless.advanceTo(2.0 + kFrame);
+// (The opening, the dressed figure and following the hint through the view:
+// FollowingTheHint, over every game.)
+TEST_F(DressupHint, HasNoMoveWhileTheButtonsTurnAndChangesNothing) {
+  bootPlayable(3);
   const auto h = hintNow();
   ASSERT_TRUE(h.has_value());
   expectNear(h->from, screenOf(*game().panelButton(0)));

@@ -637,10 +637,9 @@ TEST_F(HiddenShapeTest, OnlyTheLatestPlacementsCallBacksRun) {
 
 // --- the hint ----------------------------------------------------------------
 
-TEST_F(HiddenShapeTest, HintOffersNoMoveWhileNoneIsPossible) {
+// (The opening and the completed view: FollowingTheHint, over every game.)
+TEST_F(HiddenShapeTest, HintOffersNoMoveWhileAnObjectIsHeld) {
   start();
-  headless.advanceTo(2.0 - kFrame);
-  EXPECT_FALSE(game()->hint()) << "not registered yet";
   headless.advanceTo(2.0);
   HiddenShape* g = game();
   std::optional<Gesture> h = g->hint();
@@ -680,9 +679,6 @@ TEST_F(HiddenShapeTest, HintOffersNoMoveWhileNoneIsPossible) {
   ASSERT_TRUE(h);
   EXPECT_TRUE(near(h->from, screen(kPanelPlaces[0])));
   EXPECT_TRUE(near(h->to, fingerFor(g->shadowPlace(4))));
-  for (int k = 4; k < kObjects; ++k) placeAndWait(k);
-  EXPECT_TRUE(g->acceptsTouches());
-  EXPECT_FALSE(g->hint()) << "every object placed";
 }
 
 }  // namespace

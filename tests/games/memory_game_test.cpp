@@ -540,42 +540,9 @@ TEST_F(MemoryGameCompletion, TheFourthPairClosesTheViewCelebratesAndANewViewFoll
 
 // --- the hint ----------------------------------------------------------------
 
-class MemoryGameHint : public MemoryGameFixture {
- protected:
-  using MemoryGameFixture::MemoryGameFixture;
-  void completeViewsByHint(int views) {
-    for (int view = 1; view <= views; ++view) {
-      SCOPED_TRACE("view " + std::to_string(view));
-      const auto before = ofKind("scene").size();
-      for (int move = 0; move < 2 * MemoryGame::kPairsNeeded; ++move)
-        ASSERT_TRUE(followHint(Gesture::Kind::Tap));
-      headless.advance(3.5);
-      EXPECT_EQ(ofKind("scene").size(), before + 1);
-    }
-  }
-};
-
-TEST_F(MemoryGameHint, FollowingItCompletesThreeViewsInARow) {
-  boot(29);
-  completeViewsByHint(3);
-  const auto views = ofKind("scene");
-  ASSERT_EQ(views.size(), 4u);
-  for (const auto& v : views) EXPECT_EQ(v.details, "MemoryGame");
-  EXPECT_EQ(praiseVoices(), 12);
-  EXPECT_EQ(taps(), 24) << "no tap went astray";
-}
-
-class MemoryGamePortraitHint : public MemoryGameHint {
- protected:
-  MemoryGamePortraitHint() : MemoryGameHint(eng::Size{768, 1024}) {}
-};
-
-// The squeezed portrait cards overlap; every hinted tap must still turn up the card meant.
-TEST_F(MemoryGamePortraitHint, FollowingItCompletesAViewInPortrait) {
-  boot(31);
-  completeViewsByHint(2);
-  EXPECT_EQ(taps(), 16);
-}
+// (The opening show and following the hint through views in a row, in both orientations:
+// FollowingTheHint, over every game.)
+using MemoryGameHint = MemoryGameFixture;
 
 TEST_F(MemoryGameHint, PointsAtACardWhosePartnerIsFreeAndChangesNothing) {
   bootPlayable(37);
@@ -595,11 +562,8 @@ TEST_F(MemoryGameHint, PointsAtACardWhosePartnerIsFreeAndChangesNothing) {
   EXPECT_EQ(game().cardAt(game().convertToNodeSpace(partner->from)), game().partnerOf(card));
 }
 
-TEST_F(MemoryGameHint, HasNoMoveWhileNoMoveIsPossible) {
-  boot(41);
-  headless.advanceTo(2.9);
-  EXPECT_FALSE(hintNow().has_value()) << "opening show";
-  headless.advanceTo(3.0 + 2 * kFrame);
+TEST_F(MemoryGameHint, HasNoMoveWhileAPartnerTurnsBackOrTheGateIsShut) {
+  bootPlayable(41);
   ASSERT_TRUE(hintNow().has_value());
 
   // a's partner is turning back when a is opened: the only right move is to wait.

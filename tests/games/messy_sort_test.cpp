@@ -649,10 +649,10 @@ TEST_F(MessySortTest, TheGateStaysShutAfterTheLastSortEvenWhenPressedDuringTheDr
 
 // --- the hint ----------------------------------------------------------------
 
-TEST_F(MessySortTest, HintOffersNoMoveWhileNoneIsPossible) {
+// (The opening, the tidy room and following the hint through three views:
+// FollowingTheHint, over every game.)
+TEST_F(MessySortTest, HintOffersNoMoveWhileAFingerIsDown) {
   start();
-  headless.advanceTo(2.0 - kFrame);
-  EXPECT_FALSE(game()->hint()) << "not registered yet";
   headless.advanceTo(2.0);
   MessySort* g = game();
   std::optional<Gesture> h = g->hint();
@@ -676,37 +676,6 @@ TEST_F(MessySortTest, HintOffersNoMoveWhileNoneIsPossible) {
   EXPECT_EQ(g->itemsLeft(), left - 1);
   headless.up(h->to);
   EXPECT_TRUE(g->hint()) << "a hop does not hold touches off";
-
-  sortAllBut(0);
-  EXPECT_FALSE(g->hint()) << "the room is tidy";
-}
-
-TEST_F(MessySortTest, FollowingTheHintCompletesThreeViewsInARow) {
-  start(11);
-  int drags = 0, things = 0;
-  MessySort* counted = nullptr;
-  while (ofKind("scene").size() < 4 && headless.now() < 200) {
-    MessySort* g = game();
-    const std::optional<Gesture> h = g ? g->hint() : std::nullopt;
-    if (!h) {
-      headless.step();
-      continue;
-    }
-    if (g != counted) {
-      things += g->itemsLeft();
-      counted = g;
-    }
-    const int before = g->itemsLeft();
-    perform(*h);
-    ++drags;
-    EXPECT_EQ(g->itemsLeft(), before - 1) << "drag " << drags;
-  }
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "MessySort");
-  EXPECT_EQ(drags, things);
-  EXPECT_GE(drags, 3 * 35);
-  EXPECT_EQ(played("ViewDone.mp3"), 3);
 }
 
 }  // namespace

@@ -565,27 +565,6 @@ class PuzzleHint : public PuzzleFixture {
   }
 };
 
-TEST_F(PuzzleHint, FollowingItCompletesThreeViewsInARow) {
-  boot(43);
-  for (int view = 1; view <= 3; ++view) {
-    SCOPED_TRACE("view " + std::to_string(view));
-    const int before = views();
-    int taps = 0;
-    while (!game().solved() && taps <= 3 * 16) {
-      ASSERT_TRUE(followHint(Gesture::Kind::Tap));
-      ++taps;
-    }
-    EXPECT_TRUE(game().solved());
-    EXPECT_LE(taps, 3 * 15 + 1);
-    headless.advance(5);
-    EXPECT_EQ(views(), before + 1);
-  }
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const auto& s : scenes) EXPECT_EQ(s.details, "Puzzle");
-  EXPECT_EQ(played("ViewDone.mp3"), 3);
-}
-
 TEST_F(PuzzleHint, TapsAPartThatDiffersFromTheModelAndChangesNothing) {
   bootWhere([](const Puzzle& g) {
     return g.partNumber(0) == g.targetNumber() && partsOnTarget(g) < kParts;
@@ -615,21 +594,16 @@ TEST_F(PuzzleHint, WhenEveryPartStartsOnTheModelItTakesOnePartOnceRound) {
   EXPECT_EQ(taps, 16);
 }
 
-TEST_F(PuzzleHint, HasNoMoveWhileNoMoveIsPossible) {
+// (The opening, the solved view and following the hint through three views:
+// FollowingTheHint, over every game.)
+TEST_F(PuzzleHint, HasNoMoveWhileTheBackKeyShutsTheGate) {
   boot(47);
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(hintNow().has_value()) << "before registration";
   playable();
   ASSERT_TRUE(hintNow().has_value());
   headless.back();
   EXPECT_FALSE(hintNow().has_value()) << "gate closed after the back key";
   headless.advance(1.0 + 2 * kFrame);
   ASSERT_TRUE(hintNow().has_value());
-  solveByTaps();
-  EXPECT_TRUE(game().acceptsTouches()) << "the top bar still works";
-  EXPECT_FALSE(hintNow().has_value()) << "solved";
-  headless.advanceTo(solvedAt + 3);
-  EXPECT_FALSE(hintNow().has_value()) << "celebrating";
 }
 
 }  // namespace

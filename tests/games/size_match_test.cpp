@@ -584,10 +584,10 @@ TEST_F(SizeMatchTest, ThirdPlacementBurstsAfterOneSecondAndTheNextViewAfterTwo) 
 
 // --- the hint ------------------------------------------------------------------
 
-TEST_F(SizeMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
+// (The opening, the completed view and following the hint through three views, in both
+// orientations: FollowingTheHint, over every game.)
+TEST_F(SizeMatchTest, HintOffersNoMoveWhileAPictureIsHeldOrOnItsWayHome) {
   start();
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(game()->hint()) << "not registered yet";
   headless.advanceTo(2.0);
   SizeMatch* g = game();
   std::optional<Gesture> h = g->hint();
@@ -619,30 +619,6 @@ TEST_F(SizeMatchTest, HintOffersNoMoveWhileNoneIsPossible) {
   ASSERT_TRUE(h);
   EXPECT_TRUE(near(h->from, pictureOnScreen(3)));
   EXPECT_TRUE(near(h->to, zoneOnScreen(3)));
-  perform(*h);
-  headless.advance(1.5);
-  EXPECT_TRUE(g->acceptsTouches());
-  EXPECT_FALSE(g->hint()) << "every picture placed";
-}
-
-template <class Fixture>
-void followHintsThroughThreeViews(Fixture& t) {
-  t.start(7);
-  const int drags = t.template followHintsUntilViews<SizeMatch>(
-      4, 60, [](const SizeMatch& g) { return g.placedCount(); });
-  const auto scenes = t.ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const testing::Event& e : scenes) EXPECT_EQ(e.details, "SizeMatch");
-  EXPECT_EQ(drags, 9);
-  EXPECT_EQ(t.played("ViewDone.mp3"), 3);
-}
-
-TEST_F(SizeMatchTest, FollowingTheHintCompletesThreeViewsInARow) {
-  followHintsThroughThreeViews(*this);
-}
-
-TEST_F(SizeMatchPortraitTest, FollowingTheHintCompletesThreeViewsInARow) {
-  followHintsThroughThreeViews(*this);
 }
 
 }  // namespace

@@ -654,12 +654,10 @@ TEST_F(SkipNumberTest, ABackKeyPressJustBeforeTheCelebrationDoesNotReopenTheGate
 
 // --- the hint ---------------------------------------------------------------------
 
-TEST_F(SkipNumberTest, HintOffersNoMoveWhileNoneCanBeFollowed) {
+// (The opening while the train drives in, the solved view and following the hint, in
+// both orientations: FollowingTheHint, over every game.)
+TEST_F(SkipNumberTest, HintOffersNoMoveWhileAPictureIsHeldOrTheRightOneGoesHome) {
   start(13);
-  headless.advanceTo(2.0 - kFrame);
-  EXPECT_FALSE(game()->hint()) << "not registered yet";
-  headless.advanceTo(2.0);
-  EXPECT_FALSE(game()->hint()) << "the train is driving in";
   headless.advanceTo(3.0);
   SkipNumber* g = game();
   std::optional<Gesture> h = g->hint();
@@ -679,19 +677,7 @@ TEST_F(SkipNumberTest, HintOffersNoMoveWhileNoneCanBeFollowed) {
   headless.advance(0.2);
   h = g->hint();
   ASSERT_TRUE(h);
-  perform(*h);
-  EXPECT_TRUE(g->solved());
-  EXPECT_FALSE(g->hint());
-  headless.advance(1.0);
-  EXPECT_FALSE(g->hint()) << "solved, the gate still open";
-}
-
-TEST_F(SkipNumberPortraitTest, FollowingTheHintCompletesAViewInPortrait) {
-  start(15);
-  ASSERT_TRUE(followHint());
-  EXPECT_TRUE(game()->solved());
-  headless.advance(3.1);
-  EXPECT_EQ(ofKind("scene").size(), 2u);
+  expectNear(h->from, answerMiddle(1));
 }
 
 }  // namespace

@@ -667,21 +667,6 @@ TEST_F(StackSortSolve, AfterTheSolvingTapNothingAnswersTapsOrTheBackKey) {
 
 using StackSortHint = StackSortFixture;
 
-TEST_F(StackSortHint, FollowingItCompletesThreeViewsInARow) {
-  boot(23);
-  for (int view = 1; view <= 3; ++view) {
-    SCOPED_TRACE("view " + std::to_string(view));
-    const int before = views();
-    ASSERT_TRUE(solveByHints());
-    headless.advance(4);
-    EXPECT_EQ(views(), before + 1);
-  }
-  const auto scenes = ofKind("scene");
-  ASSERT_EQ(scenes.size(), 4u);
-  for (const auto& s : scenes) EXPECT_EQ(s.details, "StackSort");
-  EXPECT_EQ(played("ViewDone.mp3"), 3);
-}
-
 TEST_F(StackSortHint, FromALiftNoPlanStartsWithItStillSolves) {
   // Each deal, with every tube lifted from in turn first.
   for (std::uint32_t seed : {29u, 31u}) {
@@ -750,18 +735,16 @@ TEST_F(StackSortHint, TapsATubeAndChangesNothing) {
   EXPECT_TRUE(headless.audio().effectsPlayed().empty());
 }
 
-TEST_F(StackSortHint, HasNoMoveWhileNoMoveIsPossible) {
+// (The opening, the solved view and following the hint through three views:
+// FollowingTheHint, over every game.)
+TEST_F(StackSortHint, HasNoMoveDuringATapsPause) {
   boot(41);
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(hintNow().has_value()) << "before registration";
   playable();
   ASSERT_TRUE(hintNow().has_value());
   ASSERT_TRUE(followHint());
   EXPECT_FALSE(hintNow().has_value()) << "the tap's pause";
   settle();
   ASSERT_TRUE(hintNow().has_value());
-  ASSERT_TRUE(solveByHints());
-  EXPECT_FALSE(hintNow().has_value()) << "solved";
 }
 
 }  // namespace

@@ -593,22 +593,6 @@ TEST_F(WeightCompareSolved, ALaterViewStopsTheMenuPulseAndRunsOnlyTheCelebration
 
 using WeightCompareHint = WeightCompareFixture;
 
-TEST_F(WeightCompareHint, FollowingItCompletesThreeViewsInARow) {
-  boot(19);
-  for (int view = 1; view <= 3; ++view) {
-    SCOPED_TRACE("view " + std::to_string(view));
-    const auto before = ofKind("scene").size();
-    ASSERT_TRUE(followHint());
-    headless.advance(5.5);
-    EXPECT_EQ(ofKind("scene").size(), before + 1);
-  }
-  const auto views = ofKind("scene");
-  ASSERT_EQ(views.size(), 4u);
-  for (const auto& v : views) EXPECT_EQ(v.details, "WeightCompare");
-  EXPECT_EQ(praiseVoices(), 3);
-  EXPECT_EQ(played("TapItem.mp3"), 3) << "each hint solved its view in one tap";
-}
-
 TEST_F(WeightCompareHint, PointsAtTheMatchingGroupAndChangesNothing) {
   for (std::uint32_t seed : {2u, 31u, 44u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -626,23 +610,16 @@ TEST_F(WeightCompareHint, PointsAtTheMatchingGroupAndChangesNothing) {
   }
 }
 
-TEST_F(WeightCompareHint, HasNoMoveWhileNoMoveIsPossible) {
+// (The opening's first tilt, the solved view and following the hint through three views:
+// FollowingTheHint, over every game.)
+TEST_F(WeightCompareHint, HasNoMoveWhileTheBalanceMoves) {
   bootWhere([](const WeightCompare& g) { return panelWhere(g, Pick::Smaller) >= 0; });
-  headless.advanceTo(1.9);
-  EXPECT_FALSE(hintNow().has_value()) << "before registration";
-  headless.advanceTo(2.05);
-  EXPECT_FALSE(hintNow().has_value()) << "first tilt";
   waitUntilPlayable();
   ASSERT_TRUE(hintNow().has_value());
   tapPanel(panelWhere(game(), Pick::Smaller));
   EXPECT_FALSE(hintNow().has_value()) << "balance moving";
   waitForGate();
   ASSERT_TRUE(hintNow().has_value()) << "a wrong group leaves the view open";
-  tapPanel(matchingPanel(game()));
-  for (int f = 0; f < 300; ++f) {
-    headless.step();
-    ASSERT_FALSE(hintNow().has_value()) << "solved view, frame " << f;
-  }
 }
 
 }  // namespace
