@@ -18,6 +18,7 @@
 #include "app/game_list.hpp"
 #include "app/globals.hpp"
 #include "app/routes.hpp"
+#include "app/scene_helpers.hpp"
 #include "game_fixture.hpp"
 #include "games/color_match/color_match.hpp"
 #include "games/dressup/dressup.hpp"
@@ -35,6 +36,10 @@ namespace pp::testing {
 namespace {
 
 constexpr double kFrame = eng::Headless::kFrame;
+// Every game's touches count from this time on.
+constexpr double kRegistered = kTouchRegistrationDelay;
+// The longest a playing view may go without offering a move.
+constexpr double kPatience = 10;
 constexpr eng::Size kLandscape{1024, 768};
 constexpr eng::Size kPortrait{768, 1024};
 
@@ -65,9 +70,9 @@ struct HintCase {
   int praise = -1;                                   // praise voices heard; -1: unchecked
   std::vector<std::pair<const char*, int>> heard{};  // effects and how often (ViewDone aside)
   // The opening: no move on any frame through quietThrough, for `quietWhy`; one at moveAt.
-  double quietThrough = 2 - kFrame;
-  const char* quietWhy = "before the touch registration";
-  double moveAt = 2;
+  double quietThrough = kRegistered - kFrame;
+  const char* quietWhy = nullptr;  // why not yet, once the touches count
+  double moveAt = kRegistered;
   // The completed view stays (no next view); it is watched this long for a move.
   double staysFor = 0;
   std::function<void(MiniGame&)> afterwards = nullptr;  // the game's own end checks
@@ -94,7 +99,7 @@ const HintCase kCases[] = {
      .until = 30,
      .done = doneWhen<Dressup>([](const Dressup& g) { return g.doneFlags()[4] == 1; }),
      .openWhenDone = true,
-     .moveAt = 2 + kFrame, .staysFor = 3,
+     .moveAt = kRegistered + kFrame, .staysFor = 3,
      .afterwards = [](MiniGame& g) {
        for (int s = 1; s <= 4; ++s)
          EXPECT_EQ(dynamic_cast<Dressup&>(g).slot(s)->opacity(), 255) << "slot " << s;
@@ -124,12 +129,12 @@ const HintCase kCases[] = {
      .progress = progressOf<SkipNumber>([](const SkipNumber& g) { return g.solved() ? 1 : 0; }),
      .done = doneWhen<SkipNumber>([](const SkipNumber& g) { return g.solved(); }),
      .openWhenDone = true,
-     .quietThrough = 2, .quietWhy = "the train driving in", .moveAt = 3},
+     .quietThrough = kRegistered, .quietWhy = "the train driving in", .moveAt = 3},
     {.game = "SkipNumber", .variant = "Portrait", .seed = 15, .frame = kPortrait, .views = 1,
      .kind = Gesture::Kind::Drag, .moves = 1, .dragSteps = 30, .nextViewWithin = 3.1,
      .done = doneWhen<SkipNumber>([](const SkipNumber& g) { return g.solved(); }),
      .openWhenDone = true,
-     .quietThrough = 2, .quietWhy = "the train driving in", .moveAt = 3},
+     .quietThrough = kRegistered, .quietWhy = "the train driving in", .moveAt = 3},
     {.game = "SizeMatch", .seed = 7, .kind = Gesture::Kind::Drag, .moves = 9,
      .progress = progressOf<SizeMatch>([](const SizeMatch& g) { return g.placedCount(); }),
      .done = doneWhen<SizeMatch>(
@@ -159,7 +164,7 @@ const HintCase kCases[] = {
      .dragSteps = 30, .nextViewWithin = 5,
      .done = doneWhen<Puzzle>([](const Puzzle& g) { return g.solved(); }),
      .openWhenDone = true,
-     .moveAt = 2 + 2 * kFrame},
+     .moveAt = kRegistered + 2 * kFrame},
     {.game = "MessySort", .seed = 11, .kind = Gesture::Kind::Drag,
      .moves = 129,  // the things in the three rooms, each drag sorting one
      .until = 200,
@@ -168,7 +173,7 @@ const HintCase kCases[] = {
     {.game = "StackSort", .seed = 23, .kind = Gesture::Kind::Tap, .maxMovesPerView = 60,
      .dragSteps = 30, .nextViewWithin = 4,
      .done = doneWhen<StackSort>([](const StackSort& g) { return g.solved(); }),
-     .moveAt = 2 + 2 * kFrame},
+     .moveAt = kRegistered + 2 * kFrame},
 };
 // clang-format on
 
@@ -243,7 +248,9 @@ TEST_P(FollowingTheHint, OffersNoMoveUntilTheViewIsPlayable) {
   EXPECT_FALSE(hintNow()) << "at the start";
   while (headless.now() + kFrame <= c.quietThrough + 1e-6) {
     headless.step();
-    EXPECT_FALSE(hintNow()) << c.quietWhy << ", at " << headless.now() << " s";
+    const bool registered = headless.now() >= kRegistered - 1e-6;
+    EXPECT_FALSE(hintNow()) << (registered ? c.quietWhy : "before the touch registration")
+                            << ", at " << headless.now() << " s";
   }
   headless.advanceTo(c.moveAt);
   EXPECT_TRUE(hintNow()) << "playable at " << c.moveAt << " s";
@@ -253,7 +260,7 @@ TEST_P(FollowingTheHint, CompletesViewsInARowAndOffersNoMoveWhileOneCelebrates) 
   const HintCase& c = GetParam();
   boot();
   int moves = 0, viewMoves = 0, completed = 0;
-  double lastMove = 0;
+  double lastMove = 0, waitingSince = 0;
   while (completed < c.views && headless.now() < c.until) {
     const MiniGame* g = runningGame();
     if (c.done ? g && c.done(*g) : viewsDone() > completed) {
@@ -263,16 +270,18 @@ TEST_P(FollowingTheHint, CompletesViewsInARowAndOffersNoMoveWhileOneCelebrates) 
       }
       viewMoves = 0;
       watchTheCelebration(lastMove, completed);
+      waitingSince = headless.now();
       continue;
     }
     const std::optional<Gesture> move = hintNow();
     if (!move) {
+      ASSERT_LT(headless.now() - waitingSince, kPatience) << "no move after move " << moves;
       headless.step();
       continue;
     }
     makeMove(*move, ++moves);
     ++viewMoves;
-    lastMove = headless.now();
+    lastMove = waitingSince = headless.now();
   }
   ASSERT_EQ(completed, c.views) << moves << " moves in " << headless.now() << " s";
   if (c.moves > 0) {
