@@ -152,40 +152,68 @@ INSTANTIATE_TEST_SUITE_P(BothOrientations, Picker,
                                                                  : std::string("Portrait");
                          });
 
-// The texts a user reads that say how many games there are.
-TEST(GamesList, TheTextsThatCountTheGamesCountTheList) {
-  static const char* const kWords[] = {
-      "zero",     "one",     "two",     "three",     "four",     "five",     "six",
-      "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
-      "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
-  ASSERT_LT(static_cast<std::size_t>(kGameCount), std::size(kWords));
-  const std::string want = kWords[kGameCount];
-  std::string alternatives;
-  for (const char* w : kWords) alternatives += std::string(alternatives.empty() ? "" : "|") + w;
-  // "eleven short touch games", "all eleven games", "one of the eleven games".
-  const std::string number = "(" + alternatives + ")";
-  const std::regex counted("\\b" + number + "\\s+short\\s+touch\\s+games\\b|\\b(?:all|the)\\s+" +
-                               number + "\\s+games\\b",
-                           std::regex::icase);
-  const char* const kTexts[] = {"README.md",
-                                "docs/windows.md",
-                                "packaging/pebblepark.6",
-                                "packaging/CMakeLists.txt",
-                                "packaging/org.pebblepark.playtime.metainfo.xml",
-                                "packaging/org.pebblepark.playtime.desktop"};
-  int found = 0;
-  for (const char* file : kTexts) {
-    const std::string text = readText(kRoot / file);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), counted);
-         it != std::sregex_iterator(); ++it) {
-      std::string word = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
-      for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      EXPECT_EQ(word, want) << file << ": \"" << it->str() << "\"";
-      ++found;
-    }
+// The texts a user reads that say how many games there are. The manual page and the
+// package's description are built with the number the data file gives; the translated
+// texts (the desktop entry, the AppStream data, the translators' template) cannot follow
+// the list and count nothing, nor do the templates the built texts are made from; any
+// other text that counts them (the README, docs/) says the list's number.
+constexpr const char* kNumberWords[] = {
+    "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
+
+// The list's count as the texts write it: a word up to twenty, digits beyond.
+std::string listCount() {
+  const auto n = static_cast<std::size_t>(kGameCount);
+  return n < std::size(kNumberWords) ? kNumberWords[n] : std::to_string(kGameCount);
+}
+
+// Each number of games a text gives, lower case: "eleven short touch games", "all
+// eleven games", "one of the 11 games" (not "views of two games").
+std::vector<std::string> gameCountsIn(const fs::path& file) {
+  std::string number = "\\d+";
+  for (const char* w : kNumberWords) number += std::string("|") + w;
+  static const std::regex counted("\\b(" + number +
+                                      ")\\s+short\\s+touch\\s+games\\b|\\b(?:all|the)\\s+(" +
+                                      number + ")\\s+games\\b",
+                                  std::regex::icase);
+  EXPECT_TRUE(fs::exists(file)) << file;
+  const std::string text = readText(file);
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), counted);
+       it != std::sregex_iterator(); ++it) {
+    std::string word = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    found.push_back(word);
   }
-  // The README, the Windows guide, the package's descriptions and the manual page count them.
-  EXPECT_GE(found, 6);
+  return found;
+}
+
+TEST(GamesList, TheBuiltTextsThatCountTheGamesSayTheListsNumber) {
+  const fs::path build = PP_BUILD_DIR;
+  for (const fs::path& file :
+       {build / "generated" / "packaging" / "pebblepark.6", build / "CPackConfig.cmake"}) {
+    const std::vector<std::string> found = gameCountsIn(file);
+    EXPECT_FALSE(found.empty()) << file << " does not count the games";
+    for (const std::string& n : found) EXPECT_EQ(n, listCount()) << file;
+  }
+}
+
+TEST(GamesList, TheTranslatedTextsAndTheTemplatesCountNothing) {
+  for (const char* file :
+       {"packaging/org.pebblepark.playtime.desktop",
+        "packaging/org.pebblepark.playtime.metainfo.xml", "assets/po/pebblepark.pot",
+        "packaging/pebblepark.6.in", "packaging/CMakeLists.txt"})
+    EXPECT_EQ(gameCountsIn(kRoot / file), std::vector<std::string>{})
+        << file << ": a number of games written in, which a new game would make wrong";
+}
+
+TEST(GamesList, TheReadmeAndTheGuidesCountTheList) {
+  std::vector<fs::path> files = {kRoot / "README.md"};
+  for (const auto& entry : fs::directory_iterator(kRoot / "docs"))
+    if (entry.path().extension() == ".md") files.push_back(entry.path());
+  for (const fs::path& file : files)
+    for (const std::string& n : gameCountsIn(file)) EXPECT_EQ(n, listCount()) << file;
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ TEST_F(Languages, TheTwelveLanguagesAreThereAndEachCatalogueIsComplete) {
       // The same %s places, so a number is never lost or doubled.
       EXPECT_EQ(id.find("%s") == std::string::npos, text.find("%s") == std::string::npos)
           << code << ": " << id;
+      // Not written out twice (a one-line copy left above its own wrapped lines).
+      const std::size_t half = text.size() / 2;
+      EXPECT_FALSE(half > 0 && text.size() % 2 == 0 && text.compare(0, half, text, half, half) == 0)
+          << code << ": " << id << " -> " << text;
     }
     EXPECT_EQ(translated, ids) << code << ".po does not translate every text";
     EXPECT_NE(languageName(code), code == std::string("en") ? "" : "English") << code;

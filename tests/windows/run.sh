@@ -90,7 +90,7 @@ check "started from a console, a --trace run prints its lines there" \
   bash -c '[[ $1 == *"3.000sceneMainScreen"*"4.000exit0" ]]' _ "$(console_text '--headless --trace --seconds 4')"
 
 # --- a long self-playing run, the trace line for line ----------------------------------
-# The self-player reaches the dress-up game after the other ten; once it is dressed the
+# The self-player reaches the dress-up game after the other games; once it is dressed the
 # camera (at 160,713) is tapped, which copies a snapshot to the Pictures folder.
 run_flags=(--headless --trace --autoplay --seed 7)
 "$linux" "${run_flags[@]}" --seconds 700 >"$out/find-dressup.trace"

@@ -246,8 +246,8 @@ def backgrounds():
     s, c = meadow("Level_bg", horizon=260, sun_at=None)
     icons = [g["icon"] for g in games()]
     pebble_path(c, [(x, H - y) for x, y in icons], 56)
-    register("Level_bg.png", s, "1792x960; its path runs through the "
-             "eleven icon positions")
+    register("Level_bg.png", s, "1792x960; its path runs through every "
+             "game's icon position")
 
 
 # Where the loading screen's rainbow meets its clouds.
