@@ -62,6 +62,7 @@ struct Viewport {
   float pixelWidth = 1024.f, pixelHeight = 768.f;
   float boxLeft = 0.f, boxTop = 0.f;
   float targetWidth = 0.f, targetHeight = 0.f;
+  bool operator==(const Viewport&) const = default;
 
   Affine designToPixels() const {
     const float sx = pixelWidth / designWidth, sy = pixelHeight / designHeight;
