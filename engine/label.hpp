@@ -45,8 +45,8 @@ class Label : public Node {
   // Glyph colour; white by default.
   Color3 textColor() const { return textColor_; }
   void setTextColor(Color3 c) {
+    if (c != textColor_) drawingChanged();
     textColor_ = c;
-    drawingChanged();
   }
 
   TextHAlign horizontalAlignment() const { return hAlign_; }

@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --measure) measure=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) pebblepark=$1; shift ;;
   esac
 done
