@@ -48,6 +48,16 @@ std::optional<DayNumber> readDate(std::string_view text) {
   return dayFromDate(*y, *m, *d);
 }
 
+// The computer's calendar at `now`.
+LocalSeconds calendarTimeOf(std::time_t now) {
+  // A time the system cannot convert comes back as a zeroed date, which is refused below.
+  const std::tm local = eng::platform::localTime(now);
+  const std::optional<DayNumber> day =
+      dayFromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  if (!day) return static_cast<LocalSeconds>(now);
+  return *day * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
 }  // namespace
 
 std::optional<LocalSeconds> parseLocalTime(std::string_view text) {
@@ -108,12 +118,14 @@ DayNumber today() {
 
 LocalSeconds systemLocalTime() {
   const std::time_t now = std::time(nullptr);
-  // A time the system cannot convert comes back as a zeroed date, which is refused below.
-  const std::tm local = eng::platform::localTime(now);
-  const std::optional<DayNumber> day =
-      dayFromDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  if (!day) return static_cast<LocalSeconds>(now);
-  return *day * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  // Asked every frame (the day the play time goes to): the calendar is read once a second.
+  static std::time_t readAt = -1;
+  static LocalSeconds read = 0;
+  if (now != readAt) {
+    read = calendarTimeOf(now);
+    readAt = now;
+  }
+  return read;
 }
 
 }  // namespace pp

@@ -101,6 +101,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
     return;
   }
   stack_.push_back(std::move(scene));
+  Node::drawingChanged();
   showScene(stack_.back().get());
 }
 
@@ -163,6 +164,7 @@ void Director::bringUpOverlay() {
     retire(std::move(overlay_));
   }
   overlay_ = std::move(incomingOverlay_);
+  Node::drawingChanged();
   overlay_->setRunningRecursive(true);
 }
 
@@ -194,6 +196,7 @@ double Director::curtainAlpha() const {
 }
 
 void Director::startReplace(std::unique_ptr<Scene> scene, float fade) {
+  Node::drawingChanged();
   events_.cancelAllTouches();
   // A fade already running gives way: its outgoing scene goes at once, and the new
   // fade starts as dark as the curtain is now, so nothing flashes.
@@ -231,6 +234,7 @@ void Director::applyPending() {
     Pending p = std::move(front);
     pending_.pop_front();
     scenesChanged_ = true;
+    Node::drawingChanged();
     switch (p.kind) {
       case Pending::Kind::Replace:
         startReplace(std::move(p.scene), p.fade);
@@ -295,6 +299,7 @@ void Director::updateScenes(double dt) {
 
 void Director::advanceTransition(double dt) {
   if (!transition_) return;
+  Node::drawingChanged();  // the curtain darkens or lifts
   transition_->elapsed += dt;
   if (transition_->elapsed >= transition_->length - kTimeEpsilon) {
     transition_->outgoing->setRunningRecursive(false);
@@ -384,6 +389,7 @@ void Director::createView(const std::string& name) {
 }
 
 void Director::reset() {
+  Node::drawingChanged();
   events_.cancelAllTouches();
   overlay_.reset();
   incomingOverlay_.reset();

@@ -98,12 +98,62 @@ bool sameItem(const FrameDiff::Item& a, const FrameDiff::Item& b) {
 }
 }  // namespace
 
+namespace {
+bool sameQuad(const Quad& a, std::uint64_t serialA, const Quad& b) {
+  if (a.texture != b.texture || a.blend != b.blend) return false;
+  if (serialA != (b.texture ? b.texture->serial() : 0)) return false;
+  for (int v = 0; v < 4; ++v)
+    if (!sameVertex(a.v[v], b.v[v])) return false;
+  return true;
+}
+}  // namespace
+
+void FrameDiff::Built::take(const RenderQueue& q) {
+  const std::size_t n = q.quadCount();
+  quads.resize(n);
+  serials.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    quads[i] = q.quad(i);
+    serials[i] = quads[i].texture ? quads[i].texture->serial() : 0;
+  }
+  z.clear();
+  if (q.hasGlobalZ())
+    for (std::size_t i = 0; i < n; ++i) z.push_back(q.quadZ(i));
+  clips = q.clips();
+}
+
+bool FrameDiff::Built::sameAs(const RenderQueue& q) const {
+  const std::size_t n = q.quadCount();
+  if (n != quads.size() || q.hasGlobalZ() != !z.empty() || q.clips().size() != clips.size())
+    return false;
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    const RenderQueue::QueuedClip& a = clips[i];
+    const RenderQueue::QueuedClip& b = q.clips()[i];
+    if (a.beforeQuad != b.beforeQuad || a.globalZ != b.globalZ ||
+        !sameRect(a.change.pixels, b.change.pixels))
+      return false;
+  }
+  for (std::size_t i = 0; i < z.size(); ++i)
+    if (z[i] != q.quadZ(i)) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!sameQuad(quads[i], serials[i], q.quad(i))) return false;
+  return true;
+}
+
 bool FrameDiff::sameAsLast(RenderQueue& frame) {
+  answeredAsBuilt_ = valid_ && lastBuilt_.sameAs(frame);
+  candidateShown_ = answeredAsBuilt_;
+  if (answeredAsBuilt_) return true;
+  nextBuilt_.take(frame);
   Recorder recorder(next_);
   frame.submit(recorder);
   if (!valid_ || next_.size() != last_.size()) return false;
   for (std::size_t i = 0; i < next_.size(); ++i)
     if (!sameItem(next_[i], last_[i])) return false;
+  // Built otherwise but drawn the same (a global z that reorders nothing): the next
+  // frame built like this one is known without recording.
+  std::swap(lastBuilt_, nextBuilt_);
+  candidateShown_ = true;
   return true;
 }
 
@@ -165,7 +215,9 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
 }
 
 void FrameDiff::remember() {
+  if (candidateShown_ && valid_) return;
   last_.swap(next_);
+  std::swap(lastBuilt_, nextBuilt_);
   valid_ = true;
 }
 

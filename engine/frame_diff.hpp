@@ -6,6 +6,10 @@
 // clip changes, and quads with the same vertices, blend and picture. A picture counts as
 // the same only when it is the same live object with the same serial (a label that makes
 // a new picture at a freed one's address is a different picture).
+//
+// Most frames of a calm scene are built exactly as the one on screen was, so the queue
+// as built (before submit orders and batches it) is compared first, in place: when it
+// matches, so would everything submit hands on, and nothing is recorded or sorted.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +52,8 @@ class FrameDiff {
                                                     const Footprint& footprint) const;
   // Nothing is known about the screen any more (resized, exposed, renderer reset).
   void forget() { valid_ = false; }
+  // Whether the last sameAsLast was answered from the queue as built, without recording.
+  bool answeredAsBuilt() const { return answeredAsBuilt_; }
 
  public:
   struct Item {
@@ -59,10 +65,25 @@ class FrameDiff {
 
  private:
   class Recorder;
+  // A queue as built: its quads in tree order with their pictures' serials, their
+  // global z, its clip changes.
+  struct Built {
+    std::vector<Quad> quads;
+    std::vector<std::uint64_t> serials;
+    std::vector<float> z;  // empty while no quad has a global z
+    std::vector<RenderQueue::QueuedClip> clips;
+    void take(const RenderQueue& q);
+    bool sameAs(const RenderQueue& q) const;
+  };
 
   bool valid_ = false;
   std::vector<Item> last_;
   std::vector<Item> next_;
+  Built lastBuilt_;  // built as the frame on screen, or as one drawn the same
+  Built nextBuilt_;
+  // The candidate draws what is on screen: remember() has nothing to take.
+  bool candidateShown_ = false;
+  bool answeredAsBuilt_ = false;
 };
 
 }  // namespace eng

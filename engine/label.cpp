@@ -408,6 +408,7 @@ void Label::setOverflow(TextOverflow mode) {
 }
 
 void Label::rerender() {
+  drawingChanged();
   texture_.reset();
   textSize_ = {};
   renderedSize_ = fontSize_;

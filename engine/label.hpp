@@ -44,12 +44,18 @@ class Label : public Node {
 
   // Glyph colour; white by default.
   Color3 textColor() const { return textColor_; }
-  void setTextColor(Color3 c) { textColor_ = c; }
+  void setTextColor(Color3 c) {
+    if (c != textColor_) drawingChanged();
+    textColor_ = c;
+  }
 
   TextHAlign horizontalAlignment() const { return hAlign_; }
   TextVAlign verticalAlignment() const { return vAlign_; }
   void setHorizontalAlignment(TextHAlign a);
-  void setVerticalAlignment(TextVAlign a) { vAlign_ = a; }
+  void setVerticalAlignment(TextVAlign a) {
+    if (a != vAlign_) drawingChanged();
+    vAlign_ = a;
+  }
   void setAlignment(TextHAlign h, TextVAlign v);
 
   // The text box: text wraps at its width and is placed inside it by the alignment;

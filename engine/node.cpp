@@ -25,6 +25,7 @@ void Node::attachChild(std::unique_ptr<Node> child, int localZ) {
   children_.push_back(std::move(child));
   childrenDirty_ = true;
   ++treeVersion_;
+  drawingChanged();
   if (running_) raw->setRunningRecursive(true);
 }
 
@@ -38,6 +39,7 @@ void Node::removeFromParent() {
   p->children_.erase(it);
   parent_ = nullptr;
   ++treeVersion_;
+  drawingChanged();
   setRunningRecursive(false);
   director().retire(std::move(self));
 }
@@ -56,6 +58,7 @@ void Node::setRunningRecursive(bool running) {
   if (running_ == running) return;
   running_ = running;
   ++treeVersion_;
+  drawingChanged();
   if (running)
     onEnter();
   else
@@ -64,31 +67,42 @@ void Node::setRunningRecursive(bool running) {
 }
 
 void Node::setPosition(Vec2 p) {
+  if (p.x == position_.x && p.y == position_.y) return;
   position_ = p;
   transformDirty_ = true;
+  drawingChanged();
 }
 void Node::setAnchor(Vec2 a) {
+  if (a.x == anchor_.x && a.y == anchor_.y) return;
   anchor_ = a;
   transformDirty_ = true;
+  drawingChanged();
 }
 void Node::setContentSize(Size s) {
+  if (s.width == contentSize_.width && s.height == contentSize_.height) return;
   contentSize_ = s;
   transformDirty_ = true;
+  drawingChanged();
 }
 void Node::setIgnoresAnchorForPosition(bool ignore) {
+  if (ignore == ignoreAnchor_) return;
   ignoreAnchor_ = ignore;
   transformDirty_ = true;
+  drawingChanged();
 }
 void Node::setScale(float sx, float sy) {
+  if (sx == scaleX_ && sy == scaleY_) return;
   scaleX_ = sx;
   scaleY_ = sy;
   transformDirty_ = true;
+  drawingChanged();
 }
 
 void Node::setLocalZOrder(int z) {
   localZ_ = z;
   if (parent_) parent_->childrenDirty_ = true;
   ++treeVersion_;
+  drawingChanged();
 }
 
 void Node::updateNodeToParent() const {

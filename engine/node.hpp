@@ -77,8 +77,10 @@ class Node {
   // Degrees; positive turns clockwise.
   float rotation() const { return rotation_; }
   void setRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
     transformDirty_ = true;
+    drawingChanged();
   }
 
   // Maps this node's content coordinates into its parent's.
@@ -97,16 +99,32 @@ class Node {
   int localZOrder() const { return localZ_; }
   void setLocalZOrder(int z);
   float globalZOrder() const { return globalZ_; }
-  void setGlobalZOrder(float z) { globalZ_ = z; }
+  void setGlobalZOrder(float z) {
+    if (z == globalZ_) return;
+    globalZ_ = z;
+    drawingChanged();
+  }
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   bool isVisible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    drawingChanged();
+  }
   // Opacity and colour apply to this node only; children keep their own.
   std::uint8_t opacity() const { return opacity_; }
-  virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
+  virtual void setOpacity(std::uint8_t o) {
+    if (o == opacity_) return;
+    opacity_ = o;
+    drawingChanged();
+  }
   Color3 color() const { return color_; }
-  virtual void setColor(Color3 c) { color_ = c; }
+  virtual void setColor(Color3 c) {
+    if (c.r == color_.r && c.g == color_.g && c.b == color_.b) return;
+    color_ = c;
+    drawingChanged();
+  }
   std::string name;  // free-form, for diagnostics
 
   // --- actions ------------------------------------------------------------
@@ -158,6 +176,12 @@ class Node {
   // or removed, a z order changed, a subtree started or stopped), so a list built by
   // collectInDrawOrder can be kept until it does.
   static std::uint64_t treeVersion() { return treeVersion_; }
+  // Changes whenever anything a frame draws may have changed: a node's place, size,
+  // turn, scale, order, visibility, colour or opacity, a picture, a text, particles, the
+  // tree itself. A loop that finds it as it was when it last built a frame, for the same
+  // viewport, would build that frame again, and need not.
+  static std::uint64_t drawVersion() { return drawVersion_; }
+  static void drawingChanged() { ++drawVersion_; }
 
   // Number of event listeners tied to this node (kept by the event dispatcher).
   int listenerCount = 0;
@@ -181,6 +205,7 @@ class Node {
   };
 
   inline static std::uint64_t treeVersion_ = 0;
+  inline static std::uint64_t drawVersion_ = 0;
 
   void attachChild(std::unique_ptr<Node> child, int localZ);
   void sortChildrenIfNeeded() {

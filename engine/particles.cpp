@@ -91,6 +91,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::sun(int totalParticles) {
 
 void ParticleSystem::setTexture(const std::string& pictureName) {
   texture_ = textures().get(pictureName);
+  drawingChanged();
 }
 
 void ParticleSystem::setSeed(std::uint32_t seed) {
@@ -103,6 +104,7 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
+  drawingChanged();
   particles_.clear();
   elapsed_ = 0;
   emitDebt_ = 0;
@@ -155,6 +157,7 @@ void ParticleSystem::emit(int count) {
   // emits again at its normal rate once particles die.
   const int room = std::max(0, settings_.totalParticles - activeCount());
   const int n = std::min(count, room);
+  if (n > 0) drawingChanged();
   for (int i = 0; i < n; ++i) particles_.push_back(makeParticle());
   emitted_ += n;
 }
@@ -181,6 +184,8 @@ void ParticleSystem::age(float dt) {
 
 void ParticleSystem::tick(float dt) {
   if (dt <= 0) return;
+  // Live particles move, fade and die every frame.
+  if (!particles_.empty()) drawingChanged();
   age(dt);
   if (!active_) return;
   double emitTime = static_cast<double>(dt);

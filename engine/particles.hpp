@@ -54,21 +54,57 @@ class ParticleSystem : public Node {
   ParticleSettings& settings() { return settings_; }
   const ParticleSettings& settings() const { return settings_; }
 
-  void setTotalParticles(int n) { settings_.totalParticles = n; }
-  void setDuration(float seconds) { settings_.duration = seconds; }
-  void setEmissionRate(float perSecond) { settings_.emissionRate = perSecond; }
-  void setPositionVar(Vec2 v) { settings_.positionVar = v; }
-  void setStartColor(Color4 c) { settings_.startColor = c; }
-  void setStartColorVar(Color4 c) { settings_.startColorVar = c; }
-  void setEndColor(Color4 c) { settings_.endColor = c; }
-  void setEndColorVar(Color4 c) { settings_.endColorVar = c; }
-  void setStartSpinVar(float degrees) { settings_.startSpinVar = degrees; }
-  void setEndSpinVar(float degrees) { settings_.endSpinVar = degrees; }
-  void setBlend(BlendMode b) { settings_.blend = b; }
+  void setTotalParticles(int n) {
+    settings_.totalParticles = n;
+    drawingChanged();
+  }
+  void setDuration(float seconds) {
+    settings_.duration = seconds;
+    drawingChanged();
+  }
+  void setEmissionRate(float perSecond) {
+    settings_.emissionRate = perSecond;
+    drawingChanged();
+  }
+  void setPositionVar(Vec2 v) {
+    settings_.positionVar = v;
+    drawingChanged();
+  }
+  void setStartColor(Color4 c) {
+    settings_.startColor = c;
+    drawingChanged();
+  }
+  void setStartColorVar(Color4 c) {
+    settings_.startColorVar = c;
+    drawingChanged();
+  }
+  void setEndColor(Color4 c) {
+    settings_.endColor = c;
+    drawingChanged();
+  }
+  void setEndColorVar(Color4 c) {
+    settings_.endColorVar = c;
+    drawingChanged();
+  }
+  void setStartSpinVar(float degrees) {
+    settings_.startSpinVar = degrees;
+    drawingChanged();
+  }
+  void setEndSpinVar(float degrees) {
+    settings_.endSpinVar = degrees;
+    drawingChanged();
+  }
+  void setBlend(BlendMode b) {
+    settings_.blend = b;
+    drawingChanged();
+  }
 
   // The picture of every particle, by asset name or directly; none draws solid squares.
   void setTexture(const std::string& pictureName);
-  void setTexture(const Texture* texture) { texture_ = texture; }
+  void setTexture(const Texture* texture) {
+    texture_ = texture;
+    drawingChanged();
+  }
   const Texture* texture() const { return texture_; }
 
   // Restarts the random sequence. By default each system takes the next number of a

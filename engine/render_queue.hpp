@@ -62,6 +62,7 @@ struct Viewport {
   float pixelWidth = 1024.f, pixelHeight = 768.f;
   float boxLeft = 0.f, boxTop = 0.f;
   float targetWidth = 0.f, targetHeight = 0.f;
+  bool operator==(const Viewport&) const = default;
 
   Affine designToPixels() const {
     const float sx = pixelWidth / designWidth, sy = pixelHeight / designHeight;
@@ -114,17 +115,23 @@ class RenderQueue {
   std::size_t quadCount() const { return count_; }
   // The quads in the order they were queued (before global z reorders them).
   const Quad& quad(std::size_t i) const { return quads_[i]; }
+  // A quad's global z (0 for every quad while none has another).
+  float quadZ(std::size_t i) const { return anyGlobalZ_ ? z_[i] : 0.f; }
+  bool hasGlobalZ() const { return anyGlobalZ_; }
+  // A clip change as queued: before which quad it takes effect, at what global z.
+  struct QueuedClip {
+    std::size_t beforeQuad;
+    float globalZ;
+    ClipChange change;
+  };
+  const std::vector<QueuedClip>& clips() const { return clips_; }
 
   // Stable sort by global z, then hand consecutive quads of one texture and blend to the
   // sink as one call. Returns the number of draw calls made.
   int submit(DrawSink& sink);
 
  private:
-  struct Clip {
-    std::size_t beforeQuad;  // it takes effect before this quad
-    float globalZ;
-    ClipChange change;
-  };
+  using Clip = QueuedClip;
   int submitInOrder(DrawSink& sink);
   int submitByGlobalZ(DrawSink& sink);
   // Most frames have no global z at all, so the z of each quad is kept only from the

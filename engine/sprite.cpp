@@ -18,6 +18,7 @@ void Sprite::setPicture(const std::string& file) {
 }
 
 void Sprite::setPicture(const Texture* texture) {
+  if (texture != texture_) drawingChanged();
   texture_ = texture;
   setContentSize(texture ? texture->pointSize() : Size{});
 }

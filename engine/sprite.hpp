@@ -28,11 +28,20 @@ class Sprite : public Node {
   // Mirrors the picture only; children and the scale sign are unaffected.
   bool flippedX() const { return flipX_; }
   bool flippedY() const { return flipY_; }
-  void setFlippedX(bool f) { flipX_ = f; }
-  void setFlippedY(bool f) { flipY_ = f; }
+  void setFlippedX(bool f) {
+    if (f != flipX_) drawingChanged();
+    flipX_ = f;
+  }
+  void setFlippedY(bool f) {
+    if (f != flipY_) drawingChanged();
+    flipY_ = f;
+  }
 
   BlendMode blend() const { return blend_; }
-  void setBlend(BlendMode b) { blend_ = b; }
+  void setBlend(BlendMode b) {
+    if (b != blend_) drawingChanged();
+    blend_ = b;
+  }
 
  protected:
   void draw(DrawContext& ctx, const Affine& nodeToPixels) override;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/node.hpp"
 #include "engine/platform.hpp"
 #include "engine/png_check.hpp"
 
@@ -291,6 +292,7 @@ void TextureCache::choosePictureSet(float pixelsPerPoint) {
   if (sharp == sharp_) return;
   clear();
   sharp_ = sharp;
+  Node::drawingChanged();  // labels render again at the new density
 }
 
 std::size_t TextureCache::decodedBytes() const {

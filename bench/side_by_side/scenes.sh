@@ -6,8 +6,12 @@
 # how many rectangles, and how many of them changed: PEBBLEPARK_PRESENTED). Then the
 # floor program (floor.c) runs as long on a fresh screen: as many frames a second,
 # blending as many pixels as changed and sending as many in as many boxes; its CPU and the
-# X server's are sampled the same way. Runs are interleaved, RUNS of each; the table has
-# medians with min-max, and the scene's CPU over the floor's.
+# X server's are sampled the same way. A scene that shows no frame at all in those seconds
+# is put beside the idle floor instead (idle_floor.c: a window woken IDLE_RATE times a
+# second, 60 as the program's loop, that reads its X events and draws nothing); its row
+# says "idle". Runs are interleaved, RUNS of each; the table has medians with min-max,
+# and the scene's CPU over the floor's. CPU time is the scheduler's own count for every
+# thread (/proc/PID/task/*/schedstat, nanoseconds), not the 10 ms clock ticks.
 #
 #   bench/side_by_side/scenes.sh [--runs N] [--size WxH] [--only a,b] [--settle S]
 #                                [--measure S] [PEBBLEPARK]
@@ -31,7 +35,7 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --measure) measure=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) pebblepark=$1; shift ;;
   esac
 done
@@ -49,6 +53,8 @@ fi
 
 work=$(mktemp -d /tmp/scenes-XXXXXX)
 cc -O2 -o "$work/floor" "$here/floor.c" -lX11 -lXext -lm
+cc -O2 -o "$work/idle_floor" "$here/idle_floor.c" -lX11 -lm
+idle_rate=60  # the program's loop: a frame every 1/60 s, shown or not
 xvfb=
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
@@ -80,8 +86,8 @@ script_for() {  # NAME FILE
   esac
 }
 
-hz=$(getconf CLK_TCK)
-ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0; }
+# Nanoseconds of CPU the process's threads have run so far.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 start_x() {
   local d=:$((300 + RANDOM % 300))
   Xvfb "$d" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -99,11 +105,11 @@ sample() {
   rest=$(awk -v f="$from" -v n="$(date +%s.%N)" 'BEGIN { r = f - n; print (r > 0 ? r : 0) }')
   sleep "$rest"
   local a0 x0 c0 a1 x1 c1
-  a0=$(ticks "$pid"); x0=$(ticks "$xvfb"); c0=$(date +%s.%N)
+  a0=$(cpu_ns "$pid"); x0=$(cpu_ns "$xvfb"); c0=$(date +%s.%N)
   sleep "$measure"
-  a1=$(ticks "$pid"); x1=$(ticks "$xvfb"); c1=$(date +%s.%N)
-  awk -v a0="$a0" -v a1="$a1" -v x0="$x0" -v x1="$x1" -v c0="$c0" -v c1="$c1" -v hz="$hz" \
-    'BEGIN { s = c1 - c0; printf "%.2f %.2f\n", 100 * (a1 - a0) / hz / s, 100 * (x1 - x0) / hz / s }'
+  a1=$(cpu_ns "$pid"); x1=$(cpu_ns "$xvfb"); c1=$(date +%s.%N)
+  awk -v a0="$a0" -v a1="$a1" -v x0="$x0" -v x1="$x1" -v c0="$c0" -v c1="$c1" \
+    'BEGIN { s = c1 - c0; printf "%.3f %.3f\n", 100 * (a1 - a0) / 1e9 / s, 100 * (x1 - x0) / 1e9 / s }'
 }
 
 results="$work/results.txt"
@@ -132,19 +138,22 @@ for run in $(seq "$runs"); do
        END { if (n == 0) { print 0, 0, 0, 1; exit }
              printf "%.2f %d %d %d\n", n / m, changed / n, sent / n, (rects / n < 1 ? 1 : rects / n + 0.5) }' \
       "$home/presented.txt")
-    floor_cpu=0 floor_x=0
-    if awk -v f="$fps" 'BEGIN { exit !(f > 0) }'; then
-      start_x
-      launched=$(date +%s.%N)
+    idle=0
+    awk -v f="$fps" 'BEGIN { exit !(f > 0) }' || idle=1
+    start_x
+    launched=$(date +%s.%N)
+    if [ "$idle" = 1 ]; then
+      "$work/idle_floor" "$width" "$height" "$idle_rate" $((measure + 3)) &
+    else
       "$work/floor" "$width" "$height" "$changed" "$sent" "$rects" "$fps" $((measure + 3)) &
-      fpid=$!
-      read -r floor_cpu floor_x < <(sample "$fpid" "$(awk -v l="$launched" 'BEGIN { printf "%.3f", l + 1.5 }')")
-      kill "$fpid" 2>/dev/null || true
-      wait "$fpid" 2>/dev/null || true
-      stop_x
     fi
-    echo "$name run $run: app $app% X $xapp% | floor $floor_cpu% X $floor_x% | $fps frames/s, $changed changed, $sent sent, $rects boxes" >&2
-    echo "$name $app $xapp $floor_cpu $floor_x $fps $changed $sent" >>"$results"
+    fpid=$!
+    read -r floor_cpu floor_x < <(sample "$fpid" "$(awk -v l="$launched" 'BEGIN { printf "%.3f", l + 1.5 }')")
+    kill "$fpid" 2>/dev/null || true
+    wait "$fpid" 2>/dev/null || true
+    stop_x
+    echo "$name run $run: app $app% X $xapp% | $([ "$idle" = 1 ] && echo "idle ")floor $floor_cpu% X $floor_x% | $fps frames/s, $changed changed, $sent sent, $rects boxes" >&2
+    echo "$name $app $xapp $floor_cpu $floor_x $fps $changed $sent $idle" >>"$results"
   done
 done
 
@@ -157,15 +166,17 @@ rows = {}
 for line in open(sys.argv[1]):
     name, *v = line.split()
     rows.setdefault(name, []).append([float(x) for x in v])
-def cell(values, fmt="{:.1f}"):
+def cell(values, fmt="{:.2f}"):
     return (fmt + " (" + fmt + "–" + fmt + ")").format(statistics.median(values), min(values), max(values))
 print("| scene | CPU (% of a core) | floor CPU | scene / floor | X server | X server, floor | frames/s | changed px/frame | sent px/frame |")
 print("| --- | --- | --- | --- | --- | --- | --- | --- | --- |")
 for name, runs in rows.items():
     c = list(zip(*runs))
     ratios = [a / f for a, f in zip(c[0], c[2]) if f > 0]
-    print("| {} | {} | {} | {} | {} | {} | {:.0f} | {:.0f} | {:.0f} |".format(
-        name, cell(c[0]), cell(c[2], "{:.2f}"), cell(ratios) + "×" if ratios else "–",
+    idles = sum(1 for r in runs if r[7])
+    idle = "" if not idles else " (idle)" if idles == len(runs) else " (idle in {} of {})".format(idles, len(runs))
+    print("| {} | {} | {}{} | {} | {} | {} | {:.0f} | {:.0f} | {:.0f} |".format(
+        name, cell(c[0]), cell(c[2]), idle, cell(ratios, "{:.1f}") + "×" if ratios else "–",
         cell(c[1]), cell(c[3]), statistics.median(c[4]), statistics.median(c[5]),
         statistics.median(c[6])))
 PY

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "engine/backend/sdl_audio.hpp"
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/director.hpp"
+#include "engine/node.hpp"
 #include "engine/platform.hpp"
 #include "engine/sdl_owners.hpp"
 #include "engine/stats_overlay.hpp"
@@ -341,13 +344,23 @@ class DesktopLoop {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const Size output{static_cast<float>(w), static_cast<float>(h)};
     const Viewport vp = director().viewportFor(output);
+    const Rect area = director().shownArea(output);
+    // Nothing drawn has changed since the last frame built, for the same place: that
+    // frame is on screen, and building this one would only find it equal.
+    const bool stats = director().showStats();
+    if (!stats && built_ && built_->version == Node::drawVersion() && built_->viewport == vp &&
+        built_->area == area) {
+      ++drawn_[static_cast<int>(DirtyRedraw::Outcome::Unchanged)];
+      return;
+    }
     director().buildFrame(queue_, vp);
-    if (director().showStats()) {
+    built_ = Built{Node::drawVersion(), vp, area};
+    if (stats) {
       fps_ = dt > 0 ? 0.9 * fps_ + 0.1 / dt : fps_;
       appendStatsOverlay(queue_, vp, fps_, director().lastDrawCalls());
     }
     // The whole window is cleared on a full redraw: letterbox bars stay black.
-    setDesignViewport(renderer_, director().shownArea(output));
+    setDesignViewport(renderer_, area);
     // A frame that shows exactly what is on screen is neither drawn nor presented.
     redraw_.drawsOn(keepsPixels_ ? SDL_GetWindowSurface(window_) : nullptr);
     const DirtyRedraw::Result r = redraw_.draw(renderer_, queue_, keepsPixels_, screenFormat());
@@ -409,16 +422,19 @@ class DesktopLoop {
     SDL_Rect c{};
     const SDL_Rect surface{0, 0, s->w, s->h};
     if (!SDL_IntersectRect(&r, &surface, &c)) return 0;
+    // Measuring must cost little beside what is measured: rows that did not change are
+    // passed over whole, and the others counted before they are copied.
+    const std::size_t rowBytes = static_cast<std::size_t>(c.w) * sizeof(Uint32);
     long changed = 0;
     for (int y = c.y; y < c.y + c.h; ++y) {
       const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * s->pitch);
+                                                        static_cast<std::ptrdiff_t>(y) * s->pitch) +
+                        c.x;
       Uint32* kept =
-          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w);
-      for (int x = c.x; x < c.x + c.w; ++x) {
-        if ((row[x] & 0xffffffu) != (kept[x] & 0xffffffu)) ++changed;
-        kept[x] = row[x];
-      }
+          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + c.x;
+      if (std::memcmp(row, kept, rowBytes) == 0) continue;
+      for (int x = 0; x < c.w; ++x) changed += ((row[x] ^ kept[x]) & 0xffffffu) != 0 ? 1 : 0;
+      std::memcpy(kept, row, rowBytes);
     }
     return changed;
   }
@@ -556,10 +572,10 @@ class DesktopLoop {
   void onWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
       case SDL_WINDOWEVENT_EXPOSED:
-        redraw_.forget();  // the window system lost what was on screen
+        forgetScreen();  // the window system lost what was on screen
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        redraw_.forget();
+        forgetScreen();
         director().setFrameSize({static_cast<float>(w.data1), static_cast<float>(w.data2)});
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
@@ -577,6 +593,11 @@ class DesktopLoop {
       default:
         break;
     }
+  }
+
+  void forgetScreen() {
+    redraw_.forget();
+    built_.reset();
   }
 
   void enterBackground() {
@@ -599,6 +620,14 @@ class DesktopLoop {
   SDL_Renderer* renderer_ = nullptr;
   RenderQueue queue_;
   DirtyRedraw redraw_;
+  // What the frame on screen was built from: the scene graph's draw version and where
+  // the design went. Nothing while the screen cannot be trusted.
+  struct Built {
+    std::uint64_t version;
+    Viewport viewport;
+    Rect area;
+  };
+  std::optional<Built> built_;
   bool keepsPixels_ = false;
   long drawn_[3] = {0, 0, 0};      // by DirtyRedraw::Outcome, for --verbose
   std::vector<Uint32> shownCopy_;  // what the window shows, for options_.presented

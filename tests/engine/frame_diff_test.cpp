@@ -172,6 +172,57 @@ TEST(FrameDiff, OnlyARememberedFrameCounts) {
   EXPECT_TRUE(diff.sameAsLast(q));
 }
 
+// Frames built exactly as the one on screen are answered from the queue as built, in
+// place; every other frame is recorded and compared as submitted. Over a run of frames
+// (remembered only when they differ, as the window draws them) the answers must stay
+// those of the recording alone, including a queue built otherwise but drawn the same.
+TEST(FrameDiff, AQueueBuiltAsTheShownOneIsAnsweredInPlaceAndNothingElseIs) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  Layout moved = edited([](Quad& a, Quad&, Quad&) { a.v[0].x = 3; });
+  Layout movedLevel = moved;  // the same drawing, ordered by an equal global z everywhere
+  movedLevel.z[0] = movedLevel.z[1] = movedLevel.z[2] = movedLevel.clipZ = 2;
+  Layout movedHigher = movedLevel;  // now the global z reorders it
+  movedHigher.z[0] = 3;
+  struct Step {
+    const char* what;
+    std::function<Layout()> layout;
+    bool same;
+    bool inPlace;
+  };
+  const Step steps[] = {
+      {"the first frame", [] { return Layout{}; }, false, false},
+      {"built the same", [] { return Layout{}; }, true, true},
+      {"a quad moved", [&] { return moved; }, false, false},
+      {"built as the moved one", [&] { return moved; }, true, true},
+      {"an equal global z, drawn the same", [&] { return movedLevel; }, true, false},
+      {"that queue again", [&] { return movedLevel; }, true, true},
+      {"the global z reorders", [&] { return movedHigher; }, false, false},
+      {"a new picture at the same address",
+       [&] {
+         p.a.reset();
+         p.a = Texture::solid(4, 4, 0x0000ffff);
+         return movedHigher;
+       },
+       false, false},
+      {"built as that", [&] { return movedHigher; }, true, true},
+      {"the picture moved back", [] { return Layout{}; }, false, false},
+  };
+  for (const Step& s : steps) {
+    build(q, p, s.layout());
+    EXPECT_EQ(diff.sameAsLast(q), s.same) << s.what;
+    EXPECT_EQ(diff.answeredAsBuilt(), s.inPlace) << s.what;
+    if (!s.same) diff.remember();
+  }
+  // A frame answered in place and then remembered anyway leaves the screen as it was.
+  build(q, p);
+  ASSERT_TRUE(diff.sameAsLast(q));
+  diff.remember();
+  build(q, p, moved);
+  EXPECT_FALSE(diff.sameAsLast(q));
+}
+
 // The boxes to draw again hold both where a changed quad was and where it is now, a
 // pixel of margin around each, and nothing that did not change.
 TEST(FrameDiffBoxes, CoverTheOldAndNewPlaceOfWhatChangedOnly) {

@@ -9,7 +9,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@
 #include "engine/backend/sdl_sink.hpp"
 #include "engine/backend/software_canvas.hpp"
 #include "engine/director.hpp"
+#include "engine/frame_diff.hpp"
+#include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/texture.hpp"
 #include "game_fixture.hpp"
@@ -199,6 +203,13 @@ class DirtyRedrawEverywhere : public GameFixture, public ::testing::WithParamInt
   // A landscape host, as the window is: a tall frame letterboxes the landscape design.
   DirtyRedrawEverywhere()
       : GameFixture(eng::Size{GetParam().width, GetParam().height}, /*hostAllowsPortrait=*/false) {}
+
+ protected:
+  // Starts the run's screen or game as the window would show it, at its size.
+  void bootRun(const ScreenRun& run, AppShell& app);
+  // The run's seconds, a frame at a time: each game followed through its hints, the
+  // settings pressed now and then; `drawn` after every frame, with its number.
+  void playRun(const ScreenRun& run, const std::function<void(int)>& drawn);
 };
 
 // The title comes after the 3 s loading screen; a game shows its moves within 3 s.
@@ -230,15 +241,13 @@ constexpr float kSharpWidth = 1920.f;
 // The box the launch shows the design in: 1024 points squeezed by 0.8 over 768.
 constexpr float kBoxAspect = 1280.f / 768.f;
 
-TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) {
-  const ScreenRun& run = GetParam();
+void DirtyRedrawEverywhere::bootRun(const ScreenRun& run, AppShell& app) {
   // The picture set a launch at this size would choose (the sharp one from 1.5 pixels
   // per point), also for a screen booted on its own, in the launch's box.
   eng::director().setLetterboxAspect(kBoxAspect);
   eng::textures().choosePictureSet(eng::director().pixelsPerPoint());
   registerScreens();
   registerGames();
-  AppShell app;
   if (run.code == kMainScreen) {
     ASSERT_TRUE(headless.launch(app));
   } else if (run.code == kGateRun) {
@@ -255,8 +264,9 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   if (run.width >= kSharpWidth) {
     ASSERT_EQ(eng::textures().pictureScale(), 2.f);
   }
-  DirtyRedrawCanvas canvas(static_cast<int>(run.width), static_cast<int>(run.height), run.format);
-  ASSERT_TRUE(canvas.valid());
+}
+
+void DirtyRedrawEverywhere::playRun(const ScreenRun& run, const std::function<void(int)>& drawn) {
   int frame = 0;
   const double seconds = run.code == kMainScreen ? kTitleSeconds : kSeconds;
   while (headless.now() < seconds) {
@@ -267,12 +277,26 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
     } else {
       headless.step();
     }
+    drawn(++frame);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) {
+  const ScreenRun& run = GetParam();
+  AppShell app;
+  bootRun(run, app);
+  if (HasFatalFailure()) return;
+  DirtyRedrawCanvas canvas(static_cast<int>(run.width), static_cast<int>(run.height), run.format);
+  ASSERT_TRUE(canvas.valid());
+  playRun(run, [&](int frame) {
     canvas.drawFrame();
-    if (++frame % kCompareEvery == 0) {
+    if (frame % kCompareEvery == 0) {
       const std::string difference = canvas.differenceFromFullRedraw();
       ASSERT_EQ(difference, "") << "at " << headless.now() << " s";
     }
-  }
+  });
+  if (HasFatalFailure()) return;
   EXPECT_EQ(canvas.differenceFromFullRedraw(), "");
   // The paths under test must actually have been taken: the title's moving pictures
   // and the parents' gate (its tinting heading over a white layer, filled box by box)
@@ -288,6 +312,37 @@ TEST_P(DirtyRedrawEverywhere, RedrawingOnlyTheChangedBoxesLooksLikeAFullRedraw) 
   }
   if (run.code == kTidyRoomGame) {
     EXPECT_GT(canvas.boxFrames(false), 0);
+  }
+}
+
+// The window builds no frame while the scene graph's draw version stands as it was at
+// the frame it built last (for the same viewport). Every frame it would skip must be
+// the one on screen, on every screen and game, through hints, taps and fades.
+TEST_P(DirtyRedrawEverywhere, AFrameSkippedWhileTheDrawVersionStandsIsTheOneOnScreen) {
+  const ScreenRun& run = GetParam();
+  AppShell app;
+  bootRun(run, app);
+  if (HasFatalFailure()) return;
+  const eng::Size output{run.width, run.height};
+  eng::RenderQueue queue;
+  eng::FrameDiff onScreen;
+  std::optional<std::uint64_t> built;
+  int skipped = 0;
+  playRun(run, [&](int) {
+    const std::optional<std::uint64_t> before = built;
+    eng::director().buildFrame(queue, eng::director().viewportFor(output));
+    built = eng::Node::drawVersion();
+    const bool same = onScreen.sameAsLast(queue);
+    if (before == built) {
+      ++skipped;
+      ASSERT_TRUE(same) << "changed at " << headless.now() << " s with the draw version as it was";
+    }
+    if (!same) onScreen.remember();
+  });
+  // Games, the picker, the settings and the report wait for a touch; the title's rays,
+  // the gate's heading and the break's pictures move every frame.
+  if (run.code != kMainScreen && run.code != kGateRun && run.code != kBreakScreen) {
+    EXPECT_GT(skipped, 0);
   }
 }
 
