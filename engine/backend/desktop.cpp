@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -415,10 +416,10 @@ class DesktopLoop {
                                                         static_cast<std::ptrdiff_t>(y) * s->pitch);
       Uint32* kept =
           shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w);
-      for (int x = c.x; x < c.x + c.w; ++x) {
-        if ((row[x] & 0xffffffu) != (kept[x] & 0xffffffu)) ++changed;
-        kept[x] = row[x];
-      }
+      // Counted, then copied: a loop that does both is not vectorised (it writes where it
+      // reads), and this count of a measured run is not to weigh on what it measures.
+      for (int x = c.x; x < c.x + c.w; ++x) changed += ((row[x] ^ kept[x]) & 0xffffffu) != 0u;
+      std::memcpy(kept + c.x, row + c.x, static_cast<std::size_t>(c.w) * sizeof(Uint32));
     }
     return changed;
   }

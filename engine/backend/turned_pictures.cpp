@@ -222,6 +222,78 @@ void sampleInto(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t 
         out, s, stepU, stepT, pixels, width, [](Uint32 texel) { return texel; }, put);
 }
 
+// A picture's texels, and which of its blocks of kBlock x kBlock texels hold a texel that
+// is not fully transparent (the rest leave the target alone).
+constexpr int kBlockShift = 3;
+constexpr int kBlock = 1 << kBlockShift;
+struct Texels {
+  const Uint32* pixels;
+  std::size_t width;
+  const Uint8* visible;
+  std::size_t blocksAcross;
+  const Uint32* at(std::int64_t u, std::int64_t t) const {
+    return pixels + static_cast<std::size_t>(t >> 16) * width + static_cast<std::size_t>(u >> 16);
+  }
+  Uint8 shows(std::int64_t u, std::int64_t t) const {
+    return visible[static_cast<std::size_t>(t >> (16 + kBlockShift)) * blocksAcross +
+                   static_cast<std::size_t>(u >> (16 + kBlockShift))];
+  }
+};
+
+// For each block of kBlock x kBlock texels, 1 when one of them is not fully transparent.
+std::vector<Uint8> visibleBlocks(const std::vector<Uint32>& pixels, int w, int h) {
+  const int across = (w + kBlock - 1) / kBlock, down = (h + kBlock - 1) / kBlock;
+  std::vector<Uint8> blocks(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(x)] >>
+          24)
+        blocks[static_cast<std::size_t>(y / kBlock) * static_cast<std::size_t>(across) +
+               static_cast<std::size_t>(x / kBlock)] = 1;
+  return blocks;
+}
+
+// Samples the span's pixels and blends them over `out` (the pixel at s.from) as BlendOver
+// does. On SSE2 four at a time, without a branch on their alpha, and four whose texels
+// lie in clear blocks are neither read nor written.
+template <class Colour>
+void blendRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
+              const Texels& p, Colour colour) {
+#if defined(__SSE2__)
+  const int n = s.to - s.from;
+  std::int64_t fu = s.u, ft = s.t;
+  const std::int64_t aheadU = stepU * kReadAhead, aheadT = stepT * kReadAhead;
+  const auto four = [&](int i, bool readAhead) {
+    std::int64_t u[4], t[4];
+    unsigned shown = 0;
+    for (int k = 0; k < 4; ++k) {
+      u[k] = fu + stepU * k;
+      t[k] = ft + stepT * k;
+      if (readAhead) __builtin_prefetch(p.at(u[k] + aheadU, t[k] + aheadT));
+      shown |= p.shows(u[k], t[k]);
+    }
+    fu += stepU * 4;
+    ft += stepT * 4;
+    if (!shown) return;
+    Uint32 c[4];
+    for (int k = 0; k < 4; ++k) c[k] = colour(*p.at(u[k], t[k]));
+    const __m128i src = _mm_set_epi32(static_cast<int>(c[3]), static_cast<int>(c[2]),
+                                      static_cast<int>(c[1]), static_cast<int>(c[0]));
+    auto* to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, blendOver4(src, _mm_loadu_si128(to)));
+  };
+  int i = 0;
+  // Texels of pixels i + kReadAhead ... lie in the span, inside the picture.
+  for (; i + 4 + kReadAhead <= n; i += 4) four(i, true);
+  for (; i + 4 <= n; i += 4) four(i, false);
+  const BlendOver over;
+  for (; i < n; ++i, fu += stepU, ft += stepT) over(out[i], colour(*p.at(fu, ft)));
+#else
+  sampleRow(out, s, stepU, stepT, p.pixels, p.width, colour, BlendOver{});
+#endif
+}
+
 // The rows [top, bottom) of the box sampled and blended straight into `screen`, where
 // the box's top-left pixel is (boxX, boxY).
 struct Band {
@@ -229,14 +301,18 @@ struct Band {
   int top, bottom, boxX, boxY;
 };
 void blendBand(SDL_Surface* screen, const Band& band, std::int64_t stepU, std::int64_t stepT,
-               const Uint32* pixels, std::size_t width, bool tinted, const Tint& tint) {
+               const Texels& texels, bool tinted, const Tint& tint) {
   for (int y = band.top; y < band.bottom; ++y) {
     const RowSpan& s = band.spans[y - band.top];
     if (s.to <= s.from) continue;
     auto* row =
         reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
                                   static_cast<std::ptrdiff_t>(band.boxY + y) * screen->pitch);
-    sampleInto(row + band.boxX + s.from, s, stepU, stepT, pixels, width, tinted, tint, BlendOver{});
+    Uint32* out = row + band.boxX + s.from;
+    if (tinted)
+      blendRow(out, s, stepU, stepT, texels, [&](Uint32 texel) { return tint.apply(texel); });
+    else
+      blendRow(out, s, stepU, stepT, texels, [](Uint32 texel) { return texel; });
   }
 }
 
@@ -268,6 +344,7 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
   Source s{serial, w, h, {}, frame_};
   if (!readPicture(renderer_, picture, w, h, s.pixels)) return nullptr;
   s.reach = visibleReach(s.pixels, w, h);
+  s.visible = visibleBlocks(s.pixels, w, h);
   sources_.push_back(std::move(s));
   return &sources_.back();
 }
@@ -377,6 +454,8 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const std::int64_t limitT = static_cast<std::int64_t>(src->height) << 16;
   const std::int64_t stepU = fixed(du * W * kOne), stepT = fixed(dv * H * kOne);
   const auto width = static_cast<std::size_t>(src->width);
+  const Texels texels{src->pixels.data(), width, src->visible.data(),
+                      static_cast<std::size_t>((src->width + kBlock - 1) / kBlock)};
   // Rows are sampled and blended in bands, each only as wide as the quad is there:
   // outside it the box would be transparent, and blending that leaves the target alone.
   if (box) SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
@@ -406,8 +485,8 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
     }
     if (right <= left) continue;  // the quad misses this band
     if (direct) {
-      blendBand(screen_, {spans, top, bottom, x0 + view.x, y0 + view.y}, stepU, stepT,
-                src->pixels.data(), width, tinted, tint);
+      blendBand(screen_, {spans, top, bottom, x0 + view.x, y0 + view.y}, stepU, stepT, texels,
+                tinted, tint);
       continue;
     }
     const SDL_Rect part{left, top, right - left, bottom - top};
