@@ -271,6 +271,52 @@ INSTANTIATE_TEST_SUITE_P(Blends, TurnedPicturesStraight,
                                                     true, Visible::SoftAllButACorner}),
                          [](const auto& run) { return std::string(run.param.name); });
 
+// A large picture, clear but for lone soft texels 11 across and 13 down apart, shown
+// smaller than it is: a pixel steps over more than one texel, so the sampler skips four
+// pixels at a time on what a clear neighbourhood says, or each on its own block when four
+// steps reach further than a block. Every lone texel it lands on must still show.
+std::unique_ptr<Texture> sparsePicture() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      const bool lone = x % 11 == 5 && y % 13 == 6;
+      p[0] = static_cast<Uint8>(x);
+      p[1] = static_cast<Uint8>(y);
+      p[2] = 180;
+      p[3] = lone ? static_cast<Uint8>(40 + (x * 7 + y) % 216) : 0;
+    }
+  return std::make_unique<Texture>(s);
+}
+
+TEST(TurnedPictures, LoneTexelsOfAShrunkPictureBlendedIntoTheScreenAsTheBlittedBox) {
+  const auto picture = sparsePicture();
+  ASSERT_NE(picture, nullptr);
+  // Texels a pixel steps: about 1.7, 2.6, 3.3 and 8.3 (the last two past the four-pixel
+  // skip), and how many pixels land on a lone texel at least.
+  const struct {
+    float scale;
+    int least;
+  } shrinks[] = {{0.2f, 40}, {0.13f, 40}, {0.1f, 40}, {0.04f, 3}};
+  for (const auto& [scale, least] : shrinks) {
+    const Quad q = turnedQuad(*picture, {"", 33.f, scale, scale, 255, BlendMode::Alpha});
+    Screen blitted, straight, ground;
+    ASSERT_TRUE(blitted.valid() && straight.valid() && ground.valid());
+    for (Screen* s : {&blitted, &straight, &ground}) s->paintRamps();
+    TurnedPictures turned;
+    blitted.draw(q, &turned, nullptr, false);
+    straight.draw(q, &turned, nullptr, true);
+    int changed = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        ASSERT_EQ(straight.whole(x, y), blitted.whole(x, y)) << scale << ": " << x << "," << y;
+        changed += blitted.whole(x, y) != ground.whole(x, y);
+      }
+    EXPECT_GE(changed, least) << scale << ": lone texels were drawn";
+  }
+}
+
 // Past the reach of its visible texels a picture is transparent: the sampler skips it
 // there, and the disc comes out as when the picture reaches its corners.
 TEST(TurnedPictures, ARoundPictureLooksTheSameSampledOnlyWithinItsDisc) {
