@@ -173,6 +173,8 @@ void trimToPicture(RowSpan& s, int to, std::int64_t stepU, std::int64_t stepT, s
 // this many pixels ahead keeps many reads in flight (in the window at 1920x1080, the
 // title's rays sample in about 1.3 ms a frame instead of 1.9-2.3 ms).
 constexpr int kReadAhead = 64;
+// Of a row's first kReadAhead pixels, every this many is asked for by the row before.
+constexpr int kRowStartStride = 2;
 
 // Narrows the span to the pixels [lo, hi) of its row, reaching the first by whole steps,
 // so each pixel gets the texel it gets in the whole row.
@@ -343,10 +345,19 @@ struct Band {
   const RowSpan* spans;
   int top, bottom, boxX, boxY;
 };
+// Asks for the texels of a row's first pixels, which the row's own reads ahead never
+// reach: the row before asks, and they arrive while it is drawn.
+void readRowStart(const RowSpan& s, std::int64_t stepU, std::int64_t stepT, const Texels& p) {
+  const int n = std::min(kReadAhead, s.to - s.from);
+  for (int k = 0; k < n; k += kRowStartStride)
+    __builtin_prefetch(p.at(s.u + stepU * k, s.t + stepT * k));
+}
+
 void blendBand(SDL_Surface* screen, const Band& band, std::int64_t stepU, std::int64_t stepT,
                const Texels& texels, bool tinted, const Tint& tint) {
   for (int y = band.top; y < band.bottom; ++y) {
     const RowSpan& s = band.spans[y - band.top];
+    if (y + 1 < band.bottom) readRowStart(band.spans[y + 1 - band.top], stepU, stepT, texels);
     if (s.to <= s.from) continue;
     auto* row =
         reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
@@ -384,7 +395,7 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
     }
   int w = 0, h = 0;
   if (SDL_QueryTexture(picture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
-  Source s{serial, w, h, {}, frame_};
+  Source s{serial, w, h, {}, frame_, 0, {}};
   if (!readPicture(renderer_, picture, w, h, s.pixels)) return nullptr;
   s.reach = visibleReach(s.pixels, w, h);
   s.nearVisible = nearVisibleBlocks(s.pixels, w, h);
