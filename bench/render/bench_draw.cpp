@@ -300,10 +300,11 @@ std::unique_ptr<eng::Texture> raysPicture() {
   return std::make_unique<eng::Texture>(s);
 }
 
-eng::Quad raysQuad(const eng::Texture& picture, double degrees) {
+eng::Quad raysQuad(const eng::Texture& picture, double degrees, double shown = kRaysShown,
+                   int screenW = kScreenW, int screenH = kScreenH) {
   const double a = degrees * std::numbers::pi / 180.0;
-  const double h = kRaysShown / 2.0;
-  const double cx = kScreenW * 0.66, cy = kScreenH * 0.85;  // low on the right, as the title's
+  const double h = shown / 2.0;
+  const double cx = screenW * 0.66, cy = screenH * 0.85;  // low on the right, as the title's
   const double corners[4][2] = {{-h, h}, {h, h}, {-h, -h}, {h, -h}};
   const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
   eng::Quad q;
@@ -361,6 +362,55 @@ void BM_TurnedPicture(benchmark::State& state) {
   if (surface) SDL_FreeSurface(surface);
 }
 
+// The title's own rays (the shipped picture, soft-edged, 60 % of it clear) as the window
+// draws them: 0, the plain set's 420x420 shown 394 pixels wide at 1280x720; 1, the sharp
+// set's 840x840 shown 591 wide at 1920x1080. Turned 1.5 degrees a frame and blended
+// straight into an XRGB surface, the caches emptied before each frame.
+struct TitleRays {
+  const char* file;
+  double shown;
+  int width, height;
+};
+constexpr TitleRays kTitleRays[] = {{"/MS_rays.png", 420 * 720 / 768.0, 1280, 720},
+                                    {"/2x/MS_rays.png", 420 * 1080 / 768.0, 1920, 1080}};
+
+void BM_TitleRays(benchmark::State& state) {
+  const TitleRays& c = kTitleRays[state.range(0)];
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  const auto picture = eng::Texture::loadFile(std::string(PP_BENCH_ASSETS_DIR) + c.file);
+  SDL_Texture* gpu = renderer && picture && picture->surface()
+                         ? SDL_CreateTextureFromSurface(renderer, picture->surface())
+                         : nullptr;
+  if (!gpu) {
+    state.SkipWithError(
+        ("no rays or no software renderer: " + std::string(SDL_GetError())).c_str());
+  } else {
+    eng::TurnedPictures turned;
+    double degrees = 0;
+    std::vector<unsigned char> flush(kCacheFlushBytes);
+    for (auto _ : state) {
+      state.PauseTiming();
+      for (std::size_t i = 0; i < flush.size(); i += 64) ++flush[i];
+      state.ResumeTiming();
+      turned.beginFrame(renderer, surface);
+      if (!turned.draw(raysQuad(*picture, degrees, c.shown, c.width, c.height), gpu,
+                       SDL_BLENDMODE_BLEND)) {
+        state.SkipWithError("not drawn");
+        break;
+      }
+      SDL_RenderFlush(renderer);
+      degrees += kTurnPerFrame;
+    }
+    turned.clear();
+    state.SetLabel(std::to_string(c.width) + "x" + std::to_string(c.height));
+  }
+  if (gpu) SDL_DestroyTexture(gpu);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+}
+
 // A tinted picture with soft edges (the colour game's jellies) stretched to a few sizes,
 // drawn from the kept stretches one frame after another at 1920x1080: argument 0 lets SDL
 // blend each tinted copy, 1 has the cache blend it into the screen itself.
@@ -412,5 +462,6 @@ BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
 BENCHMARK(BM_TintedKeptStretch)->Arg(0)->Arg(1);
 BENCHMARK(BM_TurnedPicture)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+BENCHMARK(BM_TitleRays)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,10 @@
 
 #include "engine/render_queue.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 // A 32-bit pixel's four bytes spread over the 16-bit lanes of a 64-bit word, so that all
@@ -57,6 +61,34 @@ struct BlendOver {
     to = lanes::gather(((s >> 8) & lanes::kBytes16) + ((d >> 8) & lanes::kBytes16));
   }
 };
+
+#if defined(__SSE2__)
+// BlendOver for four pixels at once, without a branch: a turned row's texels change from
+// clear to soft to clear many times a row, and a branch on each one's alpha is mispredicted
+// at every change (the pipeline then waits on that texel's read again). Each channel as
+// BlendOver computes it, in 16-bit lanes; clear texels then keep the target, opaque ones
+// replace it.
+inline __m128i blendOver4(__m128i src, __m128i dst) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_srli_epi32(src, 24);
+  const __m128i alpha16 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+  const __m128i aLo = _mm_unpacklo_epi32(alpha16, alpha16);  // pixels 0 and 1, every lane
+  const __m128i aHi = _mm_unpackhi_epi32(alpha16, alpha16);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i s = _mm_or_si128(src, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+  const auto weigh = [&](__m128i sx, __m128i dx, __m128i a) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sx, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(dx, _mm_sub_epi16(full, a)), 8));
+  };
+  const __m128i lo = weigh(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(dst, zero), aLo);
+  const __m128i hi = weigh(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(dst, zero), aHi);
+  const __m128i blended = _mm_packus_epi16(lo, hi);
+  const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+  const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+  const __m128i kept = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, blended));
+  return _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, kept));
+}
+#endif
 
 // A tinted picture blended over xRGB pixels in the arithmetic of SDL's generated blitter
 // (SDL_Blit_ABGR8888_RGB888_Modulate_Blend and its ARGB twin): each channel times the tint

@@ -172,7 +172,9 @@ void trimToPicture(RowSpan& s, int to, std::int64_t stepU, std::int64_t stepT, s
 // picture has left the caches: each read would wait on memory alone. Asking for the texel
 // this many pixels ahead keeps many reads in flight (in the window at 1920x1080, the
 // title's rays sample in about 1.3 ms a frame instead of 1.9-2.3 ms).
-constexpr int kReadAhead = 32;
+constexpr int kReadAhead = 64;
+// Of a row's first kReadAhead pixels, every this many is asked for by the row before.
+constexpr int kRowStartStride = 2;
 
 // Narrows the span to the pixels [lo, hi) of its row, reaching the first by whole steps,
 // so each pixel gets the texel it gets in the whole row.
@@ -222,21 +224,149 @@ void sampleInto(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t 
         out, s, stepU, stepT, pixels, width, [](Uint32 texel) { return texel; }, put);
 }
 
+// A picture's texels, and for each block of kBlock x kBlock texels whether it or one of
+// its eight neighbours holds a texel that is not fully transparent. Where a block is clear
+// so far round, every texel less than kBlock texels away across and down is clear: it
+// leaves the target alone.
+constexpr int kBlockShift = 3;
+constexpr int kBlock = 1 << kBlockShift;
+struct Texels {
+  const Uint32* pixels;
+  std::size_t width, height;
+  const Uint8* nearVisible;
+  std::size_t blocksAcross;
+  const Uint32* at(std::int64_t u, std::int64_t t) const {
+    return pixels + static_cast<std::size_t>(t >> 16) * width + static_cast<std::size_t>(u >> 16);
+  }
+  Uint8 near(std::int64_t u, std::int64_t t) const {
+    return nearVisible[static_cast<std::size_t>(t >> (16 + kBlockShift)) * blocksAcross +
+                       static_cast<std::size_t>(u >> (16 + kBlockShift))];
+  }
+};
+
+// For each block of kBlock x kBlock texels, 1 when it or a neighbour holds a texel that is
+// not fully transparent.
+std::vector<Uint8> nearVisibleBlocks(const std::vector<Uint32>& pixels, int w, int h) {
+  const int across = (w + kBlock - 1) / kBlock, down = (h + kBlock - 1) / kBlock;
+  const auto index = [&](int bx, int by) {
+    return static_cast<std::size_t>(by) * static_cast<std::size_t>(across) +
+           static_cast<std::size_t>(bx);
+  };
+  std::vector<Uint8> shows(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                 static_cast<std::size_t>(x)] >>
+          24)
+        shows[index(x / kBlock, y / kBlock)] = 1;
+  std::vector<Uint8> near(shows.size(), 0);
+  for (int by = 0; by < down; ++by)
+    for (int bx = 0; bx < across; ++bx)
+      for (int ny = std::max(0, by - 1); ny <= std::min(down - 1, by + 1); ++ny)
+        for (int nx = std::max(0, bx - 1); nx <= std::min(across - 1, bx + 1); ++nx)
+          near[index(bx, by)] |= shows[index(nx, ny)];
+  return near;
+}
+
+#if defined(__SSE2__)
+// Four pixels' texel coordinates (16.16, inside the picture) as offsets into a picture
+// `across` wide, in 32-bit lanes: both whole parts side by side in 16-bit lanes, then one
+// multiply-add. Takes pictures less than 32768 texels wide and high.
+inline __m128i offsetsOf(__m128i u, __m128i t, __m128i across) {
+  const __m128i pair =
+      _mm_or_si128(_mm_srli_epi32(u, 16), _mm_and_si128(t, _mm_set1_epi32(-65536)));
+  return _mm_madd_epi16(pair, across);
+}
+#endif
+
+// Samples the span's pixels and blends them over `out` (the pixel at s.from) as BlendOver
+// does. On SSE2 four at a time, without a branch on their alpha, and four whose texels
+// lie far inside clear blocks are neither read nor written.
+template <class Colour>
+void blendRow(Uint32* out, const RowSpan& s, std::int64_t stepU, std::int64_t stepT,
+              const Texels& p, Colour colour) {
+#if defined(__SSE2__)
+  const int n = s.to - s.from;
+  // Coordinates inside the picture fit 32 bits; stepped in 32 bits they stay the same.
+  const auto lanes = [](std::int64_t at, std::int64_t step) {
+    return _mm_setr_epi32(static_cast<int>(at), static_cast<int>(at + step),
+                          static_cast<int>(at + 2 * step), static_cast<int>(at + 3 * step));
+  };
+  __m128i u = lanes(s.u, stepU), t = lanes(s.t, stepT);
+  const __m128i stepU4 = _mm_set1_epi32(static_cast<int>(stepU * 4));
+  const __m128i stepT4 = _mm_set1_epi32(static_cast<int>(stepT * 4));
+  const __m128i aheadU = _mm_set1_epi32(static_cast<int>(stepU * kReadAhead));
+  const __m128i aheadT = _mm_set1_epi32(static_cast<int>(stepT * kReadAhead));
+  const __m128i across = _mm_set1_epi32(static_cast<int>(p.width << 16 | 1u));
+  // Four pixels reach less than a block from the first's texel: its block tells for all.
+  const std::int64_t reach = 3 * std::max(std::abs(stepU), std::abs(stepT));
+  const bool firstTells = reach < (std::int64_t{kBlock} << 16);
+  std::int64_t fu = s.u, ft = s.t;
+  const auto four = [&](int i, bool readAhead) {
+    alignas(16) std::int32_t at[4];
+    if (readAhead) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                      offsetsOf(_mm_add_epi32(u, aheadU), _mm_add_epi32(t, aheadT), across));
+      for (const std::int32_t a : at) __builtin_prefetch(p.pixels + a);
+    }
+    const bool shown = firstTells ? p.near(fu, ft) != 0
+                                  : (p.near(fu, ft) | p.near(fu + stepU, ft + stepT) |
+                                     p.near(fu + 2 * stepU, ft + 2 * stepT) |
+                                     p.near(fu + 3 * stepU, ft + 3 * stepT)) != 0;
+    if (shown) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(at), offsetsOf(u, t, across));
+      const __m128i src = _mm_setr_epi32(
+          static_cast<int>(colour(p.pixels[at[0]])), static_cast<int>(colour(p.pixels[at[1]])),
+          static_cast<int>(colour(p.pixels[at[2]])), static_cast<int>(colour(p.pixels[at[3]])));
+      auto* to = reinterpret_cast<__m128i*>(out + i);
+      _mm_storeu_si128(to, blendOver4(src, _mm_loadu_si128(to)));
+    }
+    u = _mm_add_epi32(u, stepU4);
+    t = _mm_add_epi32(t, stepT4);
+    fu += stepU * 4;
+    ft += stepT * 4;
+  };
+  int i = 0;
+  if (p.width < 32768 && p.height < 32768) {
+    // Texels of pixels i + kReadAhead ... lie in the span, inside the picture.
+    for (; i + 4 + kReadAhead <= n; i += 4) four(i, true);
+    for (; i + 4 <= n; i += 4) four(i, false);
+  }
+  const BlendOver over;
+  for (; i < n; ++i, fu += stepU, ft += stepT) over(out[i], colour(*p.at(fu, ft)));
+#else
+  sampleRow(out, s, stepU, stepT, p.pixels, p.width, colour, BlendOver{});
+#endif
+}
+
 // The rows [top, bottom) of the box sampled and blended straight into `screen`, where
 // the box's top-left pixel is (boxX, boxY).
 struct Band {
   const RowSpan* spans;
   int top, bottom, boxX, boxY;
 };
+// Asks for the texels of a row's first pixels, which the row's own reads ahead never
+// reach: the row before asks, and they arrive while it is drawn.
+void readRowStart(const RowSpan& s, std::int64_t stepU, std::int64_t stepT, const Texels& p) {
+  const int n = std::min(kReadAhead, s.to - s.from);
+  for (int k = 0; k < n; k += kRowStartStride)
+    __builtin_prefetch(p.at(s.u + stepU * k, s.t + stepT * k));
+}
+
 void blendBand(SDL_Surface* screen, const Band& band, std::int64_t stepU, std::int64_t stepT,
-               const Uint32* pixels, std::size_t width, bool tinted, const Tint& tint) {
+               const Texels& texels, bool tinted, const Tint& tint) {
   for (int y = band.top; y < band.bottom; ++y) {
     const RowSpan& s = band.spans[y - band.top];
+    if (y + 1 < band.bottom) readRowStart(band.spans[y + 1 - band.top], stepU, stepT, texels);
     if (s.to <= s.from) continue;
     auto* row =
         reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen->pixels) +
                                   static_cast<std::ptrdiff_t>(band.boxY + y) * screen->pitch);
-    sampleInto(row + band.boxX + s.from, s, stepU, stepT, pixels, width, tinted, tint, BlendOver{});
+    Uint32* out = row + band.boxX + s.from;
+    if (tinted)
+      blendRow(out, s, stepU, stepT, texels, [&](Uint32 texel) { return tint.apply(texel); });
+    else
+      blendRow(out, s, stepU, stepT, texels, [](Uint32 texel) { return texel; });
   }
 }
 
@@ -265,9 +395,10 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
     }
   int w = 0, h = 0;
   if (SDL_QueryTexture(picture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
-  Source s{serial, w, h, {}, frame_};
+  Source s{serial, w, h, {}, frame_, 0, {}};
   if (!readPicture(renderer_, picture, w, h, s.pixels)) return nullptr;
   s.reach = visibleReach(s.pixels, w, h);
+  s.nearVisible = nearVisibleBlocks(s.pixels, w, h);
   sources_.push_back(std::move(s));
   return &sources_.back();
 }
@@ -377,6 +508,9 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
   const std::int64_t limitT = static_cast<std::int64_t>(src->height) << 16;
   const std::int64_t stepU = fixed(du * W * kOne), stepT = fixed(dv * H * kOne);
   const auto width = static_cast<std::size_t>(src->width);
+  const Texels texels{src->pixels.data(), width, static_cast<std::size_t>(src->height),
+                      src->nearVisible.data(),
+                      static_cast<std::size_t>((src->width + kBlock - 1) / kBlock)};
   // Rows are sampled and blended in bands, each only as wide as the quad is there:
   // outside it the box would be transparent, and blending that leaves the target alone.
   if (box) SDL_SetTextureBlendMode(box, blend == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_BLEND : blend);
@@ -406,8 +540,8 @@ bool TurnedPictures::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode ble
     }
     if (right <= left) continue;  // the quad misses this band
     if (direct) {
-      blendBand(screen_, {spans, top, bottom, x0 + view.x, y0 + view.y}, stepU, stepT,
-                src->pixels.data(), width, tinted, tint);
+      blendBand(screen_, {spans, top, bottom, x0 + view.x, y0 + view.y}, stepU, stepT, texels,
+                tinted, tint);
       continue;
     }
     const SDL_Rect part{left, top, right - left, bottom - top};

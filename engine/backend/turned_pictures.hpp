@@ -53,6 +53,8 @@ class TurnedPictures {
     std::vector<Uint32> pixels;  // ARGB8888
     std::uint64_t lastUsed = 0;
     double reach = 0;  // texels from the centre to the farthest point of a visible texel
+    // Per block of texels: any of it or its neighbours not fully transparent.
+    std::vector<Uint8> nearVisible;
   };
   const Source* sourceFor(const Quad& q, SDL_Texture* picture);
   SDL_Texture* boxTexture(int w, int h);

@@ -24,11 +24,12 @@ constexpr int kSize = 400;
 constexpr Uint8 kGround = 90;    // the grey the picture is drawn over
 constexpr int kVisibleGap = 48;  // a channel this far apart is a visibly other colour
 
-enum class Visible { AllButACorner, Disc, DiscAndACornerTexel };
+enum class Visible { AllButACorner, Disc, DiscAndACornerTexel, SoftAllButACorner };
 
 // A picture with a pattern and a colour ramp, 96x64: all visible but a transparent
 // corner, or only a disc in its middle (which a turned picture is sampled no further
-// than), or that disc and the top-left texel (which makes it reach the corners).
+// than), or that disc and the top-left texel (which makes it reach the corners); soft:
+// the visible texels take every alpha from 0 to 255, in no order along a row.
 std::unique_ptr<Texture> patternedPicture(Visible visible = Visible::AllButACorner) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
@@ -37,10 +38,12 @@ std::unique_ptr<Texture> patternedPicture(Visible visible = Visible::AllButACorn
       const bool check = (x / 8 + y / 8) % 2 == 0;
       const double dx = x + 0.5 - 48, dy = y + 0.5 - 32;
       const bool inDisc = dx * dx + dy * dy <= 30 * 30;
-      const bool shown = visible == Visible::AllButACorner
-                             ? !(x < 16 && y < 16)
-                             : inDisc || (x == 0 && y == 0 && visible != Visible::Disc);
-      const Uint8 alpha = shown ? 255 : 0;
+      const bool allButACorner =
+          visible == Visible::AllButACorner || visible == Visible::SoftAllButACorner;
+      const bool shown = allButACorner ? !(x < 16 && y < 16)
+                                       : inDisc || (x == 0 && y == 0 && visible != Visible::Disc);
+      const auto soft = static_cast<Uint8>((x * 37 + y * 11) % 256);
+      const Uint8 alpha = !shown ? 0 : visible == Visible::SoftAllButACorner ? soft : 255;
       auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
       p[0] = check ? 250 : static_cast<Uint8>(x * 2);
       p[1] = static_cast<Uint8>(y * 3);
@@ -226,13 +229,14 @@ struct Straight {
   Uint8 alpha, red;
   BlendMode blend;
   bool clipped;
+  Visible picture = Visible::AllButACorner;
 };
 
 class TurnedPicturesStraight : public ::testing::TestWithParam<Straight> {};
 
 TEST_P(TurnedPicturesStraight, BlendedIntoTheScreenExactlyAsTheBlittedBox) {
   const Straight& c = GetParam();
-  const auto picture = patternedPicture();
+  const auto picture = patternedPicture(c.picture);
   ASSERT_NE(picture, nullptr);
   Quad q = turnedQuad(*picture, {"", 29.f, 1.3f, 1.1f, c.alpha, c.blend});
   for (Vertex& v : q.v) v.r = c.red;
@@ -260,8 +264,58 @@ INSTANTIATE_TEST_SUITE_P(Blends, TurnedPicturesStraight,
                                            Straight{"Faded", 140, 255, BlendMode::Alpha, false},
                                            Straight{"FadedTinted", 77, 200, BlendMode::Alpha, true},
                                            Straight{"Tinted", 255, 120, BlendMode::Alpha, true},
-                                           Straight{"Added", 200, 255, BlendMode::Additive, false}),
+                                           Straight{"Added", 200, 255, BlendMode::Additive, false},
+                                           Straight{"SoftEdges", 255, 255, BlendMode::Alpha, false,
+                                                    Visible::SoftAllButACorner},
+                                           Straight{"SoftEdgesTinted", 180, 150, BlendMode::Alpha,
+                                                    true, Visible::SoftAllButACorner}),
                          [](const auto& run) { return std::string(run.param.name); });
+
+// A large picture, clear but for lone soft texels 11 across and 13 down apart, shown
+// smaller than it is: a pixel steps over more than one texel, so the sampler skips four
+// pixels at a time on what a clear neighbourhood says, or each on its own block when four
+// steps reach further than a block. Every lone texel it lands on must still show.
+std::unique_ptr<Texture> sparsePicture() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      const bool lone = x % 11 == 5 && y % 13 == 6;
+      p[0] = static_cast<Uint8>(x);
+      p[1] = static_cast<Uint8>(y);
+      p[2] = 180;
+      p[3] = lone ? static_cast<Uint8>(40 + (x * 7 + y) % 216) : 0;
+    }
+  return std::make_unique<Texture>(s);
+}
+
+TEST(TurnedPictures, LoneTexelsOfAShrunkPictureBlendedIntoTheScreenAsTheBlittedBox) {
+  const auto picture = sparsePicture();
+  ASSERT_NE(picture, nullptr);
+  // Texels a pixel steps: about 1.7, 2.6, 3.3 and 8.3 (the last two past the four-pixel
+  // skip), and how many pixels land on a lone texel at least.
+  const struct {
+    float scale;
+    int least;
+  } shrinks[] = {{0.2f, 40}, {0.13f, 40}, {0.1f, 40}, {0.04f, 3}};
+  for (const auto& [scale, least] : shrinks) {
+    const Quad q = turnedQuad(*picture, {"", 33.f, scale, scale, 255, BlendMode::Alpha});
+    Screen blitted, straight, ground;
+    ASSERT_TRUE(blitted.valid() && straight.valid() && ground.valid());
+    for (Screen* s : {&blitted, &straight, &ground}) s->paintRamps();
+    TurnedPictures turned;
+    blitted.draw(q, &turned, nullptr, false);
+    straight.draw(q, &turned, nullptr, true);
+    int changed = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        ASSERT_EQ(straight.whole(x, y), blitted.whole(x, y)) << scale << ": " << x << "," << y;
+        changed += blitted.whole(x, y) != ground.whole(x, y);
+      }
+    EXPECT_GE(changed, least) << scale << ": lone texels were drawn";
+  }
+}
 
 // Past the reach of its visible texels a picture is transparent: the sampler skips it
 // there, and the disc comes out as when the picture reaches its corners.
