@@ -270,6 +270,7 @@ int runWindowed(const Options& o, std::vector<ScriptLine> script) {
   };
   d.afterDraw = [&] { observers.afterDraw(); };
   const std::unique_ptr<PresentedLog> presentedLog = PresentedLog::fromEnvironment();
+  if (presentedLog) d.presentedCountEvery = PresentedLog::countEveryFromEnvironment();
   if (presentedLog)
     d.presented = [&](long pixels, int rectangles, long changed) {
       presentedLog->presented(pixels, rectangles, changed);

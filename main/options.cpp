@@ -295,6 +295,9 @@ Environment:
   PEBBLEPARK_PRESENTED    a file: a window run writes there, for every frame it shows,
                           the seconds since launch, the pixels sent, in how many
                           rectangles, and how many changed (costs time: measuring only)
+  PEBBLEPARK_PRESENTED_EVERY
+                          N: count the changed pixels on every N-th frame only (-1 on
+                          the others), so that counting weighs less on what it measures
   LC_ALL, LC_MESSAGES, LANG, LANGUAGE
                           the language of the parents' words, as gettext reads them,
                           unless the settings screen or --settings language= chose one

@@ -15,6 +15,19 @@ std::unique_ptr<PresentedLog> PresentedLog::fromEnvironment() {
   return std::make_unique<PresentedLog>(file);
 }
 
+int PresentedLog::countEveryFromEnvironment() {
+  const char* text = std::getenv("PEBBLEPARK_PRESENTED_EVERY");
+  if (text == nullptr || *text == '\0') return 1;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (*end != '\0' || n < 1 || n > 1000) {
+    std::fprintf(stderr,
+                 "warning: PEBBLEPARK_PRESENTED_EVERY: not a number from 1 to 1000: %.40s\n", text);
+    return 1;
+  }
+  return static_cast<int>(n);
+}
+
 PresentedLog::~PresentedLog() {
   std::fclose(file_);
 }

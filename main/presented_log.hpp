@@ -21,6 +21,9 @@ class PresentedLog {
   PresentedLog& operator=(const PresentedLog&) = delete;
 
   void presented(long pixels, int rectangles, long changed);
+  // PEBBLEPARK_PRESENTED_EVERY=N: the changed pixels are counted on every N-th frame
+  // only (1 when unset or not a number from 1 to 1000).
+  static int countEveryFromEnvironment();
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -124,7 +124,11 @@ for run in $(seq "$runs"); do
     from=$(awk -v a="$(arrival "$name")" -v s="$settle" 'BEGIN { print a + s }')
     start_x
     launched=$(date +%s.%N)
-    env HOME="$home" PEBBLEPARK_PRESENTED="$home/presented.txt" "$pebblepark" "${args[@]}" \
+    # Changed pixels are counted on every tenth frame only (the count's own cost is charged
+    # to the program measured); a program that does not know PEBBLEPARK_PRESENTED_EVERY
+    # counts every frame, and both read the same below.
+    env HOME="$home" PEBBLEPARK_PRESENTED="$home/presented.txt" \
+      PEBBLEPARK_PRESENTED_EVERY="${PEBBLEPARK_PRESENTED_EVERY:-10}" "$pebblepark" "${args[@]}" \
       >"$home/out.log" 2>&1 &
     pid=$!
     read -r app xapp < <(sample "$pid" "$(awk -v l="$launched" -v f="$from" 'BEGIN { printf "%.3f", l + f }')")
@@ -134,9 +138,9 @@ for run in $(seq "$runs"); do
     # What the scene sent over the sampled seconds: frames a second, pixels changed and
     # sent a frame, rectangles a frame.
     read -r fps changed sent rects < <(awk -v f="$from" -v m="$measure" \
-      '$1 >= f && $1 < f + m { n++; sent += $2; rects += $3; changed += ($4 > 0 ? $4 : 0) }
+      '$1 >= f && $1 < f + m { n++; sent += $2; rects += $3; if ($4 >= 0) { counted++; changed += $4 } }
        END { if (n == 0) { print 0, 0, 0, 1; exit }
-             printf "%.2f %d %d %d\n", n / m, changed / n, sent / n, (rects / n < 1 ? 1 : rects / n + 0.5) }' \
+             printf "%.2f %d %d %d\n", n / m, (counted ? changed / counted : 0), sent / n, (rects / n < 1 ? 1 : rects / n + 0.5) }' \
       "$home/presented.txt")
     idle=0
     awk -v f="$fps" 'BEGIN { exit !(f > 0) }' || idle=1

@@ -403,13 +403,36 @@ class DesktopLoop {
     long changed = -1;
     if (keepsPixels_) {
       const SDL_Rect all{0, 0, w, h};
-      changed = 0;
-      if (whole)
-        changed = countChanged(all);
-      else
-        for (const SDL_Rect& r : redraw_.changedRects()) changed += countChanged(r);
+      const int every = std::max(1, options_.presentedCountEvery);
+      const long phase = ++framesSent_ % every;
+      if (every > 1 && phase == every - 1) {
+        keepShownCopy(all);  // the frame the next one is counted against
+      } else if (every == 1 || phase == 0) {
+        changed = 0;
+        if (whole)
+          changed = countChanged(all);
+        else
+          for (const SDL_Rect& r : redraw_.changedRects()) changed += countChanged(r);
+      }
     }
     options_.presented(pixels, rectangles, changed);
+  }
+
+  // The window's surface inside `r`, copied as it is shown.
+  void keepShownCopy(const SDL_Rect& r) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->format->BytesPerPixel != 4) return;
+    const std::size_t size = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
+    if (shownCopy_.size() != size) shownCopy_.assign(size, 0);
+    SDL_Rect c{};
+    const SDL_Rect surface{0, 0, s->w, s->h};
+    if (!SDL_IntersectRect(&r, &surface, &c)) return;
+    for (int y = c.y; y < c.y + c.h; ++y)
+      std::memcpy(
+          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + c.x,
+          static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch +
+              static_cast<std::ptrdiff_t>(c.x) * 4,
+          static_cast<std::size_t>(c.w) * sizeof(Uint32));
   }
 
   // The pixels inside `r` that differ from what was shown before; the copy of what is
@@ -630,6 +653,7 @@ class DesktopLoop {
   std::optional<Built> built_;
   bool keepsPixels_ = false;
   long drawn_[3] = {0, 0, 0};      // by DirtyRedraw::Outcome, for --verbose
+  long framesSent_ = 0;            // frames reported to options_.presented
   std::vector<Uint32> shownCopy_;  // what the window shows, for options_.presented
   Uint64 deadline_ = 0;
   bool mouseDown_ = false;

@@ -28,6 +28,10 @@ struct DesktopOptions {
   // them differ from the frame before (-1 where the renderer keeps no pixels to compare).
   // Comparing costs time: measured runs only.
   std::function<void(long pixels, int rectangles, long changed)> presented;
+  // With `presented`: the changed pixels are counted on every N-th frame sent only (each
+  // against a whole copy of the frame before it), -1 on the others, so that counting
+  // weighs on what it measures a tenth as much at N = 10.
+  int presentedCountEvery = 1;
   // Asked once a frame (also in the background and under an overlay): true ends the
   // run as a closed window does. When set, the program owns the stop signals and SDL
   // installs no handlers of its own.
