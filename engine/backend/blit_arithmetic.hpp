@@ -66,6 +66,11 @@ struct BlendOver {
 class TintedBlend {
  public:
   TintedBlend(const Vertex& c, bool abgr) {
+    // The factor for each byte of the picture's pixels, lowest first (see over()).
+    factors_[0] = abgr ? c.r : c.b;
+    factors_[1] = c.g;
+    factors_[2] = abgr ? c.b : c.r;
+    factors_[3] = c.a;
     for (Uint32 v = 0; v < 256; ++v) {
       // Byte 0 and byte 2 of the picture's pixels: red and blue (ABGR) or blue and red.
       low_[v] = static_cast<Uint8>(div255(v * (abgr ? c.r : c.b)));
@@ -88,11 +93,16 @@ class TintedBlend {
     b = div255(b * a) + div255(keep * (dst & 0xffu));
     return r << 16 | g << 8 | b;
   }
+  // over() along a row: out[x] = over(in[x], out[x]). On x86 four pixels go at once, each
+  // channel in a 16-bit lane through the same quotients: opaque and clear pixels need no
+  // case of their own there, as c·255/255 is c and 0 + d·255/255 is d.
+  void overRow(const Uint32* in, Uint32* out, int n) const;
 
  private:
   // t / 255 for t up to 255·255, without dividing.
   static Uint32 div255(Uint32 t) { return (t + 1 + (t >> 8)) >> 8; }
   Uint8 low_[256], mid_[256], high_[256], alpha_[256];
+  Uint8 factors_[4] = {255, 255, 255, 255};
   bool abgr_ = true;
 };
 

@@ -346,7 +346,7 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
                                           static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
                                               screen_->pitch) +
                 viewX_ + part.x;
-    for (int x = 0; x < part.w; ++x) out[x] = tint.over(in[x], out[x]);
+    tint.overRow(in, out, part.w);
   }
   SDL_UnlockTexture(e.pixels.get());
   return true;
