@@ -361,10 +361,11 @@ void BM_TurnedPicture(benchmark::State& state) {
   if (surface) SDL_FreeSurface(surface);
 }
 
-// A tinted picture with soft edges (the colour game's jellies) stretched to a few sizes,
-// drawn from the kept stretches one frame after another at 1920x1080: argument 0 lets SDL
-// blend each tinted copy, 1 has the cache blend it into the screen itself.
-void BM_TintedKeptStretch(benchmark::State& state) {
+// A picture with soft edges (the colour game's jellies, tinted; a picker's icons, not)
+// stretched to a few sizes, drawn from the kept stretches one frame after another at
+// 1920x1080: argument 0 lets SDL blend each copy, 1 has the cache blend it into the screen
+// itself.
+void keptStretchFrames(benchmark::State& state, bool tinted) {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -388,11 +389,12 @@ void BM_TintedKeptStretch(benchmark::State& state) {
       eng::Quad q;
       q.texture = picture.get();
       q.blend = eng::BlendMode::Alpha;
-      const auto r = static_cast<Uint8>(80 + 30 * j);
-      q.v[0] = {x0, y0 + kSide * squeeze, r, 200, 120, 255, 0.f, 1.f};
-      q.v[1] = {x0 + kSide, y0 + kSide * squeeze, r, 200, 120, 255, 1.f, 1.f};
-      q.v[2] = {x0, y0, r, 200, 120, 255, 0.f, 0.f};
-      q.v[3] = {x0 + kSide, y0, r, 200, 120, 255, 1.f, 0.f};
+      const auto r = static_cast<Uint8>(tinted ? 80 + 30 * j : 255);
+      const Uint8 g = tinted ? 200 : 255, b = tinted ? 120 : 255;
+      q.v[0] = {x0, y0 + kSide * squeeze, r, g, b, 255, 0.f, 1.f};
+      q.v[1] = {x0 + kSide, y0 + kSide * squeeze, r, g, b, 255, 1.f, 1.f};
+      q.v[2] = {x0, y0, r, g, b, 255, 0.f, 0.f};
+      q.v[3] = {x0 + kSide, y0, r, g, b, 255, 1.f, 0.f};
       sink.drawQuads(q.texture, q.blend, &q, 1);
     }
     SDL_RenderFlush(renderer);
@@ -405,12 +407,21 @@ void BM_TintedKeptStretch(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 
+void BM_TintedKeptStretch(benchmark::State& state) {
+  keptStretchFrames(state, true);
+}
+
+void BM_BlendedKeptStretch(benchmark::State& state) {
+  keptStretchFrames(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineDraw)->Arg(1000);
 BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
 BENCHMARK(BM_TintedKeptStretch)->Arg(0)->Arg(1);
+BENCHMARK(BM_BlendedKeptStretch)->Arg(0)->Arg(1);
 BENCHMARK(BM_TurnedPicture)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 BENCHMARK_MAIN();

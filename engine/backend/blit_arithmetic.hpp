@@ -106,6 +106,31 @@ class TintedBlend {
   bool abgr_ = true;
 };
 
+// A picture's pixels with red and blue swapped against the screen's (RGBA32 over a
+// window's xRGB) blended at full opacity and in white, in the arithmetic of SDL's blitter
+// for that pair (BlitRGBtoBGRPixelAlpha): red and blue packed in one word and green in
+// another, each d + (s − d)·a / 256 in 32-bit wrapping arithmetic, masked; the target's
+// fourth byte becomes a + d·(255 − a) / 256; opaque pixels replace it with 255 and the
+// colour, clear ones leave the target alone.
+struct SwappedPixelAlpha {
+  static Uint32 over(Uint32 s, Uint32 d) {
+    const Uint32 alpha = s >> 24;
+    if (alpha == 0) return d;
+    Uint32 s1 = s & 0xff00ffu;
+    s1 = (s1 >> 16) | (s1 << 16);
+    s &= 0xff00u;
+    if (alpha == 255) return 0xff000000u | s | s1;
+    const Uint32 dalpha = d >> 24;
+    Uint32 d1 = d & 0xff00ffu;
+    d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ffu;
+    d &= 0xff00u;
+    d = (d + ((s - d) * alpha >> 8)) & 0xff00u;
+    return d1 | d | (alpha + (dalpha * (alpha ^ 0xffu) >> 8)) << 24;
+  }
+  // over() along a row; on x86 four pixels at once, in the same 32-bit arithmetic.
+  static void overRow(const Uint32* in, Uint32* out, int n);
+};
+
 // SDL's linear stretch of a picture's part to w x h (SDL_SoftStretchLinear, 2.26, as
 // its SSE2 path computes it on x86), pixel by pixel, so that any rectangle of the result
 // can be made alone. Each axis steps in 16.16 fixed point from its first pixel's centre;

@@ -319,6 +319,24 @@ bool StretchCache::tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode 
 }
 
 bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) {
+  Uint32 format = 0;
+  SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
+  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
+  return intoScreen(e, at, [&](const Uint32* in, Uint32* out, int n) { tint.overRow(in, out, n); });
+}
+
+// Untinted at full opacity, an RGBA32 copy goes through SDL's blitter for swapped red and
+// blue: the cache blends it alike, four pixels at once (a picker's icons, the tidy room's
+// things).
+bool StretchCache::blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const {
+  Uint32 format = 0;
+  return drawsOnScreen() && blend == SDL_BLENDMODE_BLEND && isWhite(q.v[0]) && !e.opaque &&
+         SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr) == 0 &&
+         format == SDL_PIXELFORMAT_ABGR8888;
+}
+
+template <class Row>
+bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& row) {
   // As SDL's blit: cut to the clip (within the drawing area), on the target.
   SDL_Rect area{0, 0, width_, height_};
   if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
@@ -329,8 +347,6 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   const SDL_Rect whole{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
-  Uint32 format = 0;
-  SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
   const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
   void* src = nullptr;
   int srcPitch = 0;
@@ -338,7 +354,6 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   if (SDL_RenderFlush(renderer_) != 0 ||
       SDL_LockTexture(e.pixels.get(), &from, &src, &srcPitch) != 0)
     return false;
-  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
   for (int y = 0; y < part.h; ++y) {
     const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src) +
                                                      static_cast<std::ptrdiff_t>(y) * srcPitch);
@@ -346,7 +361,7 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
                                           static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
                                               screen_->pitch) +
                 viewX_ + part.x;
-    tint.overRow(in, out, part.w);
+    row(in, out, part.w);
   }
   SDL_UnlockTexture(e.pixels.get());
   return true;
@@ -452,6 +467,10 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
 bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
                             SDL_BlendMode blend) {
   if (tintsIntoScreen(e, q, blend)) return tintInto(e, q, at);
+  if (blendsIntoScreen(e, q, blend))
+    return intoScreen(e, at, [](const Uint32* in, Uint32* out, int n) {
+      SwappedPixelAlpha::overRow(in, out, n);
+    });
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =
