@@ -326,7 +326,13 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
 
 DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue, bool keepsPixels,
                                       Uint32 targetFormat) {
-  if (diff_.sameAsLast(queue)) return {Outcome::Unchanged, 0};
+  // Where the renderer keeps its pixels, SDL blits each scaled picture at whole pixels: one
+  // whose whole-pixel rectangle stayed (a slow wobble between two steps) draws nothing new.
+  const FrameDiff::SameDrawn alike = [&](const Quad& last, const Quad& next) {
+    return stretched_.drawsAlike(last, next);
+  };
+  if (keepsPixels ? diff_.sameAsLast(queue, alike) : diff_.sameAsLast(queue))
+    return {Outcome::Unchanged, 0};
   // The frame fills the renderer's viewport (the design area; letterbox bars outside it
   // stay as the full redraw left them). SDL keeps the window's viewport while a scratch
   // target is drawn on, so the boxes copied back land inside it.
@@ -347,7 +353,8 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
                             std::min(box->x1, part->x1), std::min(box->y1, part->y1)};
     return box;
   };
-  const auto boxes = keepsPixels ? diff_.changedBoxes(w, h, kFullShare, reach) : std::nullopt;
+  const auto boxes =
+      keepsPixels ? diff_.changedBoxes(w, h, kFullShare, reach, alike) : std::nullopt;
   Result result;
   bool onScreen = false;
   const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat, onScreen) : -1;

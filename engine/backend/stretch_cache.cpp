@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/backend/blit_arithmetic.hpp"
+#include "engine/backend/software_drawing.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -173,6 +174,17 @@ std::optional<StretchCache::Placement> StretchCache::placementOf(const Quad& q) 
   if (!at) return std::nullopt;
   return Placement{
       {q.texture->serial(), part.x, part.y, part.w, part.h, at->w, at->h}, at->x, at->y};
+}
+
+bool StretchCache::drawsAlike(const Quad& last, const Quad& next) const {
+  if (!suitsKeptStretch(last, last.texture) || !suitsKeptStretch(next, next.texture)) return false;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &a = last.v[i], &b = next.v[i];
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a || a.u != b.u || a.v != b.v)
+      return false;
+  }
+  const auto a = placementOf(last), b = placementOf(next);
+  return a && b && a->key == b->key && a->x == b->x && a->y == b->y;
 }
 
 bool StretchCache::blendsFill(const Quad& q) const {
