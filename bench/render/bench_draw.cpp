@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/actions.hpp"
+#include "engine/backend/blit_arithmetic.hpp"
 #include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/headless.hpp"
 #include "engine/backend/sdl_sink.hpp"
@@ -415,6 +416,51 @@ void BM_BlendedKeptStretch(benchmark::State& state) {
   keptStretchFrames(state, false);
 }
 
+// The rows of the blends alone, over a jelly's worth of soft-edged pixels (a quarter
+// clear, a quarter opaque, the rest in between, in runs): argument 0 pixel by pixel, as
+// before the row blends, 1 by the row.
+void BM_RowBlend(benchmark::State& state, bool tinted) {
+  constexpr int kW = 170, kH = 140;
+  std::vector<Uint32> in(kW * kH), out(kW * kH);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const Uint32 run = static_cast<Uint32>(i / 7 % 4);
+    const Uint32 alpha = run == 0 ? 0 : run == 1 ? 255 : static_cast<Uint32>(i * 37 % 256);
+    in[i] = alpha << 24 | static_cast<Uint32>(i * 2654435761u >> 8 & 0xffffffu);
+    out[i] = static_cast<Uint32>(i * 40503u) & 0xffffffu;
+  }
+  eng::Vertex colour;
+  colour.r = 200;
+  colour.g = 90;
+  colour.b = 40;
+  const eng::TintedBlend tint(colour, true);
+  for (auto _ : state) {
+    for (int y = 0; y < kH; ++y) {
+      const Uint32* from = in.data() + y * kW;
+      Uint32* to = out.data() + y * kW;
+      if (state.range(0) == 1) {
+        if (tinted)
+          tint.overRow(from, to, kW);
+        else
+          eng::SwappedPixelAlpha::overRow(from, to, kW);
+      } else {
+        for (int x = 0; x < kW; ++x)
+          to[x] = tinted ? tint.over(from[x], to[x]) : eng::SwappedPixelAlpha::over(from[x], to[x]);
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(state.range(0) == 1 ? "by the row" : "pixel by pixel");
+}
+
+void BM_TintedRow(benchmark::State& state) {
+  BM_RowBlend(state, true);
+}
+
+void BM_SwappedRow(benchmark::State& state) {
+  BM_RowBlend(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineDraw)->Arg(1000);
@@ -422,6 +468,8 @@ BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
 BENCHMARK(BM_TintedKeptStretch)->Arg(0)->Arg(1);
 BENCHMARK(BM_BlendedKeptStretch)->Arg(0)->Arg(1);
+BENCHMARK(BM_TintedRow)->Arg(0)->Arg(1);
+BENCHMARK(BM_SwappedRow)->Arg(0)->Arg(1);
 BENCHMARK(BM_TurnedPicture)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
 BENCHMARK_MAIN();
