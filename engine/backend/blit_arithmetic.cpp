@@ -15,6 +15,15 @@ __m128i div255(__m128i t) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
 }
 
+// Two opaque pixels of the picture tinted, at full opacity, the fourth byte 0.
+__m128i tinted(__m128i s, __m128i factors, bool swap) {
+  __m128i c = div255(_mm_mullo_epi16(s, factors));
+  if (swap)
+    c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 0, 1, 2)),
+                            _MM_SHUFFLE(3, 0, 1, 2));
+  return _mm_and_si128(c, _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0));
+}
+
 // Two pixels, a channel in each 16-bit lane: the picture's `s` tinted by `factors`, over
 // the screen's `d`; the picture's red and blue change places when `swap`.
 __m128i tintedOver(__m128i s, __m128i d, __m128i factors, bool swap) {
@@ -96,9 +105,24 @@ void TintedBlend::overRow(const Uint32* in, Uint32* out, int n) const {
   const __m128i factors = _mm_setr_epi16(factors_[0], factors_[1], factors_[2], factors_[3],
                                          factors_[0], factors_[1], factors_[2], factors_[3]);
   const __m128i zero = _mm_setzero_si128();
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  // A jelly is mostly clear or opaque: four clear pixels keep the screen's colour, and at
+  // full opacity four opaque ones are the tinted colour alone.
+  const bool fullOpacity = factors_[3] == 255;
   for (; x + 4 <= n; x += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+    auto* to = reinterpret_cast<__m128i*>(out + x);
+    const __m128i a = _mm_and_si128(s, alphas);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xffff) {
+      _mm_storeu_si128(to, _mm_andnot_si128(alphas, _mm_loadu_si128(to)));
+      continue;
+    }
+    if (fullOpacity && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphas)) == 0xffff) {
+      _mm_storeu_si128(to, _mm_packus_epi16(tinted(_mm_unpacklo_epi8(s, zero), factors, abgr_),
+                                            tinted(_mm_unpackhi_epi8(s, zero), factors, abgr_)));
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(to);
     const __m128i low =
         tintedOver(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), factors, abgr_);
     const __m128i high =

@@ -20,8 +20,8 @@ struct TintCase {
 
 class TintedRow : public ::testing::TestWithParam<TintCase> {};
 
-// Every alpha a picture's pixel can have, clear and opaque among them, over random
-// screens, in rows whose lengths leave each remainder of four.
+// Every alpha a picture's pixel can have, and runs of clear and of opaque pixels, over
+// random screens, in rows whose lengths leave each remainder of four.
 TEST_P(TintedRow, EqualsTheBlendOfEachPixel) {
   const TintCase& c = GetParam();
   eng::Vertex colour{};
@@ -33,8 +33,12 @@ TEST_P(TintedRow, EqualsTheBlendOfEachPixel) {
   std::mt19937 random(7);
   for (int n : {0, 1, 3, 4, 5, 8, 11, 256, 1027}) {
     std::vector<Uint32> in(static_cast<std::size_t>(n)), out(in.size());
+    Uint32 mixed = 0;  // the mixed pixels' alphas, in turn
     for (std::size_t x = 0; x < in.size(); ++x) {
-      in[x] = (random() & 0x00ffffffu) | static_cast<Uint32>(x % 256) << 24;
+      // Runs of five clear, opaque and mixed pixels, so that four in a row of each show.
+      const int kind = static_cast<int>(x / 5 % 3);
+      const Uint32 alpha = kind == 0 ? 0 : kind == 1 ? 255 : mixed++ % 256;
+      in[x] = (random() & 0x00ffffffu) | alpha << 24;
       out[x] = random();
     }
     std::vector<Uint32> expected(out);
