@@ -87,6 +87,26 @@ class FrameDiff::Recorder : public DrawSink {
 };
 
 namespace {
+// Whether each item is drawn under a clip of the queue.
+std::vector<bool> underClips(const std::vector<FrameDiff::Item>& items) {
+  std::vector<bool> clipped(items.size());
+  bool on = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].isClip) on = items[i].clip.has_value();
+    clipped[i] = on;
+  }
+  return clipped;
+}
+
+// The same item, or two quads the drawer draws alike, neither under a clip.
+bool sameOrAlike(const FrameDiff::Item& a, const FrameDiff::Item& b, bool clipped,
+                 const FrameDiff::SameDrawn& alike) {
+  if (sameItem(a, b)) return true;
+  return alike && !clipped && !a.isClip && !b.isClip && a.quad.texture &&
+         a.quad.texture == b.quad.texture && a.serial == b.serial && a.quad.blend == b.quad.blend &&
+         alike(a.quad, b.quad);
+}
+
 bool sameItem(const FrameDiff::Item& a, const FrameDiff::Item& b) {
   if (a.isClip != b.isClip) return false;
   if (a.isClip) return sameRect(a.clip, b.clip);
@@ -141,6 +161,11 @@ bool FrameDiff::Built::sameAs(const RenderQueue& q) const {
 }
 
 bool FrameDiff::sameAsLast(RenderQueue& frame) {
+  return sameAsLast(frame, SameDrawn{});
+}
+
+// Every item before a pair is the same (clips exactly), so both lie under the same clip.
+bool FrameDiff::sameAsLast(RenderQueue& frame, const SameDrawn& alike) {
   answeredAsBuilt_ = valid_ && lastBuilt_.sameAs(frame);
   candidateShown_ = answeredAsBuilt_;
   if (answeredAsBuilt_) return true;
@@ -148,11 +173,18 @@ bool FrameDiff::sameAsLast(RenderQueue& frame) {
   Recorder recorder(next_);
   frame.submit(recorder);
   if (!valid_ || next_.size() != last_.size()) return false;
-  for (std::size_t i = 0; i < next_.size(); ++i)
-    if (!sameItem(next_[i], last_[i])) return false;
-  // Built otherwise but drawn the same (a global z that reorders nothing): the next
-  // frame built like this one is known without recording.
-  std::swap(lastBuilt_, nextBuilt_);
+  bool clipped = false, exactly = true;
+  for (std::size_t i = 0; i < next_.size(); ++i) {
+    if (next_[i].isClip) clipped = next_[i].clip.has_value();
+    if (sameItem(last_[i], next_[i])) continue;
+    if (!sameOrAlike(last_[i], next_[i], clipped, alike)) return false;
+    exactly = false;
+  }
+  // Built otherwise but drawn the same item by item (a global z that reorders nothing):
+  // the next frame built like this one is known without recording. A frame only drawn
+  // alike by the drawer's word is not taken as built, as a caller without that word
+  // would see it differ.
+  if (exactly) std::swap(lastBuilt_, nextBuilt_);
   candidateShown_ = true;
   return true;
 }
@@ -167,14 +199,23 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
 
 std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int height, float fullShare,
                                                              const Footprint& footprint) const {
+  return changedBoxes(width, height, fullShare, footprint, SameDrawn{});
+}
+
+std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int height, float fullShare,
+                                                             const Footprint& footprint,
+                                                             const SameDrawn& alike) const {
   if (!valid_ || width <= 0 || height <= 0) return std::nullopt;
   const std::size_t nOld = last_.size(), nNew = next_.size();
+  const std::vector<bool> oldClipped = alike ? underClips(last_) : std::vector<bool>(nOld);
+  const std::vector<bool> newClipped = alike ? underClips(next_) : std::vector<bool>(nNew);
+  const auto same = [&](std::size_t i, std::size_t j) {
+    return sameOrAlike(last_[i], next_[j], oldClipped[i] || newClipped[j], alike);
+  };
   std::size_t head = 0;
-  while (head < nOld && head < nNew && sameItem(last_[head], next_[head])) ++head;
+  while (head < nOld && head < nNew && same(head, head)) ++head;
   std::size_t tail = 0;
-  while (tail < nOld - head && tail < nNew - head &&
-         sameItem(last_[nOld - 1 - tail], next_[nNew - 1 - tail]))
-    ++tail;
+  while (tail < nOld - head && tail < nNew - head && same(nOld - 1 - tail, nNew - 1 - tail)) ++tail;
   std::vector<PixelBox> boxes;
   const auto add = [&](const Item& item) {
     PixelBox b = pixelsTouchedBy(item.quad, width, height);
@@ -190,7 +231,7 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
   const bool pairwise = nOld == nNew;
   if (pairwise) {
     for (std::size_t i = head; i < nOld - tail; ++i) {
-      if (sameItem(last_[i], next_[i])) continue;
+      if (same(i, i)) continue;
       if (last_[i].isClip || next_[i].isClip) return std::nullopt;
       add(last_[i]);
       add(next_[i]);

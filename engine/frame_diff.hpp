@@ -50,6 +50,15 @@ class FrameDiff {
   using Footprint = std::function<std::optional<PixelBox>(const Quad&, std::uint64_t serial)>;
   std::optional<std::vector<PixelBox>> changedBoxes(int width, int height, float fullShare,
                                                     const Footprint& footprint) const;
+  // Where a drawer knows that two quads of the same picture (the same serial) and blend
+  // put the same pixels in the same place though their corners differ (a scaled picture
+  // whose whole-pixel rectangle did not move), it says so; never asked about quads under
+  // a clip of the queue. The calls above, counting such quads as the same.
+  using SameDrawn = std::function<bool(const Quad& last, const Quad& next)>;
+  bool sameAsLast(RenderQueue& frame, const SameDrawn& alike);
+  std::optional<std::vector<PixelBox>> changedBoxes(int width, int height, float fullShare,
+                                                    const Footprint& footprint,
+                                                    const SameDrawn& alike) const;
   // Nothing is known about the screen any more (resized, exposed, renderer reset).
   void forget() { valid_ = false; }
   // Whether the last sameAsLast was answered from the queue as built, without recording.

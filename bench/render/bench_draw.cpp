@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/actions.hpp"
+#include "engine/backend/blit_arithmetic.hpp"
 #include "engine/backend/dirty_redraw.hpp"
 #include "engine/backend/headless.hpp"
 #include "engine/backend/sdl_sink.hpp"
@@ -411,10 +412,11 @@ void BM_TitleRays(benchmark::State& state) {
   if (surface) SDL_FreeSurface(surface);
 }
 
-// A tinted picture with soft edges (the colour game's jellies) stretched to a few sizes,
-// drawn from the kept stretches one frame after another at 1920x1080: argument 0 lets SDL
-// blend each tinted copy, 1 has the cache blend it into the screen itself.
-void BM_TintedKeptStretch(benchmark::State& state) {
+// A picture with soft edges (the colour game's jellies, tinted; a picker's icons, not)
+// stretched to a few sizes, drawn from the kept stretches one frame after another at
+// 1920x1080: argument 0 lets SDL blend each copy, 1 has the cache blend it into the screen
+// itself.
+void keptStretchFrames(benchmark::State& state, bool tinted) {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -438,11 +440,12 @@ void BM_TintedKeptStretch(benchmark::State& state) {
       eng::Quad q;
       q.texture = picture.get();
       q.blend = eng::BlendMode::Alpha;
-      const auto r = static_cast<Uint8>(80 + 30 * j);
-      q.v[0] = {x0, y0 + kSide * squeeze, r, 200, 120, 255, 0.f, 1.f};
-      q.v[1] = {x0 + kSide, y0 + kSide * squeeze, r, 200, 120, 255, 1.f, 1.f};
-      q.v[2] = {x0, y0, r, 200, 120, 255, 0.f, 0.f};
-      q.v[3] = {x0 + kSide, y0, r, 200, 120, 255, 1.f, 0.f};
+      const auto r = static_cast<Uint8>(tinted ? 80 + 30 * j : 255);
+      const Uint8 g = tinted ? 200 : 255, b = tinted ? 120 : 255;
+      q.v[0] = {x0, y0 + kSide * squeeze, r, g, b, 255, 0.f, 1.f};
+      q.v[1] = {x0 + kSide, y0 + kSide * squeeze, r, g, b, 255, 1.f, 1.f};
+      q.v[2] = {x0, y0, r, g, b, 255, 0.f, 0.f};
+      q.v[3] = {x0 + kSide, y0, r, g, b, 255, 1.f, 0.f};
       sink.drawQuads(q.texture, q.blend, &q, 1);
     }
     SDL_RenderFlush(renderer);
@@ -455,12 +458,68 @@ void BM_TintedKeptStretch(benchmark::State& state) {
   SDL_FreeSurface(surface);
 }
 
+void BM_TintedKeptStretch(benchmark::State& state) {
+  keptStretchFrames(state, true);
+}
+
+void BM_BlendedKeptStretch(benchmark::State& state) {
+  keptStretchFrames(state, false);
+}
+
+// The rows of the blends alone, over a jelly's worth of soft-edged pixels (a quarter
+// clear, a quarter opaque, the rest in between, in runs): argument 0 pixel by pixel, as
+// before the row blends, 1 by the row.
+void BM_RowBlend(benchmark::State& state, bool tinted) {
+  constexpr int kW = 170, kH = 140;
+  std::vector<Uint32> in(kW * kH), out(kW * kH);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const Uint32 run = static_cast<Uint32>(i / 7 % 4);
+    const Uint32 alpha = run == 0 ? 0 : run == 1 ? 255 : static_cast<Uint32>(i * 37 % 256);
+    in[i] = alpha << 24 | static_cast<Uint32>(i * 2654435761u >> 8 & 0xffffffu);
+    out[i] = static_cast<Uint32>(i * 40503u) & 0xffffffu;
+  }
+  eng::Vertex colour;
+  colour.r = 200;
+  colour.g = 90;
+  colour.b = 40;
+  const eng::TintedBlend tint(colour, true);
+  for (auto _ : state) {
+    for (int y = 0; y < kH; ++y) {
+      const Uint32* from = in.data() + y * kW;
+      Uint32* to = out.data() + y * kW;
+      if (state.range(0) == 1) {
+        if (tinted)
+          tint.overRow(from, to, kW);
+        else
+          eng::SwappedPixelAlpha::overRow(from, to, kW);
+      } else {
+        for (int x = 0; x < kW; ++x)
+          to[x] = tinted ? tint.over(from[x], to[x]) : eng::SwappedPixelAlpha::over(from[x], to[x]);
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(state.range(0) == 1 ? "by the row" : "pixel by pixel");
+}
+
+void BM_TintedRow(benchmark::State& state) {
+  BM_RowBlend(state, true);
+}
+
+void BM_SwappedRow(benchmark::State& state) {
+  BM_RowBlend(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineDraw)->Arg(1000);
 BENCHMARK(BM_RawDraw)->Arg(1000);
 BENCHMARK(BM_PartlyChangingDraw)->Arg(0)->Arg(1);
 BENCHMARK(BM_TintedKeptStretch)->Arg(0)->Arg(1);
+BENCHMARK(BM_BlendedKeptStretch)->Arg(0)->Arg(1);
+BENCHMARK(BM_TintedRow)->Arg(0)->Arg(1);
+BENCHMARK(BM_SwappedRow)->Arg(0)->Arg(1);
 BENCHMARK(BM_TurnedPicture)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 BENCHMARK(BM_TitleRays)->Arg(0)->Arg(1);
 

@@ -98,6 +98,11 @@ inline __m128i blendOver4(__m128i src, __m128i dst) {
 class TintedBlend {
  public:
   TintedBlend(const Vertex& c, bool abgr) {
+    // The factor for each byte of the picture's pixels, lowest first (see over()).
+    factors_[0] = abgr ? c.r : c.b;
+    factors_[1] = c.g;
+    factors_[2] = abgr ? c.b : c.r;
+    factors_[3] = c.a;
     for (Uint32 v = 0; v < 256; ++v) {
       // Byte 0 and byte 2 of the picture's pixels: red and blue (ABGR) or blue and red.
       low_[v] = static_cast<Uint8>(div255(v * (abgr ? c.r : c.b)));
@@ -120,12 +125,42 @@ class TintedBlend {
     b = div255(b * a) + div255(keep * (dst & 0xffu));
     return r << 16 | g << 8 | b;
   }
+  // over() along a row: out[x] = over(in[x], out[x]). On x86 four pixels go at once, each
+  // channel in a 16-bit lane through the same quotients: opaque and clear pixels need no
+  // case of their own there, as c·255/255 is c and 0 + d·255/255 is d.
+  void overRow(const Uint32* in, Uint32* out, int n) const;
 
  private:
   // t / 255 for t up to 255·255, without dividing.
   static Uint32 div255(Uint32 t) { return (t + 1 + (t >> 8)) >> 8; }
   Uint8 low_[256], mid_[256], high_[256], alpha_[256];
+  Uint8 factors_[4] = {255, 255, 255, 255};
   bool abgr_ = true;
+};
+
+// A picture's pixels with red and blue swapped against the screen's (RGBA32 over a
+// window's xRGB) blended at full opacity and in white, in the arithmetic of SDL's blitter
+// for that pair (BlitRGBtoBGRPixelAlpha): red and blue packed in one word and green in
+// another, each d + (s − d)·a / 256 in 32-bit wrapping arithmetic, masked; the target's
+// fourth byte becomes a + d·(255 − a) / 256; opaque pixels replace it with 255 and the
+// colour, clear ones leave the target alone.
+struct SwappedPixelAlpha {
+  static Uint32 over(Uint32 s, Uint32 d) {
+    const Uint32 alpha = s >> 24;
+    if (alpha == 0) return d;
+    Uint32 s1 = s & 0xff00ffu;
+    s1 = (s1 >> 16) | (s1 << 16);
+    s &= 0xff00u;
+    if (alpha == 255) return 0xff000000u | s | s1;
+    const Uint32 dalpha = d >> 24;
+    Uint32 d1 = d & 0xff00ffu;
+    d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ffu;
+    d &= 0xff00u;
+    d = (d + ((s - d) * alpha >> 8)) & 0xff00u;
+    return d1 | d | (alpha + (dalpha * (alpha ^ 0xffu) >> 8)) << 24;
+  }
+  // over() along a row; on x86 four pixels at once, in the same 32-bit arithmetic.
+  static void overRow(const Uint32* in, Uint32* out, int n);
 };
 
 // SDL's linear stretch of a picture's part to w x h (SDL_SoftStretchLinear, 2.26, as

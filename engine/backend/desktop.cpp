@@ -112,6 +112,17 @@ bool drawsAtScreenDensity() {
 // Finger ids are 64-bit; touches use small ints above the mouse's id 0.
 constexpr int kBackgroundWaitMs = 100;
 
+// The pixels of a row that differ from the copy of what was shown (the unused byte
+// aside), bringing the copy up to date. Written without a branch so that the compiler
+// turns it into vector code: the measured runs count every pixel sent, and a branch per
+// pixel made the counting a third of a moving game's own CPU.
+long countChangedRow(const Uint32* __restrict shown, Uint32* __restrict kept, int n) {
+  long changed = 0;
+  for (int x = 0; x < n; ++x) changed += ((shown[x] ^ kept[x]) & 0xffffffu) != 0;
+  std::memcpy(kept, shown, static_cast<std::size_t>(n) * sizeof(Uint32));
+  return changed;
+}
+
 int touchIdFor(SDL_FingerID finger) {
   return 1 + static_cast<int>(finger & 0x3fffffff);
 }
@@ -456,8 +467,7 @@ class DesktopLoop {
       Uint32* kept =
           shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + c.x;
       if (std::memcmp(row, kept, rowBytes) == 0) continue;
-      for (int x = 0; x < c.w; ++x) changed += ((row[x] ^ kept[x]) & 0xffffffu) != 0 ? 1 : 0;
-      std::memcpy(kept, row, rowBytes);
+      changed += countChangedRow(row, kept, c.w);
     }
     return changed;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "engine/backend/software_drawing.hpp"
 #include "engine/texture.hpp"
@@ -13,6 +15,11 @@ namespace {
 
 // Changes over this share of the screen are drawn as a whole frame.
 constexpr float kFullShare = 0.6f;
+// A picture's margins are remembered this many drawn frames after it last showed.
+constexpr std::uint64_t kMarginFrames = 120;
+// Pixels round a picture's kept part, past a texel's own size, where a stretch or the
+// rasteriser may still reach: the whole-pixel truncation of its corners and rounding.
+constexpr double kMarginSlack = 2;
 
 // The rectangle SDL blits a quad that fillsWithOneColour on: from its top-left corner to its
 // bottom-right.
@@ -181,7 +188,77 @@ void clearTo(SDL_Renderer* renderer, const SDL_Rect* area) {
     SDL_RenderClear(renderer);
 }
 
+// Hands every picture with trimmed margins a frame draws to `note`.
+class MarginsSeen : public DrawSink {
+ public:
+  explicit MarginsSeen(std::function<void(const Texture&)> note) : note_(std::move(note)) {}
+  void drawQuads(const Texture* texture, BlendMode, const Quad*, int) override {
+    if (texture && texture->trimmed()) note_(*texture);
+  }
+  void setClip(const std::optional<Rect>&) override {}
+
+ private:
+  std::function<void(const Texture&)> note_;
+};
+
 }  // namespace
+
+void DirtyRedraw::noteMargins(RenderQueue& queue) {
+  ++framesDrawn_;
+  MarginsSeen seen([&](const Texture& t) {
+    const auto m = std::find_if(margins_.begin(), margins_.end(),
+                                [&](const Margins& e) { return e.serial == t.serial(); });
+    if (m != margins_.end()) {
+      m->lastSeen = framesDrawn_;
+      return;
+    }
+    const Texture::PixelBox& k = t.kept();
+    margins_.push_back({t.serial(), t.width(), t.height(), k.x, k.y, k.w, k.h, framesDrawn_});
+  });
+  queue.submit(seen);
+  std::erase_if(margins_,
+                [&](const Margins& m) { return m.lastSeen + kMarginFrames < framesDrawn_; });
+}
+
+// A blended quad leaves the pixels where its picture is clear as they were: only the
+// pixels within a texel (and the slack) of the picture's kept part can change. The quad
+// is a parallelogram whose u runs from corner 2 to 3 and v from 2 to 0, as a sprite's.
+std::optional<PixelBox> DirtyRedraw::visiblePart(const Quad& q, std::uint64_t serial, int width,
+                                                 int height) const {
+  if (!q.texture || q.blend != BlendMode::Alpha) return std::nullopt;
+  const auto m = std::find_if(margins_.begin(), margins_.end(),
+                              [&](const Margins& e) { return e.serial == serial; });
+  if (m == margins_.end()) return std::nullopt;
+  const Vertex &o = q.v[2], &a = q.v[3], &b = q.v[0], &c = q.v[1];
+  if (a.v != o.v || b.u != o.u || a.u == o.u || b.v == o.v || c.u != a.u || c.v != b.v)
+    return std::nullopt;
+  const auto d = [](float f) { return static_cast<double>(f); };
+  // The screen across one whole picture's width (along u) and height (along v).
+  const double W = m->width, H = m->height;
+  const double du = d(a.u) - d(o.u), dv = d(b.v) - d(o.v);
+  const double ux = (d(a.x) - d(o.x)) / du, uy = (d(a.y) - d(o.y)) / du;
+  const double vx = (d(b.x) - d(o.x)) / dv, vy = (d(b.y) - d(o.y)) / dv;
+  if (std::abs(d(c.x) - d(a.x) - d(b.x) + d(o.x)) > 0.01 ||
+      std::abs(d(c.y) - d(a.y) - d(b.y) + d(o.y)) > 0.01)
+    return std::nullopt;
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (const int cx : {m->keptX, m->keptX + m->keptW})
+    for (const int cy : {m->keptY, m->keptY + m->keptH}) {
+      const double su = cx / W - d(o.u), sv = cy / H - d(o.v);
+      const double x = d(o.x) + su * ux + sv * vx, y = d(o.y) + su * uy + sv * vy;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  const double texel = std::max(std::hypot(ux, uy) / W, std::hypot(vx, vy) / H);
+  const double margin = std::ceil(texel) + kMarginSlack;
+  const auto clampTo = [](double f, int hi) {
+    return static_cast<int>(std::clamp(f, 0.0, static_cast<double>(hi)));
+  };
+  return PixelBox{clampTo(std::floor(x0 - margin), width), clampTo(std::floor(y0 - margin), height),
+                  clampTo(std::ceil(x1 + margin), width), clampTo(std::ceil(y1 + margin), height)};
+}
 
 DirtyRedraw::~DirtyRedraw() {
   releaseGpu();
@@ -249,7 +326,13 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
 
 DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue, bool keepsPixels,
                                       Uint32 targetFormat) {
-  if (diff_.sameAsLast(queue)) return {Outcome::Unchanged, 0};
+  // Where the renderer keeps its pixels, SDL blits each scaled picture at whole pixels: one
+  // whose whole-pixel rectangle stayed (a slow wobble between two steps) draws nothing new.
+  const FrameDiff::SameDrawn alike = [&](const Quad& last, const Quad& next) {
+    return stretched_.drawsAlike(last, next);
+  };
+  if (keepsPixels ? diff_.sameAsLast(queue, alike) : diff_.sameAsLast(queue))
+    return {Outcome::Unchanged, 0};
   // The frame fills the renderer's viewport (the design area; letterbox bars outside it
   // stay as the full redraw left them). SDL keeps the window's viewport while a scratch
   // target is drawn on, so the boxes copied back land inside it.
@@ -259,13 +342,19 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   stretched_.beginFrame(renderer, area, targetFormat);
   stretched_.drawsOn(screen_);
   turned_.beginFrame(renderer, screen_);
-  // A turned picture sampled here changes only the pixels its visible texels reach.
+  // A turned picture sampled here changes only the pixels its visible texels reach; a
+  // picture with clear margins, only those round its kept part.
+  if (keepsPixels) noteMargins(queue);
   const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {
-    return turned_.reach(q, serial, w, h);
+    std::optional<PixelBox> box = turnsHere_ ? turned_.reach(q, serial, w, h) : std::nullopt;
+    if (const auto part = visiblePart(q, serial, w, h))
+      box = !box ? part
+                 : PixelBox{std::max(box->x0, part->x0), std::max(box->y0, part->y0),
+                            std::min(box->x1, part->x1), std::min(box->y1, part->y1)};
+    return box;
   };
-  const auto boxes = !keepsPixels ? std::nullopt
-                     : turnsHere_ ? diff_.changedBoxes(w, h, kFullShare, reach)
-                                  : diff_.changedBoxes(w, h, kFullShare);
+  const auto boxes =
+      keepsPixels ? diff_.changedBoxes(w, h, kFullShare, reach, alike) : std::nullopt;
   Result result;
   bool onScreen = false;
   const int calls = boxes ? drawBoxes(renderer, queue, *boxes, w, h, targetFormat, onScreen) : -1;

@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,12 @@ class DirtyRedraw {
   int drawBoxes(SDL_Renderer* renderer, RenderQueue& queue, const std::vector<PixelBox>& boxes,
                 int width, int height, Uint32 format, bool& onScreen);
   SDL_Texture* scratch(SDL_Renderer* renderer, int width, int height, Uint32 format);
+  // Pictures with wide clear margins (Texture::trimmed) change only the pixels round
+  // their kept part: noted from each frame drawn, so that a quad of the last frame,
+  // whose picture may be gone, still has its box.
+  void noteMargins(RenderQueue& queue);
+  std::optional<PixelBox> visiblePart(const Quad& q, std::uint64_t serial, int width,
+                                      int height) const;
 
   SdlDrawSink::Uploads uploads_;
   FrameDiff diff_;
@@ -83,6 +90,14 @@ class DirtyRedraw {
   int scratchW_ = 0, scratchH_ = 0;
   Uint32 scratchFormat_ = 0;
   std::vector<SDL_Rect> changedRects_;
+  struct Margins {
+    std::uint64_t serial = 0;
+    int width = 0, height = 0;                       // the whole picture
+    int keptX = 0, keptY = 0, keptW = 0, keptH = 0;  // its part with every pixel not clear
+    std::uint64_t lastSeen = 0;
+  };
+  std::vector<Margins> margins_;
+  std::uint64_t framesDrawn_ = 0;
 };
 
 // Whether the renderer draws into a target that keeps its pixels after presenting.

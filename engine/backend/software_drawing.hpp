@@ -20,6 +20,11 @@
 //     or when the changes pass 60 % of the screen, the whole frame on black
 //     (dirty_redraw). The boxes are composed on a scratch target and copied back, or on
 //     the screen itself when no quad drawn whole can spill out of them.
+// [x] A blended picture with clear margins (Texture::trimmed) changes only the pixels
+//     within a texel and two pixels of its kept part: its box ends there (dirty_redraw,
+//     visiblePart). A scaled upright picture whose colours, part and whole-pixel place
+//     and size stayed draws the same pixels and counts as unchanged, outside the queue's
+//     clips (FrameDiff::SameDrawn, StretchCache::drawsAlike).
 // [x] An opaque one-colour upright rectangle inside a changed box: filled, cut to the
 //     box (dirty_redraw, fillsWithOneColour).
 // [x] A translucent one-colour upright rectangle (a veil, a fade) on the window's own
@@ -27,7 +32,10 @@
 //     cut to any box (stretch_cache, StretchCache::blendsFill). On a target texture, or
 //     with no surface given (drawsOn), SDL draws it.
 // [x] A kept stretch tinted and blended onto the window's surface: blended by the
-//     engine (blit_arithmetic, TintedBlend), clear pixels skipped.
+//     engine (blit_arithmetic, TintedBlend), four pixels at once on x86.
+// [x] An untinted RGBA32 kept stretch at full opacity with soft edges, on the window's
+//     surface: blended by the engine in the arithmetic of SDL's blitter for swapped red
+//     and blue (blit_arithmetic, SwappedPixelAlpha), four pixels at once on x86.
 // [x] A scaled upright picture shown at more than one size, at a size not kept yet:
 //     stretched by the engine from the picture's pixels, read once, in SDL's x86 linear
 //     stretch arithmetic, only inside the area and clip it can show in
@@ -56,6 +64,8 @@
 // [x] Kept, sampled and tinted stretches and translucent fills equal SDL's own drawing,
 //     inside the window, past its edge and with bars round the frame
 //     (tests/engine/kept_stretch_test.cpp).
+// [x] The row blends equal their one-pixel forms, and the swapped one SDL's own blit
+//     (tests/engine/blit_arithmetic_test.cpp).
 // [x] A sampled turned picture blended into the screen equals the blit of its box
 //     (tests/engine/turned_pictures_test.cpp).
 // [ ] A sampled turned picture is not the triangles' to the last edge pixel: it lands

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/backend/blit_arithmetic.hpp"
+#include "engine/backend/software_drawing.hpp"
 #include "engine/texture.hpp"
 
 namespace eng {
@@ -175,6 +176,17 @@ std::optional<StretchCache::Placement> StretchCache::placementOf(const Quad& q) 
       {q.texture->serial(), part.x, part.y, part.w, part.h, at->w, at->h}, at->x, at->y};
 }
 
+bool StretchCache::drawsAlike(const Quad& last, const Quad& next) const {
+  if (!suitsKeptStretch(last, last.texture) || !suitsKeptStretch(next, next.texture)) return false;
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &a = last.v[i], &b = next.v[i];
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a || a.u != b.u || a.v != b.v)
+      return false;
+  }
+  const auto a = placementOf(last), b = placementOf(next);
+  return a && b && a->key == b->key && a->x == b->x && a->y == b->y;
+}
+
 bool StretchCache::blendsFill(const Quad& q) const {
   const Vertex* v = q.v;  // bottom-left, bottom-right, top-left, top-right
   if (q.texture || q.blend != BlendMode::Alpha || !isUpright(q) || !hasOneColour(q) ||
@@ -319,6 +331,24 @@ bool StretchCache::tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode 
 }
 
 bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) {
+  Uint32 format = 0;
+  SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
+  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
+  return intoScreen(e, at, [&](const Uint32* in, Uint32* out, int n) { tint.overRow(in, out, n); });
+}
+
+// Untinted at full opacity, an RGBA32 copy goes through SDL's blitter for swapped red and
+// blue: the cache blends it alike, four pixels at once (a picker's icons, the tidy room's
+// things).
+bool StretchCache::blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const {
+  Uint32 format = 0;
+  return drawsOnScreen() && blend == SDL_BLENDMODE_BLEND && isWhite(q.v[0]) && !e.opaque &&
+         SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr) == 0 &&
+         format == SDL_PIXELFORMAT_ABGR8888;
+}
+
+template <class Row>
+bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& row) {
   // As SDL's blit: cut to the clip (within the drawing area), on the target.
   SDL_Rect area{0, 0, width_, height_};
   if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
@@ -329,8 +359,6 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   const SDL_Rect whole{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
-  Uint32 format = 0;
-  SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
   const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
   void* src = nullptr;
   int srcPitch = 0;
@@ -338,7 +366,6 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   if (SDL_RenderFlush(renderer_) != 0 ||
       SDL_LockTexture(e.pixels.get(), &from, &src, &srcPitch) != 0)
     return false;
-  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
   for (int y = 0; y < part.h; ++y) {
     const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src) +
                                                      static_cast<std::ptrdiff_t>(y) * srcPitch);
@@ -346,7 +373,7 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
                                           static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
                                               screen_->pitch) +
                 viewX_ + part.x;
-    for (int x = 0; x < part.w; ++x) out[x] = tint.over(in[x], out[x]);
+    row(in, out, part.w);
   }
   SDL_UnlockTexture(e.pixels.get());
   return true;
@@ -452,6 +479,10 @@ bool StretchCache::draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend
 bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
                             SDL_BlendMode blend) {
   if (tintsIntoScreen(e, q, blend)) return tintInto(e, q, at);
+  if (blendsIntoScreen(e, q, blend))
+    return intoScreen(e, at, [](const Uint32* in, Uint32* out, int n) {
+      SwappedPixelAlpha::overRow(in, out, n);
+    });
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =

@@ -63,6 +63,11 @@ class StretchCache {
   // Draws the quad from the cache with `blend` and returns true; or notes it, keeps it
   // when it comes again, and returns false (the caller draws it as usual).
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
+  // Whether two quads of the same live picture and blend, both suiting it, come out as the
+  // same pixels in the same place on the target of the last frame begun: the same colours
+  // and part, and the same whole-pixel place and size, which is all SDL's scaled blit and
+  // the cache go by.
+  bool drawsAlike(const Quad& last, const Quad& next) const;
   // Drops every kept copy (their renderer is going away).
   void clear();
   // The pixels the kept copies hold.
@@ -118,6 +123,10 @@ class StretchCache {
   bool copyKept(const Entry& e, const Quad& q, const Placement& at, SDL_BlendMode blend);
   bool tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
   bool tintInto(const Entry& e, const Quad& q, const Placement& at);
+  bool blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
+  // Hands each row of the kept copy's part within the clip to `row` with the screen's row.
+  template <class Row>
+  bool intoScreen(const Entry& e, const Placement& at, const Row& row);
   // The whole-pixel rectangle SDL puts the corners a (top-left) and b at, when that
   // is where the cache can draw exactly as SDL does.
   std::optional<SDL_Rect> placeOnTarget(const Vertex& a, const Vertex& b) const;

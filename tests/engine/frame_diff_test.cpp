@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/frame_diff.hpp"
 #include "engine/texture.hpp"
@@ -258,6 +259,46 @@ TEST(FrameDiffBoxes, TheWholeScreenWhenAClipChangesOrMostOfItChanges) {
   diff.sameAsLast(q);
   EXPECT_TRUE(diff.changedBoxes(100, 100).has_value());
   EXPECT_FALSE(diff.changedBoxes(100, 100, 0.001f).has_value()) << "more than the share given";
+}
+
+// A drawer that blits at whole pixels says which quads it draws alike: those count as
+// the same, except under a clip of the queue, where it is never asked.
+TEST(FrameDiffAlike, QuadsDrawnAlikeCountAsTheSameOutsideClipsOnly) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  std::vector<float> asked;  // the first corner's x of each quad asked about
+  const FrameDiff::SameDrawn alike = [&](const Quad& last, const Quad& next) {
+    asked.push_back(next.v[0].x);
+    return static_cast<int>(last.v[0].x) == static_cast<int>(next.v[0].x);
+  };
+  build(q, p);
+  diff.sameAsLast(q, alike);
+  diff.remember();
+  const auto nudge = [](float dx) {
+    return edited([dx](Quad& a, Quad&, Quad& c) {
+      for (Vertex& v : a.v) v.x += dx;
+      for (Vertex& v : c.v) v.x += dx;
+    });
+  };
+  build(q, p, edited([](Quad& a, Quad&, Quad&) {
+          for (Vertex& v : a.v) v.x += 0.4f;
+        }));
+  EXPECT_TRUE(diff.sameAsLast(q, alike)) << "a moved within its pixel";
+  EXPECT_FALSE(diff.sameAsLast(q)) << "without the drawer's word";
+  build(q, p, nudge(0.4f));
+  asked.clear();
+  EXPECT_FALSE(diff.sameAsLast(q, alike)) << "c, under the clip, moved";
+  EXPECT_EQ(asked, std::vector<float>{0.4f}) << "only a was asked about";
+  asked.clear();
+  const auto boxes = diff.changedBoxes(100, 100, 0.6f, FrameDiff::Footprint{}, alike);
+  ASSERT_TRUE(boxes.has_value());
+  EXPECT_EQ(*boxes, (std::vector<PixelBox>{{19, 0, 26, 5}})) << "c's old and new place alone";
+  build(q, p, nudge(1.f));
+  diff.sameAsLast(q, alike);
+  const auto moved = diff.changedBoxes(100, 100, 0.6f, FrameDiff::Footprint{}, alike);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->size(), 2u) << "a moved to the next pixel, and c";
 }
 
 }  // namespace
