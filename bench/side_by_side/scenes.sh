@@ -88,12 +88,21 @@ script_for() {  # NAME FILE
 
 # Nanoseconds of CPU the process's threads have run so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+# Xvfb picks a free display number itself (-displayfd), so chains of this script run side
+# by side never share or kill one another's screen.
 start_x() {
-  local d=:$((300 + RANDOM % 300))
-  Xvfb "$d" -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local n=
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  export DISPLAY=$d
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${d#:}" ] && break; sleep 0.05; done
+  for _ in $(seq 200); do
+    n=$(head -n 1 "$work/display")
+    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.05
+  done
+  [ -n "$n" ] || { echo "scenes.sh: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$n
   sleep 0.3
 }
 stop_x() { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=; }
