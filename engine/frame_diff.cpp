@@ -30,26 +30,52 @@ PixelBox unite(const PixelBox& a, const PixelBox& b) {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// Boxes that touch become one, so no pixel is drawn twice; many small boxes become
-// their union (each box costs a pass over the queue).
+bool overlaps(const PixelBox& a, const PixelBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Boxes that overlap become one, so no pixel is drawn twice; boxes that touch become one
+// where that adds no pixel (bands of a turned disc, one above the other, stay apart).
+// More than a few boxes are united two by two, those whose union adds the fewest pixels
+// first (each box costs a pass over the queue); very many become their union.
 void mergeBoxes(std::vector<PixelBox>& boxes) {
-  constexpr std::size_t kMaxBoxes = 8;
-  bool merged = true;
-  while (merged) {
-    merged = false;
+  constexpr std::size_t kMaxBoxes = 8, kMaxPaired = 32;
+  const auto added = [](const PixelBox& a, const PixelBox& b) {
+    const PixelBox both = unite(a, b);
+    const long common = overlaps(a, b)
+                            ? static_cast<long>(std::min(a.x1, b.x1) - std::max(a.x0, b.x0)) *
+                                  (std::min(a.y1, b.y1) - std::max(a.y0, b.y0))
+                            : 0;
+    return static_cast<long>(both.area()) - a.area() - b.area() + common;
+  };
+  const auto join = [&](std::size_t i, std::size_t j) {
+    boxes[i] = unite(boxes[i], boxes[j]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+  };
+  for (;;) {
+    bool merged = false;
     for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
       for (std::size_t j = i + 1; j < boxes.size(); ++j)
-        if (touches(boxes[i], boxes[j])) {
-          boxes[i] = unite(boxes[i], boxes[j]);
-          boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        if (overlaps(boxes[i], boxes[j]) ||
+            (touches(boxes[i], boxes[j]) && added(boxes[i], boxes[j]) <= 0)) {
+          join(i, j);
           merged = true;
           break;
         }
+    if (merged) continue;
+    if (boxes.size() <= kMaxBoxes) return;
+    if (boxes.size() > kMaxPaired) {  // pairing them would cost more than it saves
+      PixelBox all = boxes.front();
+      for (const PixelBox& b : boxes) all = unite(all, b);
+      boxes.assign(1, all);
+      return;
+    }
+    std::size_t bi = 0, bj = 1;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        if (added(boxes[i], boxes[j]) < added(boxes[bi], boxes[bj])) bi = i, bj = j;
+    join(bi, bj);
   }
-  if (boxes.size() <= kMaxBoxes) return;
-  PixelBox all = boxes.front();
-  for (const PixelBox& b : boxes) all = unite(all, b);
-  boxes.assign(1, all);
 }
 
 }  // namespace
@@ -219,12 +245,16 @@ std::optional<std::vector<PixelBox>> FrameDiff::changedBoxes(int width, int heig
   std::vector<PixelBox> boxes;
   const auto add = [&](const Item& item) {
     PixelBox b = pixelsTouchedBy(item.quad, width, height);
-    if (footprint) {
-      if (const auto f = footprint(item.quad, item.serial))
-        b = {std::max(b.x0, f->x0), std::max(b.y0, f->y0), std::min(b.x1, f->x1),
-             std::min(b.y1, f->y1)};
+    const auto within = footprint ? footprint(item.quad, item.serial) : std::nullopt;
+    if (!within) {
+      if (b.x1 > b.x0 && b.y1 > b.y0) boxes.push_back(b);
+      return;
     }
-    if (b.x1 > b.x0 && b.y1 > b.y0) boxes.push_back(b);
+    for (const PixelBox& f : *within) {
+      const PixelBox part{std::max(b.x0, f.x0), std::max(b.y0, f.y0), std::min(b.x1, f.x1),
+                          std::min(b.y1, f.y1)};
+      if (part.x1 > part.x0 && part.y1 > part.y0) boxes.push_back(part);
+    }
   };
   // Equal lengths compare item by item, so only the items that differ count; a clip
   // that differs, or one among items that shifted, changes what every later quad shows.

@@ -45,9 +45,11 @@ class FrameDiff {
   std::optional<std::vector<PixelBox>> changedBoxes(int width, int height,
                                                     float fullShare = 0.6f) const;
   // Where a drawer knows a quad touches fewer pixels than its bounds (a picture with
-  // transparent corners, turned), the box it gives for the quad and the picture's serial;
+  // transparent corners, turned), the boxes it gives for the quad and the picture's serial
+  // (bands of rows, each as wide as the picture reaches there, that do not overlap);
   // nothing for the quad's bounds.
-  using Footprint = std::function<std::optional<PixelBox>(const Quad&, std::uint64_t serial)>;
+  using Footprint =
+      std::function<std::optional<std::vector<PixelBox>>(const Quad&, std::uint64_t serial)>;
   std::optional<std::vector<PixelBox>> changedBoxes(int width, int height, float fullShare,
                                                     const Footprint& footprint) const;
   // Where a drawer knows that two quads of the same picture (the same serial) and blend

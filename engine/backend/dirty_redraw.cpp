@@ -346,12 +346,14 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   // picture with clear margins, only those round its kept part.
   if (keepsPixels) noteMargins(queue);
   const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {
-    std::optional<PixelBox> box = turnsHere_ ? turned_.reach(q, serial, w, h) : std::nullopt;
-    if (const auto part = visiblePart(q, serial, w, h))
-      box = !box ? part
-                 : PixelBox{std::max(box->x0, part->x0), std::max(box->y0, part->y0),
-                            std::min(box->x1, part->x1), std::min(box->y1, part->y1)};
-    return box;
+    auto bands = turnsHere_ ? turned_.reach(q, serial, w, h) : std::nullopt;
+    const auto part = visiblePart(q, serial, w, h);
+    if (!part) return bands;
+    if (!bands) return std::optional<std::vector<PixelBox>>(std::in_place, 1, *part);
+    for (PixelBox& b : *bands)
+      b = {std::max(b.x0, part->x0), std::max(b.y0, part->y0), std::min(b.x1, part->x1),
+           std::min(b.y1, part->y1)};
+    return bands;
   };
   const auto boxes =
       keepsPixels ? diff_.changedBoxes(w, h, kFullShare, reach, alike) : std::nullopt;

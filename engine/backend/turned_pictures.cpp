@@ -15,6 +15,10 @@ namespace {
 
 // A picture not turned for this many frames gives its copy back.
 constexpr std::uint64_t kKeepFrames = 600;
+// Bands a turned picture's changed pixels are given in, each as wide as its circle of
+// visible texels is there: a disc in 8 bands sends 87 % of its square (a frame's boxes
+// are at most 8).
+constexpr int kReachBands = 8;
 
 // The picture's pixels, copied one to one on a target and read back.
 bool readPicture(SDL_Renderer* renderer, SDL_Texture* picture, int w, int h,
@@ -403,14 +407,14 @@ const TurnedPictures::Source* TurnedPictures::sourceFor(const Quad& q, SDL_Textu
   return &sources_.back();
 }
 
-std::optional<PixelBox> TurnedPictures::reach(const Quad& q, std::uint64_t serial, int width,
-                                              int height) const {
+std::optional<std::vector<PixelBox>> TurnedPictures::reach(const Quad& q, std::uint64_t serial,
+                                                           int width, int height) const {
   if (!suitsTurnedSampling(q, q.texture)) return std::nullopt;
   const auto src = std::find_if(sources_.begin(), sources_.end(),
                                 [&](const Source& s) { return s.serial == serial; });
   if (src == sources_.end()) return std::nullopt;
   // Pixels per texel along the picture's width and height, and its centre on the target:
-  // a circle of the reach lands inside an ellipse with these half extents.
+  // a circle of the reach lands inside an ellipse, z = M p with |p| <= reach.
   const auto d = [](float f) { return static_cast<double>(f); };
   const Vertex* v = q.v;
   const double W = src->width, H = src->height;
@@ -418,14 +422,40 @@ std::optional<PixelBox> TurnedPictures::reach(const Quad& q, std::uint64_t seria
   const double vx = d(v[0].x - v[2].x) / H, vy = d(v[0].y - v[2].y) / H;
   const double cx = d(v[2].x) + ux * W / 2 + vx * H / 2;
   const double cy = d(v[2].y) + uy * W / 2 + vy * H / 2;
-  const double halfW = src->reach * std::hypot(ux, vx), halfH = src->reach * std::hypot(uy, vy);
-  // A pixel of margin, as the frame's boxes have.
+  const double r = src->reach;
+  // M Mᵀ = [[a, b], [b, c]]: at dy from the centre the ellipse spans
+  // b/c·dy ± sqrt(det/c · (r² − dy²/c)) across.
+  const double a = ux * ux + vx * vx, b = ux * uy + vx * vy, c = uy * uy + vy * vy;
+  const double det = std::max(0.0, a * c - b * b);
+  const double halfH = r * std::sqrt(c);
   const auto clampTo = [](double f, int hi) {
     return static_cast<int>(std::clamp(f, 0.0, static_cast<double>(hi)));
   };
-  return PixelBox{
-      clampTo(std::floor(cx - halfW) - 1, width), clampTo(std::floor(cy - halfH) - 1, height),
-      clampTo(std::ceil(cx + halfW) + 1, width), clampTo(std::ceil(cy + halfH) + 1, height)};
+  // A pixel of margin, as the frame's boxes have.
+  const int top = clampTo(std::floor(cy - halfH) - 1, height);
+  const int bottom = clampTo(std::ceil(cy + halfH) + 1, height);
+  std::vector<PixelBox> bands;
+  if (bottom <= top) return bands;
+  if (c <= 0) {  // flat: no rows to band
+    const double halfW = r * std::sqrt(a);
+    bands.push_back({clampTo(std::floor(cx - halfW) - 1, width), top,
+                     clampTo(std::ceil(cx + halfW) + 1, width), bottom});
+    return bands;
+  }
+  const int rows = (bottom - top + kReachBands - 1) / kReachBands;
+  for (int y = top; y < bottom; y += rows) {
+    const int end = std::min(bottom, y + rows);
+    // The band's rows, as far from the centre as a pixel's margin allows.
+    const double lo = std::max(-halfH, y - 1 - cy), hi = std::min(halfH, end + 1 - cy);
+    if (hi < lo) continue;
+    const double nearest = lo > 0 ? lo : hi < 0 ? hi : 0.0;
+    const double half = std::sqrt(std::max(0.0, det / c * (r * r - nearest * nearest / c)));
+    const double shiftLo = b / c * lo, shiftHi = b / c * hi;
+    const PixelBox band{clampTo(std::floor(cx + std::min(shiftLo, shiftHi) - half) - 1, width), y,
+                        clampTo(std::ceil(cx + std::max(shiftLo, shiftHi) + half) + 1, width), end};
+    if (band.x1 > band.x0) bands.push_back(band);
+  }
+  return bands;
 }
 
 bool TurnedPictures::blendsIntoScreen(SDL_BlendMode blend, const SDL_Rect& view) const {

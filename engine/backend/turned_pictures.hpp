@@ -32,9 +32,11 @@ class TurnedPictures {
   // The quads it takes: suitsTurnedSampling (software_drawing.hpp).
   // The pixels a quad that suits it can change on a target of width × height, from how far
   // its picture's visible texels reach from the centre (a round picture turned stays
-  // within its circle), when that picture has been sampled; else nothing. Never reads the
+  // within its circle), when that picture has been sampled; else nothing. A few bands of
+  // rows, one below the other, each as wide as that circle is there. Never reads the
   // quad's picture, which may be gone.
-  std::optional<PixelBox> reach(const Quad& q, std::uint64_t serial, int width, int height) const;
+  std::optional<std::vector<PixelBox>> reach(const Quad& q, std::uint64_t serial, int width,
+                                             int height) const;
   // A frame begins: pictures not turned for a while give their copy back. `screen`: the
   // surface the renderer draws on when it has no target texture (a window's), or none.
   // Blended (not added) onto it, a quad is sampled and blended into its pixels in one

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,46 @@ TEST(FrameDiffBoxes, CoverTheOldAndNewPlaceOfWhatChangedOnly) {
   const auto boxes = diff.changedBoxes(100, 100);
   ASSERT_TRUE(boxes.has_value());
   EXPECT_EQ(*boxes, (std::vector<PixelBox>{{0, 0, 5, 5}, {0, 39, 5, 45}}));
+}
+
+// A drawer's footprint of bands (a turned disc) keeps them apart, one above the other,
+// each cut to the quad's pixels; where the old and the new place give the same bands
+// they are drawn once; boxes that only touch unite where that adds no pixel.
+TEST(FrameDiffBoxes, FootprintBandsStayApartAndOverlapsUnite) {
+  Pictures p;
+  RenderQueue q;
+  FrameDiff diff;
+  const FrameDiff::Footprint bands = [&](const Quad& quad, std::uint64_t) {
+    if (quad.texture != p.a.get()) return std::optional<std::vector<PixelBox>>();
+    return std::optional<std::vector<PixelBox>>(
+        std::vector<PixelBox>{{1, -1, 3, 1}, {-1, 1, 5, 3}, {0, 3, 4, 5}, {1, 5, 3, 6}});
+  };
+  build(q, p);
+  diff.sameAsLast(q);
+  diff.remember();
+  build(q, p, edited([](Quad& a, Quad&, Quad&) { a.v[0].u = 0.5f; }));  // a turns in place
+  ASSERT_FALSE(diff.sameAsLast(q));
+  const auto turned = diff.changedBoxes(100, 100, 0.6f, bands);
+  ASSERT_TRUE(turned.has_value());
+  EXPECT_EQ(*turned, (std::vector<PixelBox>{{1, 0, 3, 1}, {0, 1, 5, 3}, {0, 3, 4, 5}}))
+      << "cut to the quad's pixels, the last band outside them";
+  build(q, p, edited([](Quad& a, Quad& b, Quad&) {
+          a.v[0].u = 0.5f;
+          for (Vertex& v : b.v) v.x -= 7;  // b overlaps a's bands, from 10..14 to 3..7
+        }));
+  ASSERT_FALSE(diff.sameAsLast(q));
+  const auto moved = diff.changedBoxes(100, 100, 0.6f, bands);
+  ASSERT_TRUE(moved.has_value());
+  long area = 0;
+  for (std::size_t i = 0; i < moved->size(); ++i) {
+    area += (*moved)[i].area();
+    for (std::size_t j = i + 1; j < moved->size(); ++j) {
+      const PixelBox &m = (*moved)[i], &n = (*moved)[j];
+      EXPECT_FALSE(m.x0 < n.x1 && n.x0 < m.x1 && m.y0 < n.y1 && n.y0 < m.y1)
+          << "no pixel drawn twice";
+    }
+  }
+  EXPECT_LT(area, 15 * 5) << "not all united into one box";
 }
 
 TEST(FrameDiffBoxes, TheWholeScreenWhenAClipChangesOrMostOfItChanges) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -103,8 +104,10 @@ class Screen {
   Screen& operator=(const Screen&) = delete;
 
   // `direct`: the sampler blends straight into the surface, as on a window's.
+  // `keep`: the sampler keeps the picture's copy (the caller clears it before this
+  // screen goes).
   void draw(const Quad& q, TurnedPictures* turned, const SDL_Rect* clip = nullptr,
-            bool direct = false) {
+            bool direct = false, bool keep = false) {
     if (turned) turned->beginFrame(renderer_, direct ? surface_ : nullptr);
     SDL_RenderSetClipRect(renderer_, clip);
     {
@@ -113,7 +116,7 @@ class Screen {
       sink.drawQuads(q.texture, q.blend, &q, 1);
       SDL_RenderFlush(renderer_);
     }
-    if (turned) turned->clear();  // before this renderer goes
+    if (turned && !keep) turned->clear();  // before this renderer goes
   }
   // A ground of ramps in every channel, the unused top byte too, instead of grey.
   void paintRamps() {
@@ -344,6 +347,79 @@ TEST(TurnedPictures, ARoundPictureLooksTheSameSampledOnlyWithinItsDisc) {
     }
   EXPECT_GT(drawn, 10000) << "the disc was drawn";
 }
+
+// The bands a turned picture's changed pixels are given in hold every pixel it changes,
+// drawn straight into the screen or through the blitted box, turned and stretched any way,
+// off the screen's edges too; they do not overlap, and a disc's bands leave out most of
+// its square's corners.
+struct Banded {
+  const char* name;
+  Turn turn;
+  Visible picture;
+};
+
+class TurnedPicturesBands : public ::testing::TestWithParam<Banded> {};
+
+TEST_P(TurnedPicturesBands, HoldEveryPixelThePictureChanges) {
+  const Banded& c = GetParam();
+  const auto picture = patternedPicture(c.picture);
+  ASSERT_NE(picture, nullptr);
+  const Quad q = turnedQuad(*picture, c.turn);
+  for (const bool direct : {false, true}) {
+    Screen screen, ground;
+    ASSERT_TRUE(screen.valid() && ground.valid());
+    screen.paintRamps();
+    ground.paintRamps();
+    TurnedPictures turned;
+    screen.draw(q, &turned, nullptr, direct, true);
+    const auto bands = turned.reach(q, picture->serial(), kSize, kSize);
+    turned.clear();
+    ASSERT_TRUE(bands.has_value());
+    ASSERT_GT(bands->size(), 2u);
+    PixelBox all = bands->front();
+    long area = 0;
+    for (std::size_t i = 0; i < bands->size(); ++i) {
+      const PixelBox& b = (*bands)[i];
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= kSize && b.y1 <= kSize) << i;
+      area += b.area();
+      all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
+             std::max(all.y1, b.y1)};
+      for (std::size_t j = i + 1; j < bands->size(); ++j) {
+        const PixelBox& n = (*bands)[j];
+        EXPECT_FALSE(b.x0 < n.x1 && n.x0 < b.x1 && b.y0 < n.y1 && n.y0 < b.y1) << i << " " << j;
+      }
+    }
+    int changed = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        // The colour shown (SDL's added blit of the box clears the unused byte of the
+        // whole box, but never draws outside the changed box's clip).
+        if (screen.at(x, y) == ground.at(x, y)) continue;
+        ++changed;
+        const bool held = std::any_of(bands->begin(), bands->end(), [&](const PixelBox& b) {
+          return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+        });
+        ASSERT_TRUE(held) << x << "," << y << (direct ? " direct" : " blitted");
+      }
+    EXPECT_GT(changed, 1000) << "the picture was drawn";
+    if (c.picture == Visible::Disc) {
+      EXPECT_LT(static_cast<double>(area), 0.92 * all.area()) << "the corners left out";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, TurnedPicturesBands,
+    ::testing::Values(
+        Banded{"Disc", {"", 45.f, 1.f, 1.f, 255, BlendMode::Alpha}, Visible::Disc},
+        Banded{"DiscStretched", {"", 61.f, 1.2f, 0.9f, 255, BlendMode::Alpha}, Visible::Disc},
+        Banded{"DiscTall", {"", 17.f, 0.7f, 1.6f, 140, BlendMode::Alpha}, Visible::Disc},
+        Banded{"DiscAdded", {"", 200.f, 0.8f, 0.8f, 255, BlendMode::Additive}, Visible::Disc},
+        Banded{
+            "Cornered", {"", 33.f, 1.3f, 1.1f, 255, BlendMode::Alpha}, Visible::SoftAllButACorner},
+        Banded{
+            "OffTheEdges", {"", 123.f, 2.5f, 2.2f, 255, BlendMode::Alpha}, Visible::AllButACorner}),
+    [](const auto& run) { return std::string(run.param.name); });
 
 TEST(TurnedPictures, TakeOnlyWholePicturesThatAreNotUpright) {
   const auto picture = patternedPicture();
