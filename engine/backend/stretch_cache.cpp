@@ -111,6 +111,37 @@ bool allOpaque(const std::vector<Uint32>& pixels, Uint32 format) {
 
 // The box round the pixels of a w x h block in `format` that are not fully
 // transparent; the whole block when the format has no alpha, empty when none shows.
+// The largest rectangle of fully opaque pixels (alpha in the top byte of ABGR8888 or
+// ARGB8888; none in other formats): each row's run of opaque pixels above every column,
+// then the widest rectangle under those heights (a stack of rising heights).
+SDL_Rect solidPart(const std::vector<Uint32>& pixels, int w, int h, Uint32 format) {
+  if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888) return {};
+  const auto cols = static_cast<std::size_t>(w), rows = static_cast<std::size_t>(h);
+  std::vector<std::size_t> height(cols + 1, 0);
+  std::vector<std::size_t> rising;
+  std::size_t bestArea = 0;
+  SDL_Rect best{};
+  for (std::size_t y = 0; y < rows; ++y) {
+    for (std::size_t x = 0; x < cols; ++x)
+      height[x] = (pixels[y * cols + x] >> 24) == 255 ? height[x] + 1 : 0;
+    rising.clear();
+    for (std::size_t x = 0; x <= cols; ++x) {  // height[cols] stays 0: it closes them all
+      while (!rising.empty() && height[rising.back()] >= height[x]) {
+        const std::size_t top = height[rising.back()];
+        rising.pop_back();
+        const std::size_t left = rising.empty() ? 0 : rising.back() + 1;
+        if (top * (x - left) > bestArea) {
+          bestArea = top * (x - left);
+          best = {static_cast<int>(left), static_cast<int>(y + 1 - top), static_cast<int>(x - left),
+                  static_cast<int>(top)};
+        }
+      }
+      rising.push_back(x);
+    }
+  }
+  return best;
+}
+
 SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 format) {
   int bpp = 0;
   Uint32 r = 0, g = 0, b = 0, a = 0;
@@ -431,6 +462,21 @@ bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
          area.y + area.h <= y0 + e->inner.h;
 }
 
+std::optional<SDL_Rect> StretchCache::covers(const Quad& q) const {
+  Placement at;
+  const Entry* e = heldAt(q, at);
+  if (!e || e->solid.w <= 0 || q.blend != BlendMode::Alpha || q.v[0].a != 255 || !drawsOnScreen())
+    return std::nullopt;
+  // The ways copyKept draws where an opaque pixel at full opacity gives the same pixel on
+  // any target pixel: a plain copy, the tinted and the swapped row blends.
+  const bool copied = e->opaque && isWhite(q.v[0]);
+  if (!copied && !tintsIntoScreen(*e, q, SDL_BLENDMODE_BLEND) &&
+      !blendsIntoScreen(*e, q, SDL_BLENDMODE_BLEND))
+    return std::nullopt;
+  return SDL_Rect{at.x + e->inner.x + e->solid.x, at.y + e->inner.y + e->solid.y, e->solid.w,
+                  e->solid.h};
+}
+
 bool StretchCache::onlySizeOf(const Quad& q) const {
   const auto placed = placementOf(q);
   if (!placed) return false;
@@ -536,6 +582,8 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     inner = seen;
   }
   const bool opaque = allOpaque(kept, format);
+  const SDL_Rect solid =
+      opaque ? SDL_Rect{0, 0, inner.w, inner.h} : solidPart(kept, inner.w, inner.h, format);
   if (opaque && format != kOpaqueFormat) {
     std::vector<Uint32> reordered(kept.size());
     if (SDL_ConvertPixels(inner.w, inner.h, format, kept.data(), inner.w * 4, kOpaqueFormat,
@@ -551,6 +599,7 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
   entry.pixels = std::move(pixels);
   entry.copy = opaque ? copyInTargetFormat(kept, inner.w, inner.h, format) : nullptr;
   entry.inner = inner;
+  entry.solid = solid;
   entry.refused = false;
   entry.opaque = opaque;
   return true;

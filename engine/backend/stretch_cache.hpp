@@ -60,6 +60,10 @@ class StretchCache {
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
   // `area` on the target: nothing drawn there before it shows.
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const;
+  // The rectangle on the target whose every pixel the quad, drawn from the cache onto the
+  // screen, replaces whatever lay beneath: fully opaque kept pixels at full opacity, copied,
+  // tinted or blended (a jelly's body). Nothing drawn there before it shows.
+  std::optional<SDL_Rect> covers(const Quad& q) const;
   // Draws the quad from the cache with `blend` and returns true; or notes it, keeps it
   // when it comes again, and returns false (the caller draws it as usual).
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
@@ -96,6 +100,7 @@ class StretchCache {
     // XRGB): copied unchanged, SDL moves them row by row instead of pixel by pixel.
     OwnedTexture copy;
     SDL_Rect inner{};  // the kept pixels within the stretched rectangle
+    SDL_Rect solid{};  // a rectangle of fully opaque kept pixels, within inner
     // The last frame it was drawn, seen or asked about (a copy asked about is drawn from
     // in that frame, so room is never made by dropping it); 0: gone.
     mutable std::uint64_t lastUsed = 0;
