@@ -1,6 +1,7 @@
 #include "engine/backend/stretch_cache.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -34,6 +35,9 @@ constexpr std::uint64_t kIdleFrames = 60;
 // picture from a file, and drawn faded, tinted or added, it goes through SDL's generated
 // blitters, which compute alike for either order.
 constexpr Uint32 kOpaqueFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// A translucent fill blends its white pixel along a row this many pixels at a time.
+constexpr int kWhiteRun = 256;
 
 // White at full opacity: the picture's own colours, unchanged.
 bool isWhite(const Vertex& c) {
@@ -246,13 +250,19 @@ void StretchCache::fill(const Quad& q) {
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &*at, &part) != SDL_TRUE || SDL_RenderFlush(renderer_) != 0) return;
   const TintedBlend blend(q.v[0], true);
-  constexpr Uint32 kWhitePixel = 0xffffffffu;  // the pixel SDL stretches, in either byte order
+  // The pixel SDL stretches, in either byte order, a run of it for the row blend.
+  static const std::array<Uint32, kWhiteRun> white = [] {
+    std::array<Uint32, kWhiteRun> run{};
+    run.fill(0xffffffffu);
+    return run;
+  }();
   for (int y = 0; y < part.h; ++y) {
     auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
                                           static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
                                               screen_->pitch) +
                 viewX_ + part.x;
-    for (int x = 0; x < part.w; ++x) out[x] = blend.over(kWhitePixel, out[x]);
+    for (int x = 0; x < part.w; x += kWhiteRun)
+      blend.overRow(white.data(), out + x, std::min(kWhiteRun, part.w - x));
   }
 }
 
@@ -410,6 +420,33 @@ bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& ro
   return true;
 }
 
+// A sampled stretch's pixels go onto the screen through the row blends the kept copies
+// take (tintInto, blendsIntoScreen): SDL would blit them from the scratch alike.
+bool StretchCache::blendsRowsIntoScreen(Uint32 format, const Quad& q, SDL_BlendMode blend) const {
+  if (!drawsOnScreen() || blend != SDL_BLENDMODE_BLEND) return false;
+  if (isWhite(q.v[0])) return format == SDL_PIXELFORMAT_ABGR8888;
+  const Vertex& c = q.v[0];
+  const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+  return tinted && (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+void StretchCache::blendRowsIntoScreen(Uint32 format, const Quad& q, const Uint8* rows, int pitch,
+                                       const SDL_Rect& part) {
+  const bool white = isWhite(q.v[0]);
+  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < part.h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * pitch);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
+                                          static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
+                                              screen_->pitch) +
+                viewX_ + part.x;
+    if (white)
+      SwappedPixelAlpha::overRow(in, out, part.w);
+    else
+      tint.overRow(in, out, part.w);
+  }
+}
+
 SDL_Texture* StretchCache::scratchFor(Uint32 format, int w, int h) {
   Scratch* s = nullptr;
   for (Scratch& c : scratches_)
@@ -446,6 +483,12 @@ bool StretchCache::sample(const Quad& q, const Placement& at, const Source& src,
                               {at.key.srcX, at.key.srcY, at.key.srcW, at.key.srcH}, at.key.w,
                               at.key.h);
   stretch.into(static_cast<Uint32*>(locked), pitch, part.x - at.x, part.y - at.y, part.w, part.h);
+  if (blendsRowsIntoScreen(src.format, q, blend)) {
+    const bool drawn = SDL_RenderFlush(renderer_) == 0;
+    if (drawn) blendRowsIntoScreen(src.format, q, static_cast<const Uint8*>(locked), pitch, part);
+    SDL_UnlockTexture(scratch);
+    return drawn;
+  }
   SDL_UnlockTexture(scratch);
   SDL_SetTextureBlendMode(scratch, blend);
   SDL_SetTextureColorMod(scratch, q.v[0].r, q.v[0].g, q.v[0].b);

@@ -125,6 +125,9 @@ class StretchCache {
   void readSource(const Quad& q, SDL_Texture* picture);
   bool sample(const Quad& q, const Placement& at, const Source& src, SDL_BlendMode blend);
   SDL_Texture* scratchFor(Uint32 format, int w, int h);
+  bool blendsRowsIntoScreen(Uint32 format, const Quad& q, SDL_BlendMode blend) const;
+  void blendRowsIntoScreen(Uint32 format, const Quad& q, const Uint8* rows, int pitch,
+                           const SDL_Rect& part);
   bool copyKept(const Entry& e, const Quad& q, const Placement& at, SDL_BlendMode blend);
   bool tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
   bool tintInto(const Entry& e, const Quad& q, const Placement& at);
