@@ -375,7 +375,8 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   Uint32 format = 0;
   SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
   const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
-  return intoScreen(e, at, [&](const Uint32* in, Uint32* out, int n) { tint.overRow(in, out, n); });
+  return intoScreen(e.pixels.get(), e, at,
+                    [&](const Uint32* in, Uint32* out, int n) { tint.overRow(in, out, n); });
 }
 
 // Untinted at full opacity, an RGBA32 copy goes through SDL's blitter for swapped red and
@@ -388,8 +389,15 @@ bool StretchCache::blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode
          format == SDL_PIXELFORMAT_ABGR8888;
 }
 
+bool StretchCache::copiesIntoScreen(SDL_Texture* copy) const {
+  Uint32 format = 0;
+  return drawsOnScreen() && SDL_QueryTexture(copy, &format, nullptr, nullptr, nullptr) == 0 &&
+         format == screen_->format->format;
+}
+
 template <class Row>
-bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& row) {
+bool StretchCache::intoScreen(SDL_Texture* from, const Entry& e, const Placement& at,
+                              const Row& row) {
   // As SDL's blit: cut to the clip (within the drawing area), on the target.
   SDL_Rect area{0, 0, width_, height_};
   if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
@@ -400,12 +408,11 @@ bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& ro
   const SDL_Rect whole{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
-  const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
+  const SDL_Rect part0{part.x - whole.x, part.y - whole.y, part.w, part.h};
   void* src = nullptr;
   int srcPitch = 0;
   // What the renderer still holds to draw lands first.
-  if (SDL_RenderFlush(renderer_) != 0 ||
-      SDL_LockTexture(e.pixels.get(), &from, &src, &srcPitch) != 0)
+  if (SDL_RenderFlush(renderer_) != 0 || SDL_LockTexture(from, &part0, &src, &srcPitch) != 0)
     return false;
   for (int y = 0; y < part.h; ++y) {
     const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src) +
@@ -416,7 +423,7 @@ bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& ro
                 viewX_ + part.x;
     row(in, out, part.w);
   }
-  SDL_UnlockTexture(e.pixels.get());
+  SDL_UnlockTexture(from);
   return true;
 }
 
@@ -569,13 +576,19 @@ bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
                             SDL_BlendMode blend) {
   if (tintsIntoScreen(e, q, blend)) return tintInto(e, q, at);
   if (blendsIntoScreen(e, q, blend))
-    return intoScreen(e, at, [](const Uint32* in, Uint32* out, int n) {
+    return intoScreen(e.pixels.get(), e, at, [](const Uint32* in, Uint32* out, int n) {
       SwappedPixelAlpha::overRow(in, out, n);
     });
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =
       e.opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
+  // Onto the screen in its own format the copy is the rows' bytes: SDL's blit moves them
+  // through its MMX loop where a row is not 16-byte aligned, libc's copy is faster.
+  if (copies && e.copy && copiesIntoScreen(e.copy.get()))
+    return intoScreen(e.copy.get(), e, at, [](const Uint32* in, Uint32* out, int n) {
+      std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(Uint32));
+    });
   SDL_Texture* from = copies && e.copy ? e.copy.get() : e.pixels.get();
   SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);

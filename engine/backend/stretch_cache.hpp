@@ -132,9 +132,12 @@ class StretchCache {
   bool tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
   bool tintInto(const Entry& e, const Quad& q, const Placement& at);
   bool blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
-  // Hands each row of the kept copy's part within the clip to `row` with the screen's row.
+  // Whether an opaque copy in the target's format can be copied into the screen as bytes.
+  bool copiesIntoScreen(SDL_Texture* copy) const;
+  // Hands each row of the kept copy's part within the clip, read from `from` (its
+  // pixels or its copy in the target's format), to `row` with the screen's row.
   template <class Row>
-  bool intoScreen(const Entry& e, const Placement& at, const Row& row);
+  bool intoScreen(SDL_Texture* from, const Entry& e, const Placement& at, const Row& row);
   // The whole-pixel rectangle SDL puts the corners a (top-left) and b at, when that
   // is where the cache can draw exactly as SDL does.
   std::optional<SDL_Rect> placeOnTarget(const Vertex& a, const Vertex& b) const;
