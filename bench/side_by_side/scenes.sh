@@ -171,7 +171,9 @@ for run in $(seq "$runs"); do
     kill ${fpid//,/ } 2>/dev/null || true
     wait ${fpid//,/ } 2>/dev/null || true
     stop_x
-    kind=$([ "$idle" = 1 ] && echo "idle ")$([ "$few" = 1 ] && echo "+idle ")
+    kind=
+    [ "$idle" = 1 ] && kind="idle "
+    [ "$few" = 1 ] && kind="+idle "
     echo "$name run $run: app $app% X $xapp% | ${kind}floor $floor_cpu% X $floor_x% | $fps frames/s, $changed changed, $sent sent, $rects boxes" >&2
     echo "$name $app $xapp $floor_cpu $floor_x $fps $changed $sent $idle $few" >>"$results"
   done
