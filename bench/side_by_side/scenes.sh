@@ -9,7 +9,10 @@
 # X server's are sampled the same way. A scene that shows no frame at all in those seconds
 # is put beside the idle floor instead (idle_floor.c: a window woken IDLE_RATE times a
 # second, 60 as the program's loop, that reads its X events and draws nothing); its row
-# says "idle". Runs are interleaved, RUNS of each; the table has medians with min-max,
+# says "idle". A scene that shows frames on fewer than FEW_FPS of its loop's 60 wakes a
+# second (the train: 7) is put beside both floors at once: floor.c for the frames it
+# shows, idle_floor.c for the rest of the loop's wakes (60 - frames/s), their CPU summed;
+# its row says "+idle". Other rows are as before. Runs are interleaved, RUNS of each; the table has medians with min-max,
 # and the scene's CPU over the floor's. CPU time is the scheduler's own count for every
 # thread (/proc/PID/task/*/schedstat, nanoseconds), not the 10 ms clock ticks.
 #
@@ -55,6 +58,7 @@ work=$(mktemp -d /tmp/scenes-XXXXXX)
 cc -O2 -o "$work/floor" "$here/floor.c" -lX11 -lXext -lm
 cc -O2 -o "$work/idle_floor" "$here/idle_floor.c" -lX11 -lm
 idle_rate=60  # the program's loop: a frame every 1/60 s, shown or not
+few_fps=${FEW_FPS:-30}  # below this many frames a second, the loop's other wakes are added
 xvfb=
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
@@ -86,8 +90,12 @@ script_for() {  # NAME FILE
   esac
 }
 
-# Nanoseconds of CPU the process's threads have run so far.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+# Nanoseconds of CPU the threads of the processes (PID or PID,PID) have run so far.
+cpu_ns() {
+  local files=() p
+  for p in ${1//,/ }; do files+=(/proc/"$p"/task/*/schedstat); done
+  cat "${files[@]}" 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+}
 # Xvfb picks a free display number itself (-displayfd), so chains of this script run side
 # by side never share or kill one another's screen.
 start_x() {
@@ -153,6 +161,8 @@ for run in $(seq "$runs"); do
       "$home/presented.txt")
     idle=0
     awk -v f="$fps" 'BEGIN { exit !(f > 0) }' || idle=1
+    few=0
+    [ "$idle" = 0 ] && awk -v f="$fps" -v m="$few_fps" 'BEGIN { exit !(f < m) }' && few=1
     start_x
     launched=$(date +%s.%N)
     if [ "$idle" = 1 ]; then
@@ -161,12 +171,20 @@ for run in $(seq "$runs"); do
       "$work/floor" "$width" "$height" "$changed" "$sent" "$rects" "$fps" $((measure + 3)) &
     fi
     fpid=$!
+    if [ "$few" = 1 ]; then
+      "$work/idle_floor" "$width" "$height" "$(awk -v r="$idle_rate" -v f="$fps" 'BEGIN { print r - f }')" \
+        $((measure + 3)) &
+      fpid="$fpid,$!"
+    fi
     read -r floor_cpu floor_x < <(sample "$fpid" "$(awk -v l="$launched" 'BEGIN { printf "%.3f", l + 1.5 }')")
-    kill "$fpid" 2>/dev/null || true
-    wait "$fpid" 2>/dev/null || true
+    kill ${fpid//,/ } 2>/dev/null || true
+    wait ${fpid//,/ } 2>/dev/null || true
     stop_x
-    echo "$name run $run: app $app% X $xapp% | $([ "$idle" = 1 ] && echo "idle ")floor $floor_cpu% X $floor_x% | $fps frames/s, $changed changed, $sent sent, $rects boxes" >&2
-    echo "$name $app $xapp $floor_cpu $floor_x $fps $changed $sent $idle" >>"$results"
+    kind=
+    [ "$idle" = 1 ] && kind="idle "
+    [ "$few" = 1 ] && kind="+idle "
+    echo "$name run $run: app $app% X $xapp% | ${kind}floor $floor_cpu% X $floor_x% | $fps frames/s, $changed changed, $sent sent, $rects boxes" >&2
+    echo "$name $app $xapp $floor_cpu $floor_x $fps $changed $sent $idle $few" >>"$results"
   done
 done
 
@@ -188,6 +206,9 @@ for name, runs in rows.items():
     ratios = [a / f for a, f in zip(c[0], c[2]) if f > 0]
     idles = sum(1 for r in runs if r[7])
     idle = "" if not idles else " (idle)" if idles == len(runs) else " (idle in {} of {})".format(idles, len(runs))
+    fews = sum(1 for r in runs if len(r) > 8 and r[8])
+    if fews:
+        idle += " (+idle)" if fews == len(runs) else " (+idle in {} of {})".format(fews, len(runs))
     print("| {} | {} | {}{} | {} | {} | {} | {:.0f} | {:.0f} | {:.0f} |".format(
         name, cell(c[0]), cell(c[2]), idle, cell(ratios, "{:.1f}") + "×" if ratios else "–",
         cell(c[1]), cell(c[3]), statistics.median(c[4]), statistics.median(c[5]),

@@ -97,14 +97,70 @@ class SpillCheck : public DrawSink {
   std::optional<Quad> first_;
 };
 
+// A box's part that a later quad replaces whatever lies beneath (StretchCache::covers),
+// and where that quad comes in the queue (counting every quad handed to the sink).
+struct Cover {
+  long index = -1;
+  PixelBox part{};
+};
+
+// A cover pays when it spares at least this share of its box beneath it.
+constexpr long kCoverShareOfBox = 4;  // a quarter
+
+// Finds each box's cover: the last quad outside the queue's clips whose covered rectangle
+// takes at least a quarter of the box.
+class CoverFinder : public DrawSink {
+ public:
+  CoverFinder(const std::vector<PixelBox>& boxes, const StretchCache& stretched)
+      : boxes_(boxes), stretched_(stretched), covers_(boxes.size()) {}
+
+  void drawQuads(const Texture*, BlendMode, const Quad* quads, int count) override {
+    for (int i = 0; i < count; ++i, ++seen_) {
+      if (clipped_) continue;
+      const std::optional<SDL_Rect> c = stretched_.covers(quads[i]);
+      if (!c) continue;
+      for (std::size_t k = 0; k < boxes_.size(); ++k) {
+        const PixelBox& b = boxes_[k];
+        const PixelBox part{std::max(b.x0, c->x), std::max(b.y0, c->y), std::min(b.x1, c->x + c->w),
+                            std::min(b.y1, c->y + c->h)};
+        if (part.x1 <= part.x0 || part.y1 <= part.y0) continue;
+        if (part.area() * kCoverShareOfBox >= b.area()) covers_[k] = {seen_, part};
+      }
+    }
+  }
+  void setClip(const std::optional<Rect>& pixels) override { clipped_ = pixels.has_value(); }
+  const std::vector<Cover>& covers() const { return covers_; }
+
+ private:
+  const std::vector<PixelBox>& boxes_;
+  const StretchCache& stretched_;
+  std::vector<Cover> covers_;
+  long seen_ = 0;
+  bool clipped_ = false;
+};
+
+// The box without its covered part: the bands above and below it, and beside it between.
+int around(const PixelBox& b, const PixelBox& c, PixelBox (&out)[4]) {
+  int n = 0;
+  const auto add = [&](int x0, int y0, int x1, int y1) {
+    if (x1 > x0 && y1 > y0) out[n++] = {x0, y0, x1, y1};
+  };
+  add(b.x0, b.y0, b.x1, c.y0);
+  add(b.x0, c.y1, b.x1, b.y1);
+  add(b.x0, c.y0, c.x0, c.y1);
+  add(c.x1, c.y0, b.x1, c.y1);
+  return n;
+}
+
 // Hands the queue to the real sink box by box (see the header): axis-aligned pictures
 // whole, everything else clipped to each box it meets, and under the queue's own clips
 // (where the real sink draws every quad as triangles) everything clipped to clip ∩ box.
+// What comes before a box's cover is drawn in the box without the covered part.
 class BoxesSink : public DrawSink {
  public:
   BoxesSink(SDL_Renderer* renderer, SdlDrawSink& inner, const std::vector<PixelBox>& boxes,
-            const StretchCache& stretched)
-      : renderer_(renderer), inner_(inner), boxes_(boxes), stretched_(stretched) {}
+            const StretchCache& stretched, const std::vector<Cover>& covers)
+      : renderer_(renderer), inner_(inner), boxes_(boxes), stretched_(stretched), covers_(covers) {}
 
   void drawQuads(const Texture* texture, BlendMode blend, const Quad* quads, int count) override {
     int i = 0;
@@ -115,9 +171,10 @@ class BoxesSink : public DrawSink {
       if (whole)
         drawWhole(texture, blend, quads + i, end - i);
       else
-        drawPerBox(texture, blend, quads + i, end - i);
+        drawPerBox(texture, blend, quads + i, end - i, seen_ + i);
       i = end;
     }
+    seen_ += count;
   }
   void setClip(const std::optional<Rect>& pixels) override { clip_ = pixels; }
 
@@ -133,28 +190,44 @@ class BoxesSink : public DrawSink {
     inner_.drawQuads(texture, blend, picked_.data(), static_cast<int>(picked_.size()));
   }
 
-  void drawPerBox(const Texture* texture, BlendMode blend, const Quad* quads, int count) {
-    for (const PixelBox& b : boxes_) {
-      picked_.clear();
-      for (int i = 0; i < count; ++i)
-        if (meets(quads[i], b)) picked_.push_back(quads[i]);
-      if (picked_.empty()) continue;
-      if (clip_) {
-        const float x0 = std::max(clip_->minX(), static_cast<float>(b.x0));
-        const float y0 = std::max(clip_->minY(), static_cast<float>(b.y0));
-        const float x1 = std::min(clip_->maxX(), static_cast<float>(b.x1));
-        const float y1 = std::min(clip_->maxY(), static_cast<float>(b.y1));
-        inner_.setClip(Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)});
-      } else {
-        // The sink must not know of this clip: it would draw the quads another way.
-        inner_.setClip(std::nullopt);
-        const SDL_Rect r = toSdl(b);
-        SDL_RenderSetClipRect(renderer_, &r);
-        if (fillPicked(texture, blend)) continue;
+  // `first`: where quads[0] comes in the queue.
+  void drawPerBox(const Texture* texture, BlendMode blend, const Quad* quads, int count,
+                  long first) {
+    for (std::size_t k = 0; k < boxes_.size(); ++k) {
+      const PixelBox& b = boxes_[k];
+      const Cover& c = covers_.empty() ? Cover{} : covers_[k];
+      // Under the queue's clips the quads are drawn as before.
+      const int beneath = clip_ ? 0 : static_cast<int>(std::clamp<long>(c.index - first, 0, count));
+      if (beneath > 0) {
+        PixelBox parts[4];
+        const int n = around(b, c.part, parts);
+        for (int p = 0; p < n; ++p) drawIn(parts[p], texture, blend, quads, beneath);
       }
-      inner_.drawQuads(texture, blend, picked_.data(), static_cast<int>(picked_.size()));
+      if (beneath < count) drawIn(b, texture, blend, quads + beneath, count - beneath);
     }
     inner_.setClip(std::nullopt);
+  }
+
+  void drawIn(const PixelBox& b, const Texture* texture, BlendMode blend, const Quad* quads,
+              int count) {
+    picked_.clear();
+    for (int i = 0; i < count; ++i)
+      if (meets(quads[i], b)) picked_.push_back(quads[i]);
+    if (picked_.empty()) return;
+    if (clip_) {
+      const float x0 = std::max(clip_->minX(), static_cast<float>(b.x0));
+      const float y0 = std::max(clip_->minY(), static_cast<float>(b.y0));
+      const float x1 = std::min(clip_->maxX(), static_cast<float>(b.x1));
+      const float y1 = std::min(clip_->maxY(), static_cast<float>(b.y1));
+      inner_.setClip(Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)});
+    } else {
+      // The sink must not know of this clip: it would draw the quads another way.
+      inner_.setClip(std::nullopt);
+      const SDL_Rect r = toSdl(b);
+      SDL_RenderSetClipRect(renderer_, &r);
+      if (fillPicked(texture, blend)) return;
+    }
+    inner_.drawQuads(texture, blend, picked_.data(), static_cast<int>(picked_.size()));
   }
 
   // Fills the picked quads when each is one opaque colour (see fillsWithOneColour).
@@ -174,8 +247,10 @@ class BoxesSink : public DrawSink {
   SdlDrawSink& inner_;
   const std::vector<PixelBox>& boxes_;
   const StretchCache& stretched_;
+  const std::vector<Cover>& covers_;
   std::optional<Rect> clip_;
   std::vector<Quad> picked_;
+  long seen_ = 0;
 };
 
 void clearTo(SDL_Renderer* renderer, const SDL_Rect* area) {
@@ -311,7 +386,14 @@ int DirtyRedraw::drawBoxes(SDL_Renderer* renderer, RenderQueue& queue,
   sink.useStretchCache(&stretched_);
   sink.usePictureFrames(&frames_);
   if (turnsHere_) sink.useTurnedPictures(&turned_);
-  BoxesSink boxesSink(renderer, sink, boxes, stretched_);
+  // On the screen only: the cache blends into the screen alone (StretchCache::covers).
+  std::vector<Cover> covers;
+  if (onScreen) {
+    CoverFinder finder(boxes, stretched_);
+    queue.submit(finder);
+    covers = finder.covers();
+  }
+  BoxesSink boxesSink(renderer, sink, boxes, stretched_, covers);
   const int calls = queue.submit(boxesSink);
   SDL_RenderSetClipRect(renderer, nullptr);
   if (onScreen) return calls;

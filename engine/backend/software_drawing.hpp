@@ -27,12 +27,19 @@
 //     clips (FrameDiff::SameDrawn, StretchCache::drawsAlike).
 // [x] An opaque one-colour upright rectangle inside a changed box: filled, cut to the
 //     box (dirty_redraw, fillsWithOneColour).
+// [x] What lies beneath a later kept copy's fully opaque pixels at full opacity (a
+//     jelly's body over the background) is not drawn in a changed box composed on the
+//     screen: the quads before it draw in the box round that rectangle (dirty_redraw,
+//     CoverFinder; StretchCache::covers).
 // [x] A translucent one-colour upright rectangle (a veil, a fade) on the window's own
 //     surface: blended by the engine in SDL's arithmetic for its stretched white pixel,
 //     cut to any box (stretch_cache, StretchCache::blendsFill). On a target texture, or
 //     with no surface given (drawsOn), SDL draws it.
 // [x] A kept stretch tinted and blended onto the window's surface: blended by the
-//     engine (blit_arithmetic, TintedBlend), four pixels at once on x86.
+//     engine (blit_arithmetic, TintedBlend), four pixels at once on x86; so are a
+//     translucent fill's white pixels and a size the engine samples before it is kept
+//     (tinted, or untinted RGBA32 through SwappedPixelAlpha).
+// [x] An opaque kept copy in the window surface's own format: copied by the rows' bytes.
 // [x] An untinted RGBA32 kept stretch at full opacity with soft edges, on the window's
 //     surface: blended by the engine in the arithmetic of SDL's blitter for swapped red
 //     and blue (blit_arithmetic, SwappedPixelAlpha), four pixels at once on x86.
@@ -51,8 +58,8 @@
 //     anything the lists above do not take.
 // [x] Making a kept stretch: SDL stretches the picture's part once, unblended and white,
 //     onto a target of that size; the engine keeps what SDL wrote (stretch_cache).
-// [x] Copying kept stretches, the scratch copy back, the sampled turned boxes: SDL's
-//     one-to-one blits (SDL_RenderCopy).
+// [x] Copying kept stretches (but those onto the window's surface above), the scratch
+//     copy back, the sampled turned boxes: SDL's one-to-one blits (SDL_RenderCopy).
 // [x] The clip rectangles, the viewport, presenting.
 // [x] An opaque picture at full opacity is handed to SDL unblended (coversExactly in
 //     sdl_sink): the same pixels, by SDL's fast path.

@@ -1,6 +1,7 @@
 #include "engine/backend/stretch_cache.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -34,6 +35,9 @@ constexpr std::uint64_t kIdleFrames = 60;
 // picture from a file, and drawn faded, tinted or added, it goes through SDL's generated
 // blitters, which compute alike for either order.
 constexpr Uint32 kOpaqueFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// A translucent fill blends its white pixel along a row this many pixels at a time.
+constexpr int kWhiteRun = 256;
 
 // White at full opacity: the picture's own colours, unchanged.
 bool isWhite(const Vertex& c) {
@@ -111,6 +115,37 @@ bool allOpaque(const std::vector<Uint32>& pixels, Uint32 format) {
 
 // The box round the pixels of a w x h block in `format` that are not fully
 // transparent; the whole block when the format has no alpha, empty when none shows.
+// The largest rectangle of fully opaque pixels (alpha in the top byte of ABGR8888 or
+// ARGB8888; none in other formats): each row's run of opaque pixels above every column,
+// then the widest rectangle under those heights (a stack of rising heights).
+SDL_Rect solidPart(const std::vector<Uint32>& pixels, int w, int h, Uint32 format) {
+  if (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888) return {};
+  const auto cols = static_cast<std::size_t>(w), rows = static_cast<std::size_t>(h);
+  std::vector<std::size_t> height(cols + 1, 0);
+  std::vector<std::size_t> rising;
+  std::size_t bestArea = 0;
+  SDL_Rect best{};
+  for (std::size_t y = 0; y < rows; ++y) {
+    for (std::size_t x = 0; x < cols; ++x)
+      height[x] = (pixels[y * cols + x] >> 24) == 255 ? height[x] + 1 : 0;
+    rising.clear();
+    for (std::size_t x = 0; x <= cols; ++x) {  // height[cols] stays 0: it closes them all
+      while (!rising.empty() && height[rising.back()] >= height[x]) {
+        const std::size_t top = height[rising.back()];
+        rising.pop_back();
+        const std::size_t left = rising.empty() ? 0 : rising.back() + 1;
+        if (top * (x - left) > bestArea) {
+          bestArea = top * (x - left);
+          best = {static_cast<int>(left), static_cast<int>(y + 1 - top), static_cast<int>(x - left),
+                  static_cast<int>(top)};
+        }
+      }
+      rising.push_back(x);
+    }
+  }
+  return best;
+}
+
 SDL_Rect visiblePart(const std::vector<Uint32>& pixels, int w, int h, Uint32 format) {
   int bpp = 0;
   Uint32 r = 0, g = 0, b = 0, a = 0;
@@ -215,13 +250,19 @@ void StretchCache::fill(const Quad& q) {
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &*at, &part) != SDL_TRUE || SDL_RenderFlush(renderer_) != 0) return;
   const TintedBlend blend(q.v[0], true);
-  constexpr Uint32 kWhitePixel = 0xffffffffu;  // the pixel SDL stretches, in either byte order
+  // The pixel SDL stretches, in either byte order, a run of it for the row blend.
+  static const std::array<Uint32, kWhiteRun> white = [] {
+    std::array<Uint32, kWhiteRun> run{};
+    run.fill(0xffffffffu);
+    return run;
+  }();
   for (int y = 0; y < part.h; ++y) {
     auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
                                           static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
                                               screen_->pitch) +
                 viewX_ + part.x;
-    for (int x = 0; x < part.w; ++x) out[x] = blend.over(kWhitePixel, out[x]);
+    for (int x = 0; x < part.w; x += kWhiteRun)
+      blend.overRow(white.data(), out + x, std::min(kWhiteRun, part.w - x));
   }
 }
 
@@ -334,7 +375,8 @@ bool StretchCache::tintInto(const Entry& e, const Quad& q, const Placement& at) 
   Uint32 format = 0;
   SDL_QueryTexture(e.pixels.get(), &format, nullptr, nullptr, nullptr);
   const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
-  return intoScreen(e, at, [&](const Uint32* in, Uint32* out, int n) { tint.overRow(in, out, n); });
+  return intoScreen(e.pixels.get(), e, at,
+                    [&](const Uint32* in, Uint32* out, int n) { tint.overRow(in, out, n); });
 }
 
 // Untinted at full opacity, an RGBA32 copy goes through SDL's blitter for swapped red and
@@ -347,8 +389,15 @@ bool StretchCache::blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode
          format == SDL_PIXELFORMAT_ABGR8888;
 }
 
+bool StretchCache::copiesIntoScreen(SDL_Texture* copy) const {
+  Uint32 format = 0;
+  return drawsOnScreen() && SDL_QueryTexture(copy, &format, nullptr, nullptr, nullptr) == 0 &&
+         format == screen_->format->format;
+}
+
 template <class Row>
-bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& row) {
+bool StretchCache::intoScreen(SDL_Texture* from, const Entry& e, const Placement& at,
+                              const Row& row) {
   // As SDL's blit: cut to the clip (within the drawing area), on the target.
   SDL_Rect area{0, 0, width_, height_};
   if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
@@ -359,12 +408,11 @@ bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& ro
   const SDL_Rect whole{at.x + e.inner.x, at.y + e.inner.y, e.inner.w, e.inner.h};
   SDL_Rect part{};
   if (SDL_IntersectRect(&area, &whole, &part) != SDL_TRUE) return true;
-  const SDL_Rect from{part.x - whole.x, part.y - whole.y, part.w, part.h};
+  const SDL_Rect part0{part.x - whole.x, part.y - whole.y, part.w, part.h};
   void* src = nullptr;
   int srcPitch = 0;
   // What the renderer still holds to draw lands first.
-  if (SDL_RenderFlush(renderer_) != 0 ||
-      SDL_LockTexture(e.pixels.get(), &from, &src, &srcPitch) != 0)
+  if (SDL_RenderFlush(renderer_) != 0 || SDL_LockTexture(from, &part0, &src, &srcPitch) != 0)
     return false;
   for (int y = 0; y < part.h; ++y) {
     const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src) +
@@ -375,8 +423,35 @@ bool StretchCache::intoScreen(const Entry& e, const Placement& at, const Row& ro
                 viewX_ + part.x;
     row(in, out, part.w);
   }
-  SDL_UnlockTexture(e.pixels.get());
+  SDL_UnlockTexture(from);
   return true;
+}
+
+// A sampled stretch's pixels go onto the screen through the row blends the kept copies
+// take (tintInto, blendsIntoScreen): SDL would blit them from the scratch alike.
+bool StretchCache::blendsRowsIntoScreen(Uint32 format, const Quad& q, SDL_BlendMode blend) const {
+  if (!drawsOnScreen() || blend != SDL_BLENDMODE_BLEND) return false;
+  if (isWhite(q.v[0])) return format == SDL_PIXELFORMAT_ABGR8888;
+  const Vertex& c = q.v[0];
+  const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+  return tinted && (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+void StretchCache::blendRowsIntoScreen(Uint32 format, const Quad& q, const Uint8* rows, int pitch,
+                                       const SDL_Rect& part) {
+  const bool white = isWhite(q.v[0]);
+  const TintedBlend tint(q.v[0], format == SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < part.h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * pitch);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(screen_->pixels) +
+                                          static_cast<std::ptrdiff_t>(viewY_ + part.y + y) *
+                                              screen_->pitch) +
+                viewX_ + part.x;
+    if (white)
+      SwappedPixelAlpha::overRow(in, out, part.w);
+    else
+      tint.overRow(in, out, part.w);
+  }
 }
 
 SDL_Texture* StretchCache::scratchFor(Uint32 format, int w, int h) {
@@ -415,6 +490,12 @@ bool StretchCache::sample(const Quad& q, const Placement& at, const Source& src,
                               {at.key.srcX, at.key.srcY, at.key.srcW, at.key.srcH}, at.key.w,
                               at.key.h);
   stretch.into(static_cast<Uint32*>(locked), pitch, part.x - at.x, part.y - at.y, part.w, part.h);
+  if (blendsRowsIntoScreen(src.format, q, blend)) {
+    const bool drawn = SDL_RenderFlush(renderer_) == 0;
+    if (drawn) blendRowsIntoScreen(src.format, q, static_cast<const Uint8*>(locked), pitch, part);
+    SDL_UnlockTexture(scratch);
+    return drawn;
+  }
   SDL_UnlockTexture(scratch);
   SDL_SetTextureBlendMode(scratch, blend);
   SDL_SetTextureColorMod(scratch, q.v[0].r, q.v[0].g, q.v[0].b);
@@ -429,6 +510,21 @@ bool StretchCache::copiesOnto(const Quad& q, const SDL_Rect& area) const {
   const int x0 = at.x + e->inner.x, y0 = at.y + e->inner.y;
   return x0 <= area.x && y0 <= area.y && area.x + area.w <= x0 + e->inner.w &&
          area.y + area.h <= y0 + e->inner.h;
+}
+
+std::optional<SDL_Rect> StretchCache::covers(const Quad& q) const {
+  Placement at;
+  const Entry* e = heldAt(q, at);
+  if (!e || e->solid.w <= 0 || q.blend != BlendMode::Alpha || q.v[0].a != 255 || !drawsOnScreen())
+    return std::nullopt;
+  // The ways copyKept draws where an opaque pixel at full opacity gives the same pixel on
+  // any target pixel: a plain copy, the tinted and the swapped row blends.
+  const bool copied = e->opaque && isWhite(q.v[0]);
+  if (!copied && !tintsIntoScreen(*e, q, SDL_BLENDMODE_BLEND) &&
+      !blendsIntoScreen(*e, q, SDL_BLENDMODE_BLEND))
+    return std::nullopt;
+  return SDL_Rect{at.x + e->inner.x + e->solid.x, at.y + e->inner.y + e->solid.y, e->solid.w,
+                  e->solid.h};
 }
 
 bool StretchCache::onlySizeOf(const Quad& q) const {
@@ -480,13 +576,19 @@ bool StretchCache::copyKept(const Entry& e, const Quad& q, const Placement& at,
                             SDL_BlendMode blend) {
   if (tintsIntoScreen(e, q, blend)) return tintInto(e, q, at);
   if (blendsIntoScreen(e, q, blend))
-    return intoScreen(e, at, [](const Uint32* in, Uint32* out, int n) {
+    return intoScreen(e.pixels.get(), e, at, [](const Uint32* in, Uint32* out, int n) {
       SwappedPixelAlpha::overRow(in, out, n);
     });
   // Blending fully opaque pixels in white replaces the target's pixels with them, as a
   // plain copy does, and SDL copies them twice as fast.
   const bool copies =
       e.opaque && isWhite(q.v[0]) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
+  // Onto the screen in its own format the copy is the rows' bytes: SDL's blit moves them
+  // through its MMX loop where a row is not 16-byte aligned, libc's copy is faster.
+  if (copies && e.copy && copiesIntoScreen(e.copy.get()))
+    return intoScreen(e.copy.get(), e, at, [](const Uint32* in, Uint32* out, int n) {
+      std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(Uint32));
+    });
   SDL_Texture* from = copies && e.copy ? e.copy.get() : e.pixels.get();
   SDL_SetTextureBlendMode(from, copies ? SDL_BLENDMODE_NONE : blend);
   SDL_SetTextureColorMod(from, q.v[0].r, q.v[0].g, q.v[0].b);
@@ -536,6 +638,8 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
     inner = seen;
   }
   const bool opaque = allOpaque(kept, format);
+  const SDL_Rect solid =
+      opaque ? SDL_Rect{0, 0, inner.w, inner.h} : solidPart(kept, inner.w, inner.h, format);
   if (opaque && format != kOpaqueFormat) {
     std::vector<Uint32> reordered(kept.size());
     if (SDL_ConvertPixels(inner.w, inner.h, format, kept.data(), inner.w * 4, kOpaqueFormat,
@@ -551,6 +655,7 @@ bool StretchCache::keep(Entry& entry, SDL_Texture* picture) {
   entry.pixels = std::move(pixels);
   entry.copy = opaque ? copyInTargetFormat(kept, inner.w, inner.h, format) : nullptr;
   entry.inner = inner;
+  entry.solid = solid;
   entry.refused = false;
   entry.opaque = opaque;
   return true;

@@ -60,6 +60,10 @@ class StretchCache {
   // Whether the quad will be drawn from the cache as a copy of opaque pixels that covers
   // `area` on the target: nothing drawn there before it shows.
   bool copiesOnto(const Quad& q, const SDL_Rect& area) const;
+  // The rectangle on the target whose every pixel the quad, drawn from the cache onto the
+  // screen, replaces whatever lay beneath: fully opaque kept pixels at full opacity, copied,
+  // tinted or blended (a jelly's body). Nothing drawn there before it shows.
+  std::optional<SDL_Rect> covers(const Quad& q) const;
   // Draws the quad from the cache with `blend` and returns true; or notes it, keeps it
   // when it comes again, and returns false (the caller draws it as usual).
   bool draw(const Quad& q, SDL_Texture* picture, SDL_BlendMode blend);
@@ -96,6 +100,7 @@ class StretchCache {
     // XRGB): copied unchanged, SDL moves them row by row instead of pixel by pixel.
     OwnedTexture copy;
     SDL_Rect inner{};  // the kept pixels within the stretched rectangle
+    SDL_Rect solid{};  // a rectangle of fully opaque kept pixels, within inner
     // The last frame it was drawn, seen or asked about (a copy asked about is drawn from
     // in that frame, so room is never made by dropping it); 0: gone.
     mutable std::uint64_t lastUsed = 0;
@@ -120,13 +125,19 @@ class StretchCache {
   void readSource(const Quad& q, SDL_Texture* picture);
   bool sample(const Quad& q, const Placement& at, const Source& src, SDL_BlendMode blend);
   SDL_Texture* scratchFor(Uint32 format, int w, int h);
+  bool blendsRowsIntoScreen(Uint32 format, const Quad& q, SDL_BlendMode blend) const;
+  void blendRowsIntoScreen(Uint32 format, const Quad& q, const Uint8* rows, int pitch,
+                           const SDL_Rect& part);
   bool copyKept(const Entry& e, const Quad& q, const Placement& at, SDL_BlendMode blend);
   bool tintsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
   bool tintInto(const Entry& e, const Quad& q, const Placement& at);
   bool blendsIntoScreen(const Entry& e, const Quad& q, SDL_BlendMode blend) const;
-  // Hands each row of the kept copy's part within the clip to `row` with the screen's row.
+  // Whether an opaque copy in the target's format can be copied into the screen as bytes.
+  bool copiesIntoScreen(SDL_Texture* copy) const;
+  // Hands each row of the kept copy's part within the clip, read from `from` (its
+  // pixels or its copy in the target's format), to `row` with the screen's row.
   template <class Row>
-  bool intoScreen(const Entry& e, const Placement& at, const Row& row);
+  bool intoScreen(SDL_Texture* from, const Entry& e, const Placement& at, const Row& row);
   // The whole-pixel rectangle SDL puts the corners a (top-left) and b at, when that
   // is where the cache can draw exactly as SDL does.
   std::optional<SDL_Rect> placeOnTarget(const Vertex& a, const Vertex& b) const;

@@ -338,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WobbleCase{"Barred", false, 255, BlendMode::Alpha, true},
                       WobbleCase{"BarredFaded", true, 150, BlendMode::Alpha, true},
                       WobbleCase{"Tinted", false, 255, BlendMode::Alpha, false, 90},
+                      // Blended: the sampled sizes go onto the screen by the row blend too.
+                      WobbleCase{"TintedFaded", false, 150, BlendMode::Alpha, false, 90},
                       WobbleCase{"TintedFadedBarred", true, 170, BlendMode::Alpha, true, 200}),
     [](const auto& run) { return std::string(run.param.name); });
 
