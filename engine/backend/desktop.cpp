@@ -416,14 +416,23 @@ class DesktopLoop {
       const SDL_Rect all{0, 0, w, h};
       const int every = std::max(1, options_.presentedCountEvery);
       const long phase = ++framesSent_ % every;
-      if (every > 1 && phase == every - 1) {
-        keepShownCopy(all);  // the frame the next one is counted against
-      } else if (every == 1 || phase == 0) {
+      // Frames far apart cost little to count, and a scene showing a few a second would
+      // otherwise have none counted: each is counted once the copy holds the one before.
+      const Uint32 now = SDL_GetTicks();
+      const bool sparse = framesSent_ == 1 || now - lastSentAt_ >= kSparseFrameGapMs;
+      lastSentAt_ = now;
+      if (every == 1 || ((phase == 0 || sparse) && copyHoldsLastSent_)) {
         changed = 0;
         if (whole)
           changed = countChanged(all);
         else
           for (const SDL_Rect& r : redraw_.changedRects()) changed += countChanged(r);
+        copyHoldsLastSent_ = true;  // the changed boxes were brought up to date
+      } else if (phase == every - 1 || sparse) {
+        keepShownCopy(all);  // the frame the next one is counted against
+        copyHoldsLastSent_ = true;
+      } else {
+        copyHoldsLastSent_ = false;
       }
     }
     options_.presented(pixels, rectangles, changed);
@@ -662,8 +671,11 @@ class DesktopLoop {
   };
   std::optional<Built> built_;
   bool keepsPixels_ = false;
-  long drawn_[3] = {0, 0, 0};      // by DirtyRedraw::Outcome, for --verbose
-  long framesSent_ = 0;            // frames reported to options_.presented
+  long drawn_[3] = {0, 0, 0};       // by DirtyRedraw::Outcome, for --verbose
+  long framesSent_ = 0;             // frames reported to options_.presented
+  Uint32 lastSentAt_ = 0;           // SDL_GetTicks() of the last of them
+  bool copyHoldsLastSent_ = false;  // shownCopy_ is the last frame sent, whole
+  static constexpr Uint32 kSparseFrameGapMs = 100;
   std::vector<Uint32> shownCopy_;  // what the window shows, for options_.presented
   Uint64 deadline_ = 0;
   bool mouseDown_ = false;
