@@ -124,13 +124,18 @@ std::vector<bool> underClips(const std::vector<FrameDiff::Item>& items) {
   return clipped;
 }
 
-// The same item, or two quads the drawer draws alike, neither under a clip.
-bool sameOrAlike(const FrameDiff::Item& a, const FrameDiff::Item& b, bool clipped,
-                 const FrameDiff::SameDrawn& alike) {
-  if (sameItem(a, b)) return true;
+// Two quads of the same picture the drawer draws alike, neither under a clip.
+bool drawnAlike(const FrameDiff::Item& a, const FrameDiff::Item& b, bool clipped,
+                const FrameDiff::SameDrawn& alike) {
   return alike && !clipped && !a.isClip && !b.isClip && a.quad.texture &&
          a.quad.texture == b.quad.texture && a.serial == b.serial && a.quad.blend == b.quad.blend &&
          alike(a.quad, b.quad);
+}
+
+// The same item, or two quads the drawer draws alike.
+bool sameOrAlike(const FrameDiff::Item& a, const FrameDiff::Item& b, bool clipped,
+                 const FrameDiff::SameDrawn& alike) {
+  return sameItem(a, b) || drawnAlike(a, b, clipped, alike);
 }
 
 bool sameItem(const FrameDiff::Item& a, const FrameDiff::Item& b) {
@@ -203,7 +208,7 @@ bool FrameDiff::sameAsLast(RenderQueue& frame, const SameDrawn& alike) {
   for (std::size_t i = 0; i < next_.size(); ++i) {
     if (next_[i].isClip) clipped = next_[i].clip.has_value();
     if (sameItem(last_[i], next_[i])) continue;
-    if (!sameOrAlike(last_[i], next_[i], clipped, alike)) return false;
+    if (!drawnAlike(last_[i], next_[i], clipped, alike)) return false;
     exactly = false;
   }
   // Built otherwise but drawn the same item by item (a global z that reorders nothing):

@@ -438,8 +438,10 @@ class DesktopLoop {
     options_.presented(pixels, rectangles, changed);
   }
 
-  // The window's surface inside `r`, copied as it is shown.
-  void keepShownCopy(const SDL_Rect& r) {
+  // Calls `each(shown, kept, width)` for every row of `r` on the window's surface, with
+  // the same row of the copy of what is shown.
+  template <class EachRow>
+  void forEachShownRow(const SDL_Rect& r, EachRow&& each) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || s->format->BytesPerPixel != 4) return;
     const std::size_t size = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
@@ -447,37 +449,34 @@ class DesktopLoop {
     SDL_Rect c{};
     const SDL_Rect surface{0, 0, s->w, s->h};
     if (!SDL_IntersectRect(&r, &surface, &c)) return;
-    for (int y = c.y; y < c.y + c.h; ++y)
-      std::memcpy(
-          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + c.x,
-          static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch +
-              static_cast<std::ptrdiff_t>(c.x) * 4,
-          static_cast<std::size_t>(c.w) * sizeof(Uint32));
+    for (int y = c.y; y < c.y + c.h; ++y) {
+      const auto* shown =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch) +
+          c.x;
+      Uint32* kept =
+          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + c.x;
+      each(shown, kept, c.w);
+    }
+  }
+
+  // The window's surface inside `r`, copied as it is shown.
+  void keepShownCopy(const SDL_Rect& r) {
+    forEachShownRow(r, [](const Uint32* shown, Uint32* kept, int n) {
+      std::memcpy(kept, shown, static_cast<std::size_t>(n) * sizeof(Uint32));
+    });
   }
 
   // The pixels inside `r` that differ from what was shown before; the copy of what is
-  // shown is brought up to date.
+  // shown is brought up to date. Measuring must cost little beside what is measured: rows
+  // that did not change are passed over whole, and the others counted before they are
+  // copied.
   long countChanged(const SDL_Rect& r) {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s || s->format->BytesPerPixel != 4) return 0;
-    const std::size_t size = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h);
-    if (shownCopy_.size() != size) shownCopy_.assign(size, 0);
-    SDL_Rect c{};
-    const SDL_Rect surface{0, 0, s->w, s->h};
-    if (!SDL_IntersectRect(&r, &surface, &c)) return 0;
-    // Measuring must cost little beside what is measured: rows that did not change are
-    // passed over whole, and the others counted before they are copied.
-    const std::size_t rowBytes = static_cast<std::size_t>(c.w) * sizeof(Uint32);
     long changed = 0;
-    for (int y = c.y; y < c.y + c.h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                        static_cast<std::ptrdiff_t>(y) * s->pitch) +
-                        c.x;
-      Uint32* kept =
-          shownCopy_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + c.x;
-      if (std::memcmp(row, kept, rowBytes) == 0) continue;
-      changed += countChangedRow(row, kept, c.w);
-    }
+    forEachShownRow(r, [&changed](const Uint32* shown, Uint32* kept, int n) {
+      if (std::memcmp(shown, kept, static_cast<std::size_t>(n) * sizeof(Uint32)) != 0)
+        changed += countChangedRow(shown, kept, n);
+    });
     return changed;
   }
 
