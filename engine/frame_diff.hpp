@@ -73,6 +73,8 @@ class FrameDiff {
     Quad quad;
     std::uint64_t serial = 0;
   };
+  // After sameAsLast said no: the compared frame's items, in the order they are drawn.
+  const std::vector<Item>& compared() const { return next_; }
 
  private:
   class Recorder;

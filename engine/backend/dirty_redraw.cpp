@@ -263,34 +263,26 @@ void clearTo(SDL_Renderer* renderer, const SDL_Rect* area) {
     SDL_RenderClear(renderer);
 }
 
-// Hands every picture with trimmed margins a frame draws to `note`.
-class MarginsSeen : public DrawSink {
- public:
-  explicit MarginsSeen(std::function<void(const Texture&)> note) : note_(std::move(note)) {}
-  void drawQuads(const Texture* texture, BlendMode, const Quad*, int) override {
-    if (texture && texture->trimmed()) note_(*texture);
-  }
-  void setClip(const std::optional<Rect>&) override {}
-
- private:
-  std::function<void(const Texture&)> note_;
-};
-
 }  // namespace
 
-void DirtyRedraw::noteMargins(RenderQueue& queue) {
+// The frame's items were recorded as drawn when it was compared: read from there rather
+// than submitting the queue a second time.
+void DirtyRedraw::noteMargins() {
   ++framesDrawn_;
-  MarginsSeen seen([&](const Texture& t) {
+  const Texture* last = nullptr;
+  for (const FrameDiff::Item& item : diff_.compared()) {
+    const Texture* t = item.quad.texture;
+    if (item.isClip || !t || t == last || !t->trimmed()) continue;
+    last = t;
     const auto m = std::find_if(margins_.begin(), margins_.end(),
-                                [&](const Margins& e) { return e.serial == t.serial(); });
+                                [&](const Margins& e) { return e.serial == t->serial(); });
     if (m != margins_.end()) {
       m->lastSeen = framesDrawn_;
-      return;
+      continue;
     }
-    const Texture::PixelBox& k = t.kept();
-    margins_.push_back({t.serial(), t.width(), t.height(), k.x, k.y, k.w, k.h, framesDrawn_});
-  });
-  queue.submit(seen);
+    const Texture::PixelBox& k = t->kept();
+    margins_.push_back({t->serial(), t->width(), t->height(), k.x, k.y, k.w, k.h, framesDrawn_});
+  }
   std::erase_if(margins_,
                 [&](const Margins& m) { return m.lastSeen + kMarginFrames < framesDrawn_; });
 }
@@ -426,7 +418,7 @@ DirtyRedraw::Result DirtyRedraw::draw(SDL_Renderer* renderer, RenderQueue& queue
   turned_.beginFrame(renderer, screen_);
   // A turned picture sampled here changes only the pixels its visible texels reach; a
   // picture with clear margins, only those round its kept part.
-  if (keepsPixels) noteMargins(queue);
+  if (keepsPixels) noteMargins();
   const FrameDiff::Footprint reach = [&](const Quad& q, std::uint64_t serial) {
     auto bands = turnsHere_ ? turned_.reach(q, serial, w, h) : std::nullopt;
     const auto part = visiblePart(q, serial, w, h);

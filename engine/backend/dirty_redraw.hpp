@@ -74,7 +74,7 @@ class DirtyRedraw {
   // Pictures with wide clear margins (Texture::trimmed) change only the pixels round
   // their kept part: noted from each frame drawn, so that a quad of the last frame,
   // whose picture may be gone, still has its box.
-  void noteMargins(RenderQueue& queue);
+  void noteMargins();
   std::optional<PixelBox> visiblePart(const Quad& q, std::uint64_t serial, int width,
                                       int height) const;
 
